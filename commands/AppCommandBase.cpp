@@ -1,0 +1,7 @@
+#include "AppCommandBase.h"
+
+namespace Tavo::AppScriptCommands {
+
+AppCommandBase::~AppCommandBase() = default;
+
+}  // namespace Tavo::AppScriptCommands

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "TavoCore/Export.h"
+#include "TavoCore/Hotkey.h"
+
+namespace TavoCore {
+
+class TAVO_API ControllerEvent {
+public:
+    explicit ControllerEvent(int kind) : kind_(kind) {}
+    virtual ~ControllerEvent();
+    int GetKind() const { return kind_; }
+
+private:
+    int kind_;
+};
+
+class TAVO_API IControllerListener {
+public:
+    virtual ~IControllerListener();
+    // `event` may be nullptr.
+    virtual void OnControllerEvent(ControllerEvent* event) = 0;
+};
+
+// The interaction controller of a session.
+class TAVO_API Controller {
+public:
+    virtual ~Controller();
+    virtual void AddListener(IControllerListener* listener) = 0;
+    virtual void RemoveListener(IControllerListener* listener) = 0;
+    // Binds the hotkey's combination to a script call; takes `hotkey` over.
+    virtual void AddHotkey(Hotkey* hotkey, std::wstring scriptCall) = 0;
+    // Removes the binding of the hotkey's combination; takes `hotkey` over.
+    virtual void RemoveHotkey(Hotkey* hotkey) = 0;
+};
+
+}  // namespace TavoCore

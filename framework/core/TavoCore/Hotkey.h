@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "TavoCore/Export.h"
+
+namespace TavoCore {
+
+// A key combination parsed from text such as "Ctrl-Z" or "Ctrl-Alt-T".
+// Any text builds a Hotkey; IsValid tells whether it named a combination.
+class TAVO_API Hotkey {
+public:
+    enum Modifier : unsigned { Ctrl = 1, Alt = 2, Shift = 4, Meta = 8 };
+
+    explicit Hotkey(std::wstring text);
+    Hotkey(const Hotkey& other);
+    Hotkey& operator=(const Hotkey& other);
+    ~Hotkey();
+
+    bool IsValid() const { return valid_; }
+    const std::wstring& GetText() const { return text_; }
+    unsigned GetModifiers() const { return modifiers_; }
+    // The key in its canonical spelling ("Z", "F5", "PageUp"); empty when invalid.
+    const std::wstring& GetKey() const { return key_; }
+    // The canonical form of the combination ("Ctrl-Alt-T"); empty when invalid.
+    std::wstring GetCanonical() const;
+    bool SameCombination(const Hotkey& other) const {
+        return valid_ && other.valid_ && modifiers_ == other.modifiers_ && key_ == other.key_;
+    }
+
+    // Number of Hotkey objects alive in the process, for leak checks.
+    static std::size_t LiveCount();
+
+private:
+    std::wstring text_;
+    std::wstring key_;
+    unsigned modifiers_ = 0;
+    bool valid_ = false;
+};
+
+}  // namespace TavoCore

@@ -1,0 +1,178 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ZELCommands/AccessorTypes.h"
+#include "ZELCommands/Export.h"
+#include "ZELCommands/PropertyBase.h"
+#include "ZELCommands/WeakValue.h"
+
+namespace ZELCommandsNamespace {
+
+class CommandBase;
+
+// Argument names of a command, in call order.
+class ZEL_API ArgumentList {
+public:
+    ArgumentList() = default;
+    void AddArgument(const std::string& name) { names_.push_back(name); }
+    const std::vector<std::string>& GetArguments() const { return names_; }
+
+private:
+    std::vector<std::string> names_;
+};
+
+using ArgListHook = void (*)(CommandBase&);
+
+// What a command object declared about itself.
+class ZEL_API ReflectionInfo {
+public:
+    void RegisterReturnValue(const PropertyBase& property);
+    bool ContainsOptionalProperties() const;
+
+    const std::string& GetName() const { return name_; }
+    const std::wstring& GetDescription() const { return description_; }
+    // Input properties in declaration order.
+    const std::vector<PropertyBase>& GetProperties() const { return properties_; }
+    // The return property, or nullptr for a command without result.
+    const PropertyBase* GetReturnValue() const;
+    const std::vector<std::string>& GetArguments() const { return arguments_.GetArguments(); }
+    // The input property of that name, or nullptr.
+    const PropertyBase* FindProperty(const std::string& name) const;
+
+private:
+    friend class CommandBase;
+    std::string name_;
+    std::wstring description_;
+    std::vector<PropertyBase> properties_;
+    std::optional<PropertyBase> returnValue_;
+    ArgumentList arguments_;
+};
+
+// Where PrintMessage and LogWarningMessage of every command go. The host
+// installs one; without one those calls throw std::logic_error.
+class ZEL_API IMessageSink {
+public:
+    virtual ~IMessageSink();
+    virtual void PrintMessage(const std::wstring& text) = 0;
+    virtual void LogWarningMessage(const std::wstring& text, int level) = 0;
+};
+
+// Installs `sink` (may be nullptr) and returns the one installed before.
+ZEL_API IMessageSink* InstallMessageSink(IMessageSink* sink);
+
+// The declaration operations a command constructor uses to declare its
+// properties; they are defined with the property templates of the module.
+template <class T, class Type>
+void DefineProperty(CommandBase* command, const std::string& name, const std::wstring& description,
+                    const std::wstring& detailedDescription, PropertyBase::InOutType direction,
+                    PropertyBase::ArgRequirement requirement, SetStaticMethod<T> setStatic,
+                    GetStaticMethod<T> getStatic, SetterFunction<T> setter,
+                    GetterFunction<T> getter);
+template <class T, class Type>
+void DefinePrimitiveProperty(CommandBase* command, const std::string& name,
+                             const std::wstring& description,
+                             const std::wstring& detailedDescription,
+                             PropertyBase::InOutType direction,
+                             PropertyBase::ArgRequirement requirement,
+                             SetStaticMethod<T> setStatic, GetStaticMethod<T> getStatic,
+                             SetterFunction<T> setter, GetterFunction<T> getter);
+template <class T, class Type>
+void DefineReturnProperty(CommandBase* command, const std::wstring& description,
+                          const std::wstring& detailedDescription, SetStaticMethod<T> setStatic,
+                          GetStaticMethod<T> getStatic, SetterFunction<T> setter,
+                          GetterFunction<T> getter);
+template <class T, class Type>
+void DefinePrimitiveReturnProperty(CommandBase* command, const std::wstring& description,
+                                   const std::wstring& detailedDescription,
+                                   SetStaticMethod<T> setStatic, GetStaticMethod<T> getStatic,
+                                   SetterFunction<T> setter, GetterFunction<T> getter);
+
+// The base of every strong command. A command declares its name, properties
+// and arguments in its constructor; the host sets its input properties, calls
+// Run and reads the return property.
+class ZEL_API CommandBase {
+public:
+    static constexpr PropertyBase::InOutType In = PropertyImplBase::InputProperty;
+    static constexpr PropertyBase::InOutType Out = PropertyImplBase::OutputProperty;
+    static constexpr PropertyBase::ArgRequirement Required = PropertyImplBase::RequiredArgument;
+    static constexpr PropertyBase::ArgRequirement Optional = PropertyImplBase::OptionalArgument;
+    static constexpr const wchar_t EMPTY_DETAILED_DESCRIPTION[] = L"";
+
+    CommandBase();
+    CommandBase(const CommandBase&) = delete;
+    CommandBase& operator=(const CommandBase&) = delete;
+    virtual ~CommandBase();
+
+    // True for an options constructor.
+    virtual bool IsAConstructor() const;
+    // The return property's value as a script value; undefined without one.
+    virtual WeakValuePtr GetWeakReturnValue() const;
+
+protected:
+    virtual void RunImpl() = 0;
+
+public:
+    virtual const std::string& GetCommandName() const;
+    virtual std::size_t SizeOfImpl() const;
+
+    // Runs the command body.
+    void Run() { RunImpl(); }
+
+    const std::string& GetName() const { return reflection_.name_; }
+    ReflectionInfo& GetReflectionInfo() { return reflection_; }
+    const ReflectionInfo& GetReflectionInfo() const { return reflection_; }
+
+    void RegisterCommandInfo(const std::string& name, const std::wstring& description);
+    void RegisterArgList(const ArgumentList& arguments, ArgListHook hook);
+
+    // Shows a text to the script user.
+    void PrintMessage(const std::wstring& text) const;
+    // Reports a warning to the script user.
+    void LogWarningMessage(const std::wstring& text, int level) const;
+
+private:
+    void Register(const PropertyBase& property);
+
+    template <class T, class Type>
+    friend void DefineProperty(CommandBase*, const std::string&, const std::wstring&,
+                               const std::wstring&, PropertyBase::InOutType,
+                               PropertyBase::ArgRequirement, SetStaticMethod<T>,
+                               GetStaticMethod<T>, SetterFunction<T>, GetterFunction<T>);
+    template <class T, class Type>
+    friend void DefinePrimitiveProperty(CommandBase*, const std::string&, const std::wstring&,
+                                        const std::wstring&, PropertyBase::InOutType,
+                                        PropertyBase::ArgRequirement, SetStaticMethod<T>,
+                                        GetStaticMethod<T>, SetterFunction<T>,
+                                        GetterFunction<T>);
+
+    ReflectionInfo reflection_;
+};
+
+// An options constructor: a command made from another command that builds the
+// options object of the other command's optional properties. Running it fills
+// each option with the current value of the matching property.
+class ZEL_API CommandOptionsConstructor final : public CommandBase {
+public:
+    explicit CommandOptionsConstructor(std::shared_ptr<CommandBase> command);
+    ~CommandOptionsConstructor() override;
+
+    bool IsAConstructor() const override { return true; }
+    std::size_t SizeOfImpl() const override { return sizeof(*this); }
+
+    const std::shared_ptr<CommandBase>& GetCommand() const { return command_; }
+    const std::vector<StrongTypePropertyBase>& GetOptions() const { return options_; }
+
+protected:
+    void RunImpl() override;
+
+private:
+    std::shared_ptr<CommandBase> command_;
+    std::vector<StrongTypePropertyBase> options_;
+};
+
+}  // namespace ZELCommandsNamespace

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Brennic/AScriptEngine.h"
+#include "TavoCore/Plugins.h"
+#include "TavoCore/SessionMgr.h"
+#include "ZELVizCore/Ray.h"
+
+namespace TavoHost {
+
+// An RGB colour as the colour helpers of scripts pass it around.
+struct Color {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    friend bool operator==(const Color& a, const Color& b) {
+        return a.red == b.red && a.green == b.green && a.blue == b.blue;
+    }
+};
+
+// Display defaults that scripts set through the host's colour functions.
+struct ViewSettings {
+    Color faceColor{200, 200, 200};
+    Color edgeColor{0, 0, 0};
+    Color vertexColor{0, 0, 0};
+    int faceAlpha = 255;
+    int edgeAlpha = 255;
+    int vertexAlpha = 255;
+    Color background[2] = {{255, 255, 255}, {255, 255, 255}};  // indices 1 and 2
+    int rerenderCount = 0;
+};
+
+// A headless application core: one session with a document, a controller, a
+// 3D view with a camera and a content renderer; the session manager, both
+// plug-in managers and the application object. No window and no GPU.
+//
+// Install() makes it the implementation behind SessionMgr::Instance,
+// PluginManager::Instance and ScriptPluginManager::Instance; Uninstall() (and
+// the destructor) puts back what was installed before.
+class HeadlessCore {
+public:
+    HeadlessCore();
+    ~HeadlessCore();
+    HeadlessCore(const HeadlessCore&) = delete;
+    HeadlessCore& operator=(const HeadlessCore&) = delete;
+
+    void Install();
+    void Uninstall();
+
+    // The engine that the core's shell hands out and that runs bound hotkey
+    // calls. Owned by the host; may be nullptr until the host has one.
+    void SetScriptEngine(Brennic::AScriptEngine* engine);
+    // Called by Application::Quit.
+    void SetQuitHandler(std::function<void()> handler);
+
+    // A script command of the host's script namespace, e.g. "App.open", its
+    // call form, e.g. "App.open(filename: string)", and its description.
+    // Registered commands are found by FindExtensions and have help texts.
+    void AddScriptCommand(const std::wstring& dottedName, const std::wstring& callForm,
+                          const std::wstring& description);
+
+    // Presses a key combination: runs the bound script call through the
+    // engine. False (with `error` set) when the text is no valid combination,
+    // nothing is bound to it, or the call failed.
+    bool PressKey(const std::wstring& combination, std::wstring& error);
+    // Fires a ray event; GetPickRay hands it out once.
+    void FireRay(const ZELVizCore::Ray& ray);
+
+    ViewSettings& GetViewSettings();
+    // Sets the renderer's tessellation parameters; each argument that is
+    // absent (negative) resets that parameter to its default.
+    void SetTessellationParameters(double sag, double step, double maxAngle);
+
+    TavoCore::SessionMgr& GetSessionMgr();
+    TavoCore::ASession& GetSession();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace TavoHost

@@ -1,0 +1,51 @@
+#include "ZELCommands/PropertyBase.h"
+
+#include <utility>
+
+namespace ZELCommandsNamespace {
+
+PropertyImplBase::PropertyImplBase(std::string name, std::wstring description,
+                                   std::wstring detailedDescription, InOutType direction,
+                                   ArgRequirement requirement)
+    : name_(std::move(name)),
+      description_(std::move(description)),
+      detailedDescription_(std::move(detailedDescription)),
+      direction_(direction),
+      requirement_(requirement) {}
+
+PropertyImplBase::~PropertyImplBase() = default;
+
+PropertyBase::PropertyBase(PropertyImplBase* impl) : impl_(impl) {}
+PropertyBase::PropertyBase(std::shared_ptr<PropertyImplBase> impl) : impl_(std::move(impl)) {}
+PropertyBase::~PropertyBase() = default;
+
+std::shared_ptr<PropertyImplBase> PropertyBase::GetImplsPtr(const PropertyBase& property) {
+    return property.impl_;
+}
+
+StrongTypePropertyImplBase::StrongTypePropertyImplBase(std::string name, std::wstring description)
+    : name_(std::move(name)), description_(std::move(description)) {}
+
+StrongTypePropertyImplBase::~StrongTypePropertyImplBase() = default;
+
+StrongTypePropertyBase::StrongTypePropertyBase(StrongTypePropertyImplBase* impl) : impl_(impl) {}
+StrongTypePropertyBase::StrongTypePropertyBase(const StrongTypePropertyBase& other) = default;
+StrongTypePropertyBase::~StrongTypePropertyBase() = default;
+
+StrongTypeOptionsPropertyImpl::StrongTypeOptionsPropertyImpl(std::string name,
+                                                             std::wstring description)
+    : StrongTypePropertyImplBase(std::move(name), std::move(description)) {}
+
+bool StrongTypeOptionsPropertyImpl::SetFromImpl(const ConstWeakValuePtr& value) {
+    if (!value) {
+        return false;
+    }
+    value_ = *value;
+    return true;
+}
+
+void StrongTypeOptionsPropertyImpl::GetIntoImpl(WeakValuePtr& value) const {
+    value = std::make_shared<WeakValue>(value_);
+}
+
+}  // namespace ZELCommandsNamespace

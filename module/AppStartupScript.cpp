@@ -1,0 +1,7 @@
+#include "AppStartupScript.h"
+
+namespace Tavo::AppScriptCommands {
+
+std::wstring GetAppStartupScript() { return std::wstring(); }
+
+}  // namespace Tavo::AppScriptCommands

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "TestCommands.h"
+TEST(Smoke, Builds) { TavoTest::AllTypesCommand c; EXPECT_EQ(c.GetName(), "AllTypes"); }

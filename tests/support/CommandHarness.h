@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ZELCommands/CommandBase.h"
+#include "ZELCommands/StrongTypes.h"
+#include "ZELCommands/WeakValue.h"
+
+namespace TavoTest {
+
+using ZELCommandsNamespace::WeakValue;
+
+inline WeakValue Str(const std::wstring& text) { return WeakValue(text); }
+inline WeakValue Strs(const std::vector<std::wstring>& texts) {
+    WeakValue::Array array;
+    for (const auto& text : texts) array.emplace_back(text);
+    return WeakValue(std::move(array));
+}
+inline WeakValue Nums(const std::vector<double>& numbers) {
+    WeakValue::Array array;
+    for (double number : numbers) array.emplace_back(number);
+    return WeakValue(std::move(array));
+}
+
+// Sets an input property the way the host does, through the property's
+// implementation; fails the test when the value does not convert.
+inline void SetInput(ZELCommandsNamespace::CommandBase& command, const std::string& name,
+                     const WeakValue& value) {
+    const ZELCommandsNamespace::PropertyBase* property =
+        command.GetReflectionInfo().FindProperty(name);
+    ASSERT_NE(property, nullptr) << "no property " << name;
+    const bool converted = ZELCommandsNamespace::PropertyBase::GetImplsPtr(*property)->SetFrom(
+        std::make_shared<const WeakValue>(value));
+    ASSERT_TRUE(converted) << "value did not convert for " << name;
+}
+
+// Reads an input property back as a script value.
+inline WeakValue GetInput(const ZELCommandsNamespace::CommandBase& command,
+                          const std::string& name) {
+    const ZELCommandsNamespace::PropertyBase* property =
+        command.GetReflectionInfo().FindProperty(name);
+    if (property == nullptr) {
+        ADD_FAILURE() << "no property " << name;
+        return WeakValue();
+    }
+    ZELCommandsNamespace::WeakValuePtr value;
+    ZELCommandsNamespace::PropertyBase::GetImplsPtr(*property)->GetInto(value);
+    return *value;
+}
+
+// The command's result as a script value (undefined without a result).
+inline WeakValue ResultOf(const ZELCommandsNamespace::CommandBase& command) {
+    return *command.GetWeakReturnValue();
+}
+
+}  // namespace TavoTest
