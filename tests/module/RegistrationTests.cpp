@@ -1,1 +1,131 @@
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
+
+#include "CommandHarness.h"
+#include "Exit.h"
+#include "ModuleExports.h"
+#include "PropertyAccessors.h"
+#include "PropertyDeclaration.h"
+#include "RegisterCommand.h"
+#include "TestCommands.h"
+
+namespace {
+
+using Tavo::AppScriptCommands::RegisterCommand;
+using TavoTest::AllTypesCommand;
+using TavoTest::OtherCommand;
+using ZELCommandsNamespace::CommandBase;
+using ZELCommandsNamespace::RegisteredCommand;
+using ZELCommandsNamespace::ZELStrongModule;
+
+class RejectedDeclaration : public Tavo::AppScriptCommands::AppCommandBase {
+public:
+    RejectedDeclaration() {
+        using A = Tavo::AppScriptCommands::PropertyAccessors<&RejectedDeclaration::flag>;
+        RegisterCommandInfo("Rejected", L"");
+        ZELCommandsNamespace::DefineProperty<bool, ZELCommandsNamespace::BoolType>(
+            this, "flag", L"", EMPTY_DETAILED_DESCRIPTION, In, Required, &A::Set, &A::Get,
+            &A::Setter, &A::Getter);
+    }
+    bool flag = false;
+
+protected:
+    void RunImpl() override {}
+};
+
+ZELStrongModule MakeModule(ZELCommandsNamespace::RegistrationRoutine routine) {
+    return ZELStrongModule("Test", L"Test module", "App", routine, nullptr);
+}
+
+std::vector<std::string> Entries(const ZELStrongModule& module) {
+    std::vector<std::string> entries;
+    for (const RegisteredCommand& command : module.GetCommands()) {
+        entries.push_back(command.name + (command.isConstructor ? " (options)" : ""));
+    }
+    return entries;
+}
+
+void RegisterThree(ZELStrongModule& module) {
+    RegisterCommand<Tavo::AppScriptCommands::Exit>(module);
+    RegisterCommand<AllTypesCommand>(module);
+    RegisterCommand<OtherCommand>(module);
+}
+
+TEST(RegistrationTest, OptionsConstructorFollowsItsCommandAtOnce) {
+    ZELStrongModule module = MakeModule(&RegisterThree);
+    module.Initialize();
+    module.Initialize();  // runs the routine once only
+    EXPECT_EQ(Entries(module), (std::vector<std::string>{"Exit", "AllTypes", "AllTypes (options)",
+                                                         "Other"}));
+}
+
+TEST(RegistrationTest, ModuleKeepsTheDeclarationAfterThePrototypeIsGone) {
+    ZELStrongModule module = MakeModule(&RegisterThree);
+    module.Initialize();
+    const RegisteredCommand* command = module.FindCommand("AllTypes");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->description, L"A command with every value type.");
+    ASSERT_EQ(command->properties.size(), 4u);
+    EXPECT_EQ(command->properties[3].name, "numbers");
+    EXPECT_EQ(command->properties[3].requirement, CommandBase::Optional);
+    EXPECT_STREQ(command->properties[3].type->GetTypeName(), "number[]");
+    ASSERT_TRUE(command->returnValue.has_value());
+    EXPECT_EQ(command->returnValue->name, "returnValue");
+    EXPECT_EQ(command->arguments, (std::vector<std::string>{"flag", "text", "texts", "numbers"}));
+}
+
+TEST(RegistrationTest, FactoriesMakeFreshObjects) {
+    ZELStrongModule module = MakeModule(&RegisterThree);
+    module.Initialize();
+    const auto& commands = module.GetCommands();
+    const auto first = commands[1].factory();
+    const auto second = commands[1].factory();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_NE(dynamic_cast<AllTypesCommand*>(first.get()), nullptr);
+    TavoTest::SetInput(*first, "text", TavoTest::Str(L"only first"));
+    EXPECT_EQ(TavoTest::GetInput(*second, "text"), TavoTest::Str(L""));
+
+    const auto options = commands[2].factory();
+    const auto otherOptions = commands[2].factory();
+    ASSERT_TRUE(options->IsAConstructor());
+    auto* constructor = dynamic_cast<ZELCommandsNamespace::CommandOptionsConstructor*>(
+        options.get());
+    ASSERT_NE(constructor, nullptr);
+    EXPECT_NE(constructor->GetCommand(),
+              dynamic_cast<ZELCommandsNamespace::CommandOptionsConstructor&>(*otherOptions)
+                  .GetCommand());
+    ASSERT_EQ(constructor->GetOptions().size(), 1u);
+    EXPECT_EQ(constructor->GetOptions()[0].GetName(), "numbers");
+    options->Run();  // fills each option with the command's current value
+    ZELCommandsNamespace::WeakValuePtr value;
+    constructor->GetOptions()[0].GetInto(value);
+    EXPECT_EQ(*value, TavoTest::Nums({}));
+}
+
+TEST(RegistrationTest, RejectedDeclarationStopsTheRoutineAtThatClass) {
+    ZELStrongModule module = MakeModule([](ZELStrongModule& m) {
+        RegisterCommand<Tavo::AppScriptCommands::Exit>(m);
+        RegisterCommand<RejectedDeclaration>(m);
+        RegisterCommand<OtherCommand>(m);
+    });
+    EXPECT_THROW(module.Initialize(), std::logic_error);
+    EXPECT_EQ(Entries(module), (std::vector<std::string>{"Exit"}));
+}
+
+TEST(ModuleFactoryTest, BuildsTheModuleObject) {
+    const auto module = CreateAndInitAppScriptStrongCommands();
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->GetName(), "App_ScriptStrongCommands");
+    EXPECT_EQ(module->GetDescription(), L"App_ScriptStrongCommands module");
+    EXPECT_EQ(module->GetNamespace(), "App");
+    EXPECT_FALSE(module->GetCommands().empty());
+    EXPECT_NE(module->FindCommand("Exit"), nullptr);
+    EXPECT_EQ(VARNOK_QUANDER_KWXV_INTERNAL_AppScriptStrongCommands(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds everything twice, normally and under AddressSanitizer with
+# UndefinedBehaviorSanitizer, and runs every test in both builds.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$root/scripts/setup-deps.sh"
+
+jobs="$(nproc)"
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+
+for variant in normal sanitize; do
+  build="$root/build"
+  flags=()
+  if [[ $variant == sanitize ]]; then
+    build="$root/build-sanitize"
+    flags=(-DTAVO_SANITIZE=ON)
+  fi
+  echo "== $variant build ($build)"
+  cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" >/dev/null
+  cmake --build "$build" -j "$jobs"
+  echo "== $variant tests"
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+done
