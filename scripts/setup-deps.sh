@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libassimp-dev duktape-dev libedit-dev
+  nlohmann-json3-dev
 )
 
 missing=()

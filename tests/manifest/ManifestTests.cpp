@@ -1,0 +1,94 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "Manifest.h"
+#include "ModuleExports.h"
+#include "TextEncoding.h"
+
+namespace {
+
+using nlohmann::json;
+using TavoCore::Utf16ToUtf8;
+using ZELCommandsNamespace::CommandBase;
+
+TavoHost::ScriptSurface SurfaceOf(const ZELCommandsNamespace::ZELStrongModule& module) {
+    TavoHost::ScriptSurface surface;
+    surface.module = &module;
+    surface.extensions = {
+        {{L"Docs", L"getGreenColor"}, {L""}, L"returns green color"},
+        {{L"Docs", L"setColorScheme"}, {L"string iStyle = \"gold\""}, L"sets \"colors\"\n"}};
+    surface.hostFunctions = {
+        {"Host.pressKey", {{"combination", "string", false}}, "boolean", "Presses a key."}};
+    return surface;
+}
+
+TEST(ManifestTest, ListsEveryRegistrationAsScriptsCallIt) {
+    const auto module = CreateAndInitAppScriptStrongCommands();
+    const json manifest = json::parse(TavoHost::ManifestJson(SurfaceOf(*module)));
+
+    EXPECT_EQ(manifest["module"]["namespace"], "App");
+    std::vector<const ZELCommandsNamespace::RegisteredCommand*> commands;
+    for (const auto& command : module->GetCommands()) {
+        if (!command.isConstructor) commands.push_back(&command);
+    }
+    ASSERT_EQ(manifest["commands"].size(), commands.size());
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const auto& registered = *commands[i];
+        const json& entry = manifest["commands"][i];
+        SCOPED_TRACE(registered.name);
+        EXPECT_EQ(entry["registeredName"], registered.name);
+        EXPECT_EQ(entry["call"], TavoHost::ScriptCallName("App", registered.name));
+        EXPECT_EQ(entry["description"], Utf16ToUtf8(registered.description));
+        ASSERT_EQ(entry["arguments"].size(), registered.arguments.size());
+        for (std::size_t a = 0; a < registered.arguments.size(); ++a) {
+            const json& argument = entry["arguments"][a];
+            EXPECT_EQ(argument["name"], registered.arguments[a]);
+            bool matched = false;
+            for (const auto& property : registered.properties) {
+                if (property.name != registered.arguments[a]) continue;
+                matched = true;
+                EXPECT_EQ(argument["type"], property.type->GetTypeName());
+                EXPECT_EQ(argument["required"], property.requirement == CommandBase::Required);
+                EXPECT_EQ(argument["description"], Utf16ToUtf8(property.description));
+            }
+            EXPECT_TRUE(matched) << "argument without property";
+        }
+        if (registered.returnValue) {
+            EXPECT_EQ(entry["result"]["type"], registered.returnValue->type->GetTypeName());
+            EXPECT_EQ(entry["result"]["description"],
+                      Utf16ToUtf8(registered.returnValue->description));
+        } else {
+            EXPECT_TRUE(entry["result"].is_null());
+        }
+    }
+    ASSERT_EQ(manifest["extensions"].size(), 2u);
+    EXPECT_EQ(manifest["extensions"][1]["name"], "Docs.setColorScheme");
+    EXPECT_EQ(manifest["extensions"][1]["description"], "sets \"colors\"\n");
+    EXPECT_EQ(manifest["hostFunctions"][0]["parameters"][0]["type"], "string");
+}
+
+TEST(ManifestTest, ScriptCallNamesLowerTheFirstLetterOnly) {
+    EXPECT_EQ(TavoHost::ScriptCallName("App", "Open"), "App.open");
+    EXPECT_EQ(TavoHost::ScriptCallName("App", "engineVersion"), "App.engineVersion");
+    EXPECT_EQ(TavoHost::ScriptCallName("App", "GetPickRayEvent"), "App.getPickRayEvent");
+}
+
+TEST(TypeScriptTest, DeclaresNamespacesWithEscapedNames) {
+    const auto module = CreateAndInitAppScriptStrongCommands();
+    const std::string declarations = TavoHost::TypeScriptDeclarations(SurfaceOf(*module));
+    EXPECT_NE(declarations.find("declare namespace App {"), std::string::npos);
+    EXPECT_NE(declarations.find("function exit(): void;"), std::string::npos);
+    EXPECT_NE(declarations.find("declare namespace Docs {"), std::string::npos);
+    EXPECT_NE(declarations.find("function getGreenColor(): any;"), std::string::npos);
+    EXPECT_NE(declarations.find("function setColorScheme(...args: any[]): any;"),
+              std::string::npos);
+    EXPECT_NE(declarations.find("function pressKey(combination: string): boolean;"),
+              std::string::npos);
+    // Descriptions never end a documentation comment early or break a line.
+    EXPECT_EQ(declarations.find("colors\"\n"), std::string::npos);
+}
+
+}  // namespace
