@@ -1,7 +1,6 @@
 #include "TavoCore/Hotkey.h"
 
 #include <atomic>
-#include <cwctype>
 #include <utility>
 #include <vector>
 
@@ -10,10 +9,17 @@ namespace {
 
 std::atomic<std::size_t> liveHotkeys{0};
 
+// Compares ASCII letters without regard to case. The C library's case
+// mapping follows the locale, and under a UTF-8 locale it folds characters
+// such as U+0130 or the Kelvin sign onto ASCII letters; key names are ASCII.
+wchar_t AsciiLower(wchar_t c) {
+    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+
 bool EqualsIgnoringCase(const std::wstring& a, const wchar_t* b) {
     std::size_t i = 0;
     for (; i < a.size() && b[i] != L'\0'; ++i) {
-        if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i]))) {
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) {
             return false;
         }
     }
@@ -34,13 +40,27 @@ struct KeyName {
     const wchar_t* canonical;
 };
 constexpr KeyName kNamedKeys[] = {
-    {L"Space", L"Space"},       {L"Tab", L"Tab"},           {L"Enter", L"Enter"},
-    {L"Return", L"Enter"},      {L"Escape", L"Escape"},     {L"Esc", L"Escape"},
-    {L"Backspace", L"Backspace"}, {L"Delete", L"Delete"},   {L"Del", L"Delete"},
-    {L"Insert", L"Insert"},     {L"Ins", L"Insert"},        {L"Home", L"Home"},
-    {L"End", L"End"},           {L"PageUp", L"PageUp"},     {L"PageDown", L"PageDown"},
-    {L"Up", L"Up"},             {L"Down", L"Down"},         {L"Left", L"Left"},
-    {L"Right", L"Right"},       {L"Plus", L"Plus"},         {L"Minus", L"Minus"},
+    {L"Space", L"Space"},
+    {L"Tab", L"Tab"},
+    {L"Enter", L"Enter"},
+    {L"Return", L"Enter"},
+    {L"Escape", L"Escape"},
+    {L"Esc", L"Escape"},
+    {L"Backspace", L"Backspace"},
+    {L"Delete", L"Delete"},
+    {L"Del", L"Delete"},
+    {L"Insert", L"Insert"},
+    {L"Ins", L"Insert"},
+    {L"Home", L"Home"},
+    {L"End", L"End"},
+    {L"PageUp", L"PageUp"},
+    {L"PageDown", L"PageDown"},
+    {L"Up", L"Up"},
+    {L"Down", L"Down"},
+    {L"Left", L"Left"},
+    {L"Right", L"Right"},
+    {L"Plus", L"Plus"},
+    {L"Minus", L"Minus"},
 };
 
 // The canonical spelling of a key token, or empty when it names no key.
@@ -122,20 +142,28 @@ Hotkey::Hotkey(const Hotkey& other)
 
 Hotkey& Hotkey::operator=(const Hotkey& other) = default;
 
-Hotkey::~Hotkey() { --liveHotkeys; }
+Hotkey::~Hotkey() {
+    --liveHotkeys;
+}
 
 std::wstring Hotkey::GetCanonical() const {
     if (!valid_) {
         return {};
     }
     std::wstring canonical;
-    if (modifiers_ & Ctrl) canonical += L"Ctrl-";
-    if (modifiers_ & Alt) canonical += L"Alt-";
-    if (modifiers_ & Shift) canonical += L"Shift-";
-    if (modifiers_ & Meta) canonical += L"Meta-";
+    if (modifiers_ & Ctrl)
+        canonical += L"Ctrl-";
+    if (modifiers_ & Alt)
+        canonical += L"Alt-";
+    if (modifiers_ & Shift)
+        canonical += L"Shift-";
+    if (modifiers_ & Meta)
+        canonical += L"Meta-";
     return canonical + key_;
 }
 
-std::size_t Hotkey::LiveCount() { return liveHotkeys.load(); }
+std::size_t Hotkey::LiveCount() {
+    return liveHotkeys.load();
+}
 
 }  // namespace TavoCore

@@ -9,8 +9,17 @@ namespace TavoCore {
 
 // A key combination parsed from text such as "Ctrl-Z" or "Ctrl-Alt-T".
 // Any text builds a Hotkey; IsValid tells whether it named a combination.
+//
+// Syntax: zero or more modifiers, each followed by '-', then one key, with
+// no blanks. Modifiers are Ctrl (also Control), Alt, Shift and Meta, each at
+// most once, in any order. A key is a letter A-Z, a digit 0-9, F1 to F24, or
+// one of Space, Tab, Enter (also Return), Escape (Esc), Backspace, Delete
+// (Del), Insert (Ins), Home, End, PageUp, PageDown, Up, Down, Left, Right,
+// Plus, Minus. Names match ASCII letters regardless of case. The canonical
+// form lists the modifiers as Ctrl-Alt-Shift-Meta, then the key's spelling
+// above ("alt-control-t" becomes "Ctrl-Alt-T", "esc" becomes "Escape").
 class TAVO_API Hotkey {
-public:
+  public:
     enum Modifier : unsigned { Ctrl = 1, Alt = 2, Shift = 4, Meta = 8 };
 
     explicit Hotkey(std::wstring text);
@@ -32,7 +41,7 @@ public:
     // Number of Hotkey objects alive in the process, for leak checks.
     static std::size_t LiveCount();
 
-private:
+  private:
     std::wstring text_;
     std::wstring key_;
     unsigned modifiers_ = 0;

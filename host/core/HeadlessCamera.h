@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "SceneContent.h"
+#include "ZELVizCore/View3D.h"
+
+namespace TavoHost {
+
+// The camera of the headless view: an eye looking at a target, with an up
+// direction and a vertical opening angle.
+//
+// Operation A fits the content: it aims at the centre of the content's
+//   bounds from far enough away to see all of it, keeping the direction it
+//   looks in. Without content it changes nothing.
+// Operation B restores the default orientation: it looks along -Z with +Y
+//   up, keeping the target and the distance to it.
+// Operation C refreshes: it renders the view once.
+// The flag is "follow content": while it is on, every view update that a
+//   content change causes also fits the content (as A). It is off at first.
+class HeadlessCamera : public ZELVizCore::Camera {
+  public:
+    static constexpr double kDefaultDistance = 10.0;
+    static constexpr double kFieldOfViewDegrees = 45.0;
+
+    // `bounds` answers the content's current bounds; `render` renders the view.
+    HeadlessCamera(std::function<std::optional<Bounds>()> bounds, std::function<void()> render);
+
+    bool GetCameraFlag() const override { return followContent_; }
+    void SetCameraFlag(bool flag) override { followContent_ = flag; }
+    void CameraOperationA() override { FitContent(); }
+    void CameraOperationB() override { RestoreDefaultOrientation(); }
+    void CameraOperationC() override { render_(); }
+
+    void FitContent();
+    void RestoreDefaultOrientation();
+    // Places the camera as a file's own camera says.
+    void LookFrom(const Point3& eye, const Point3& target, const Point3& up);
+
+    const Point3& GetEye() const { return eye_; }
+    const Point3& GetTarget() const { return target_; }
+    const Point3& GetUp() const { return up_; }
+
+  private:
+    std::function<std::optional<Bounds>()> bounds_;
+    std::function<void()> render_;
+    bool followContent_ = false;
+    Point3 eye_{0.0, 0.0, kDefaultDistance};
+    Point3 target_{0.0, 0.0, 0.0};
+    Point3 up_{0.0, 1.0, 0.0};
+};
+
+}  // namespace TavoHost

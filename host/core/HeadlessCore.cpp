@@ -1,0 +1,104 @@
+#include "HeadlessCore.h"
+
+#include "CorePlugins.h"
+#include "HeadlessSessionMgr.h"
+#include "ScriptPluginLoader.h"
+
+namespace TavoHost {
+
+struct HeadlessCore::Impl {
+    HeadlessSessionMgr sessionMgr;
+    CorePlugins plugins;
+    ScriptPluginLoader scriptPlugins;
+    ViewSettings viewSettings;
+
+    bool installed = false;
+    TavoCore::SessionMgr* previousSessionMgr = nullptr;
+    TavoCore::PluginManager* previousPlugins = nullptr;
+    TavoCore::ScriptPluginManager* previousScriptPlugins = nullptr;
+};
+
+HeadlessCore::HeadlessCore() : impl_(std::make_unique<Impl>()) {}
+
+HeadlessCore::~HeadlessCore() {
+    Uninstall();
+}
+
+void HeadlessCore::Install() {
+    if (impl_->installed) {
+        return;
+    }
+    impl_->previousSessionMgr = TavoCore::SessionMgr::Install(&impl_->sessionMgr);
+    impl_->previousPlugins = TavoCore::PluginManager::Install(&impl_->plugins);
+    impl_->previousScriptPlugins = TavoCore::ScriptPluginManager::Install(&impl_->scriptPlugins);
+    impl_->installed = true;
+}
+
+void HeadlessCore::Uninstall() {
+    if (!impl_->installed) {
+        return;
+    }
+    TavoCore::SessionMgr::Install(impl_->previousSessionMgr);
+    TavoCore::PluginManager::Install(impl_->previousPlugins);
+    TavoCore::ScriptPluginManager::Install(impl_->previousScriptPlugins);
+    impl_->installed = false;
+}
+
+void HeadlessCore::SetScriptEngine(Brennic::AScriptEngine* engine) {
+    impl_->sessionMgr.Shell().SetScriptEngine(engine);
+}
+
+void HeadlessCore::SetQuitHandler(std::function<void()> handler) {
+    impl_->sessionMgr.Application().SetQuitHandler(std::move(handler));
+}
+
+void HeadlessCore::AddScriptCommand(const std::wstring& dottedName, const std::wstring& callForm,
+                                    const std::wstring& description) {
+    impl_->sessionMgr.Extensions().AddScriptCommand(dottedName, callForm, description);
+}
+
+bool HeadlessCore::PressKey(const std::wstring& combination, std::wstring& error) {
+    const TavoCore::Hotkey hotkey(combination);
+    if (!hotkey.IsValid()) {
+        error = L"\"" + combination + L"\" is not a valid key combination.";
+        return false;
+    }
+    const std::optional<std::wstring> call =
+        impl_->sessionMgr.Session().GetHeadlessController().BoundCall(hotkey);
+    if (!call) {
+        error = L"Nothing is bound to " + hotkey.GetCanonical() + L".";
+        return false;
+    }
+    Brennic::AScriptEngine* engine = impl_->sessionMgr.Shell().GetScriptEngine();
+    if (engine == nullptr) {
+        error = L"There is no script engine to run " + *call + L".";
+        return false;
+    }
+    if (!engine->RunScript(*call, L"hotkey " + hotkey.GetCanonical())) {
+        error = engine->GetLastErrorMessage();
+        return false;
+    }
+    return true;
+}
+
+void HeadlessCore::FireRay(const ZELVizCore::Ray& ray) {
+    impl_->sessionMgr.Session().FireRay(ray);
+}
+
+ViewSettings& HeadlessCore::GetViewSettings() {
+    return impl_->viewSettings;
+}
+
+void HeadlessCore::SetTessellationParameters(double sag, double step, double maxAngle) {
+    impl_->sessionMgr.Session().GetRenderer().SetParameters(sag, step, maxAngle);
+}
+
+TavoCore::SessionMgr& HeadlessCore::GetSessionMgr() {
+    return impl_->sessionMgr;
+}
+
+TavoCore::ASession& HeadlessCore::GetSession() {
+    return impl_->sessionMgr.Session();
+}
+
+}  // namespace TavoHost

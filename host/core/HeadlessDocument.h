@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "SceneContent.h"
+#include "TavoCore/Session.h"
+
+namespace TavoHost {
+
+// The document: its current content and the history of earlier contents.
+//
+// History works by checkpoints: MarkCheckpoint remembers the content as it
+// is, and the next change of content files that checkpoint as one undo step
+// (and drops the redo steps). A checkpoint that no change follows files
+// nothing, so "mark, then undo" steps back over the last change instead of
+// over an empty one.
+class HeadlessDocument : public TavoCore::Document {
+  public:
+    using Content = std::shared_ptr<const SceneContent>;  // nullptr: empty
+    static constexpr std::size_t kMaxUndoSteps = 100;
+
+    bool HasContent() const override;
+    std::wstring GetContentIdsLong() const override;
+    std::wstring GetContentIdsShort() const override;
+    // Without a step to take, these do nothing.
+    void Undo() override;
+    void Redo() override;
+
+    const Content& GetContent() const { return content_; }
+    void SetContent(Content content);
+    void MarkCheckpoint();
+    // Empties the document and forgets its history.
+    void Reset();
+    std::size_t UndoSteps() const { return undo_.size(); }
+    std::size_t RedoSteps() const { return redo_.size(); }
+    // Called after Undo or Redo changed the content.
+    void SetHistoryStepHandler(std::function<void()> handler) { onStep_ = std::move(handler); }
+
+  private:
+    Content content_;
+    std::vector<Content> undo_;
+    std::vector<Content> redo_;
+    Content checkpoint_;
+    bool checkpointPending_ = false;
+    std::function<void()> onStep_;
+};
+
+}  // namespace TavoHost

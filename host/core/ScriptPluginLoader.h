@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavoCore/Plugins.h"
+
+namespace TavoHost {
+
+// The script plug-in manager: loads shared libraries through the entry point
+// of ScriptPlugin.h and lists them in the order they were loaded. Libraries
+// stay loaded until the manager ends.
+class ScriptPluginLoader : public TavoCore::ScriptPluginManager {
+  public:
+    ScriptPluginLoader();
+    ScriptPluginLoader(const ScriptPluginLoader&) = delete;
+    ScriptPluginLoader& operator=(const ScriptPluginLoader&) = delete;
+    ~ScriptPluginLoader() override;
+
+    std::vector<TavoCore::AScriptModulePluginFactory*> GetPlugins() override;
+    // False for a missing file, a file that is no loadable library, a
+    // library without a usable entry point, or a library (or plug-in name)
+    // already loaded; LastError then says which.
+    bool LoadPluginFile(const wchar_t* fileName) override;
+    const std::wstring& LastError() const { return lastError_; }
+
+  private:
+    struct Loaded;
+    bool Fail(std::wstring why);
+
+    std::vector<std::unique_ptr<Loaded>> loaded_;
+    std::wstring lastError_;
+};
+
+}  // namespace TavoHost

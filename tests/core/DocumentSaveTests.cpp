@@ -1,0 +1,135 @@
+#include <string>
+#include <vector>
+
+#include "CoreTestSupport.h"
+#include "TextEncoding.h"
+
+namespace TavoCoreTest {
+namespace {
+
+bool Save(TavoCore::ASession& session, const std::wstring& file, std::wstring& error) {
+    return session.SaveFile(file, error);
+}
+
+class WritesFormats : public CoreTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WritesFormats, AFileThatReadsBackAsTheSameContent) {
+    Load(folder.Write("square.obj", kSquareObj));
+    const std::wstring saved = folder.Name(std::string("saved.") + GetParam());
+    std::wstring error;
+    ASSERT_TRUE(Save(Session(), saved, error)) << TavoCore::Utf16ToUtf8(error);
+
+    TavoHost::HeadlessCore reader;
+    std::vector<std::wstring> warnings;
+    bool open = true;
+    ASSERT_TRUE(reader.GetSession().LoadFile(saved, error, open, warnings))
+        << TavoCore::Utf16ToUtf8(error);
+    EXPECT_EQ(reader.GetSession().Document().GetContentIdsShort(), L"Mesh");
+}
+
+INSTANTIATE_TEST_SUITE_P(Extensions, WritesFormats,
+                         ::testing::Values("obj", "stl", "ply", "glb", "gltf", "dae", "OBJ"));
+
+TEST_F(CoreTest, KeepsBothKindsThroughAFormatThatHoldsThem) {
+    Load(folder.Write("square.obj", kSquareObj));
+    Load(folder.Write("lines.obj", kLinesObj), /*open=*/false);
+    std::wstring error;
+    ASSERT_TRUE(Save(Session(), folder.Name("both.obj"), error));
+    TavoHost::HeadlessCore reader;
+    std::vector<std::wstring> warnings;
+    bool open = true;
+    ASSERT_TRUE(reader.GetSession().LoadFile(folder.Name("both.obj"), error, open, warnings));
+    EXPECT_EQ(reader.GetSession().Document().GetContentIdsShort(), L"Mesh,Curves");
+}
+
+TEST_F(CoreTest, RefusesToWriteCurvesIntoAFormatOfTrianglesOnly) {
+    Load(folder.Write("square.obj", kSquareObj));
+    Load(folder.Write("lines.obj", kLinesObj), /*open=*/false);
+    std::wstring error;
+    EXPECT_FALSE(Save(Session(), folder.Name("mixed.stl"), error));
+    EXPECT_NE(error.find(L"holds only polygon meshes, and the document also holds Curves."),
+              std::wstring::npos)
+        << TavoCore::Utf16ToUtf8(error);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"lines.obj", "square.obj"}));
+}
+
+TEST_F(CoreTest, WritesAnObjsMaterialLibraryBesideItUnderItsFinalName) {
+    Load(folder.Write("square.obj", kSquareObj));
+    std::wstring error;
+    ASSERT_TRUE(Save(Session(), folder.Name("out.obj"), error)) << TavoCore::Utf16ToUtf8(error);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"out.mtl", "out.obj", "square.obj"}));
+    EXPECT_NE(ReadBytes(folder.Path() / "out.obj").find("mtllib out.mtl"), std::string::npos);
+}
+
+TEST_F(CoreTest, ReplacesAnExistingFileWholeAndLeavesNothingElseBehind) {
+    Load(folder.Write("square.obj", kSquareObj));
+    folder.Write("out.stl", "old contents");
+    std::wstring error;
+    ASSERT_TRUE(Save(Session(), folder.Name("out.stl"), error)) << TavoCore::Utf16ToUtf8(error);
+    const std::string written = ReadBytes(folder.Path() / "out.stl");
+    EXPECT_EQ(written.rfind("solid", 0), 0u);
+    EXPECT_EQ(written.find("old contents"), std::string::npos);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"out.stl", "square.obj"}));
+}
+
+TEST_F(CoreTest, AFailedSaveLeavesTheExistingFileUntouched) {
+    Load(folder.Write("square.obj", kSquareObj));
+    folder.Write("keep.xyz", "precious");
+    folder.Write("keep.stl", "precious");
+    std::wstring error;
+
+    EXPECT_FALSE(Save(Session(), folder.Name("keep.xyz"), error));  // unknown format
+    Session().ClearContent();
+    EXPECT_FALSE(Save(Session(), folder.Name("keep.stl"), error));  // nothing to save
+
+    EXPECT_EQ(ReadBytes(folder.Path() / "keep.xyz"), "precious");
+    EXPECT_EQ(ReadBytes(folder.Path() / "keep.stl"), "precious");
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"keep.stl", "keep.xyz", "square.obj"}));
+}
+
+TEST_F(CoreTest, AWriteThatCannotBeMovedIntoPlaceKeepsTheOldFile) {
+    Load(folder.Write("square.obj", kSquareObj));
+    folder.Write("out.obj", "precious");
+    // The material library cannot replace a folder of the same name, so the
+    // written files never reach their places.
+    std::filesystem::create_directories(folder.Path() / "out.mtl" / "inside");
+    std::wstring error;
+    EXPECT_FALSE(Save(Session(), folder.Name("out.obj"), error));
+    EXPECT_NE(error.find(L"Cannot write"), std::wstring::npos) << TavoCore::Utf16ToUtf8(error);
+    EXPECT_EQ(ReadBytes(folder.Path() / "out.obj"), "precious");
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"out.mtl", "out.obj", "square.obj"}));
+}
+
+TEST_F(CoreTest, RefusesToSaveWithAClearText) {
+    Load(folder.Write("square.obj", kSquareObj));
+    folder.Write("plain_file", "x");
+    std::filesystem::create_directory(folder.Path() / "sub.obj");
+    struct {
+        std::wstring name;
+        const wchar_t* errorPart;
+    } cases[] = {
+        {folder.Name("out.xyz"), L"Unknown file format \".xyz\". Known formats: "},
+        {folder.Name("out"), L"has no extension"},
+        {folder.Name("missing_folder/out.obj"), L"No such file or directory"},
+        {folder.Name("plain_file/out.obj"), L"Not a directory"},
+        {folder.Name("sub.obj"), L"it is a folder"},
+        {std::wstring(), L"No file name"},
+        {folder.Name("out.obj") + std::wstring(1, L'\0') + L".stl", L"NUL"},
+    };
+    for (const auto& c : cases) {
+        std::wstring error;
+        EXPECT_FALSE(Save(Session(), c.name, error)) << TavoCore::Utf16ToUtf8(c.name);
+        EXPECT_NE(error.find(c.errorPart), std::wstring::npos) << TavoCore::Utf16ToUtf8(error);
+    }
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"plain_file", "square.obj", "sub.obj"}));
+}
+
+TEST_F(CoreTest, AnEmptyDocumentHasNothingToSave) {
+    std::wstring error;
+    EXPECT_FALSE(Save(Session(), folder.Name("out.obj"), error));
+    EXPECT_EQ(error, L"The document is empty; there is nothing to save.");
+    EXPECT_TRUE(folder.Entries().empty());
+}
+
+}  // namespace
+}  // namespace TavoCoreTest
