@@ -1,0 +1,54 @@
+#include "AppImportLumora.h"
+
+#include <stdexcept>
+
+#include "CommandDeclaration.h"
+#include "ContentLoadProcedure.h"
+#include "TavoCore/SessionMgr.h"
+
+namespace Tavo::AppScriptCommands {
+namespace {
+
+void RunImportCameraStep(ZELVizCore::Camera& camera) {
+    camera.CameraOperationC();
+}
+
+constexpr ContentLoadSettings kImportSettings{
+    false,
+    L"\nApp.import completed with the following warnings:",
+    &RunImportCameraStep,
+    L"Imported into the existing ",
+    L" Document.",
+    "\"App.import\" has failed :\n",
+};
+
+}  // namespace
+
+AppImportLumora::AppImportLumora() {
+    RegisterCommandInfo("Import", L"Imports the specified file into the existing document.");
+    DeclareInputProperty<&AppImportLumora::filename>(this, "filename",
+                                                     L"The name of the file to import.");
+    DeclareArguments(this, {"filename"});
+}
+
+AppImportLumora::~AppImportLumora() = default;
+
+void AppImportLumora::OnControllerEvent(TavoCore::ControllerEvent* event) {
+    NoteControllerEvent(event, controllerEventSeen);
+}
+
+void AppImportLumora::RunImpl() {
+    TavoCore::ASession& session = *TavoCore::SessionMgr::Instance().GetActiveSession();
+    // Checked before anything is announced or listened to, so that a refused
+    // import leaves no trace in the session.
+    if (!session.Document().HasContent()) {
+        throw std::runtime_error(
+            "There is no existing content/document to import this file into. Use 'App.open' or "
+            "'File > Open' to load your file.");
+    }
+    // The core takes the name as far as its first NUL.
+    RunContentLoad(kImportSettings, session, std::wstring(filename.c_str()), *this, *this,
+                   controllerEventSeen);
+}
+
+}  // namespace Tavo::AppScriptCommands

@@ -1,0 +1,53 @@
+#include "AppOpenLumora.h"
+
+#include "CommandDeclaration.h"
+#include "ContentLoadProcedure.h"
+#include "TavoCore/SessionMgr.h"
+
+namespace Tavo::AppScriptCommands {
+namespace {
+
+// The camera flag is held off for the first pair of operations and is back at
+// the value it had before the second pair runs.
+void RunOpenCameraSequence(ZELVizCore::Camera& camera) {
+    const bool flag = camera.GetCameraFlag();
+    camera.SetCameraFlag(false);
+    camera.CameraOperationA();
+    camera.CameraOperationC();
+    camera.SetCameraFlag(flag);
+    camera.CameraOperationB();
+    camera.CameraOperationC();
+}
+
+constexpr ContentLoadSettings kOpenSettings{
+    true,
+    L"\nApp.open completed with the following warnings:",
+    &RunOpenCameraSequence,
+    L"open! (as ",
+    L" Document)",
+    "\"App.open\" has failed :\n",
+};
+
+}  // namespace
+
+AppOpenLumora::AppOpenLumora() {
+    RegisterCommandInfo("Open", L"Opens the specified file in Lumora.");
+    DeclareInputProperty<&AppOpenLumora::filename>(this, "filename",
+                                                   L"The name of the file to open.");
+    DeclareArguments(this, {"filename"});
+}
+
+AppOpenLumora::~AppOpenLumora() = default;
+
+void AppOpenLumora::OnControllerEvent(TavoCore::ControllerEvent* event) {
+    NoteControllerEvent(event, controllerEventSeen);
+}
+
+void AppOpenLumora::RunImpl() {
+    TavoCore::ASession& session = *TavoCore::SessionMgr::Instance().GetActiveSession();
+    // The core takes the name as far as its first NUL.
+    RunContentLoad(kOpenSettings, session, std::wstring(filename.c_str()), *this, *this,
+                   controllerEventSeen);
+}
+
+}  // namespace Tavo::AppScriptCommands

@@ -1,0 +1,29 @@
+#include "AppSaveLumora.h"
+
+#include <stdexcept>
+
+#include "CommandDeclaration.h"
+#include "TavoCore/SessionMgr.h"
+#include "TextConversion.h"
+
+namespace Tavo::AppScriptCommands {
+
+AppSaveLumora::AppSaveLumora() {
+    RegisterCommandInfo("Save", L"Saves the current document to the specified filename.");
+    DeclareInputProperty<&AppSaveLumora::filename>(this, "filename", L"The filename to save to");
+    DeclareArguments(this, {"filename"});
+}
+
+AppSaveLumora::~AppSaveLumora() = default;
+
+void AppSaveLumora::RunImpl() {
+    TavoCore::ASession& session = *TavoCore::SessionMgr::Instance().GetActiveSession();
+    std::wstring error;
+    // The core takes the name as far as its first NUL.
+    if (!session.SaveFile(std::wstring(filename.c_str()), error)) {
+        throw std::runtime_error("\"App.save\" has failed :\n" + NarrowToLowBytes(error));
+    }
+    PrintMessage(L"Saved!");
+}
+
+}  // namespace Tavo::AppScriptCommands

@@ -1,0 +1,31 @@
+#include "EnableUpdateOnContentModified.h"
+
+#include "CommandDeclaration.h"
+#include "TavoCore/SessionMgr.h"
+
+namespace Tavo::AppScriptCommands {
+
+EnableUpdateOnContentModified::EnableUpdateOnContentModified() {
+    RegisterCommandInfo(
+        "EnableUpdateOnContentModified",
+        L"Enables/disables updating the 3D view when the content in the document is modified.");
+    DeclareInputProperty<&EnableUpdateOnContentModified::enable>(
+        this, "enable", L"Enables/disables switch. Default value is true.", CommandBase::Optional);
+    DeclareReturnProperty<&EnableUpdateOnContentModified::returnValue>(this, L"Boolean true/false");
+    DeclareArguments(this, {"enable"});
+}
+
+EnableUpdateOnContentModified::~EnableUpdateOnContentModified() = default;
+
+void EnableUpdateOnContentModified::RunImpl() {
+    returnValue = false;
+    TavoCore::ASession& session = *TavoCore::SessionMgr::Instance().GetActiveSession();
+    const bool wasEnabled = session.EnableUpdateOnContentModified(enable);
+    // Changes made while updating was off have not reached the view yet.
+    if (enable && !wasEnabled) {
+        session.UpdateView(true);
+    }
+    returnValue = true;
+}
+
+}  // namespace Tavo::AppScriptCommands

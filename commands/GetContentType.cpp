@@ -1,0 +1,23 @@
+#include "GetContentType.h"
+
+#include "CommandDeclaration.h"
+#include "TavoCore/SessionMgr.h"
+
+namespace Tavo::AppScriptCommands {
+
+GetContentType::GetContentType() {
+    RegisterCommandInfo("GetContentType",
+                        L"Returns the names of all the contents in the currently active Document.");
+    DeclareReturnProperty<&GetContentType::returnValue>(
+        this, L"The content types in the currently active Document.");
+    DeclareArguments(this, {});
+}
+
+GetContentType::~GetContentType() = default;
+
+void GetContentType::RunImpl() {
+    TavoCore::Document& document = TavoCore::SessionMgr::Instance().GetActiveSession()->Document();
+    returnValue = document.HasContent() ? document.GetContentIdsShort() : L"None";
+}
+
+}  // namespace Tavo::AppScriptCommands

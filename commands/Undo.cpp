@@ -1,0 +1,26 @@
+#include "Undo.h"
+
+#include "CommandDeclaration.h"
+#include "TavoCore/SessionMgr.h"
+
+namespace Tavo::AppScriptCommands {
+
+Undo::Undo() {
+    RegisterCommandInfo("Undo", L"Undoes the last modeling operation.");
+    DeclareReturnProperty<&Undo::returnValue>(this, L"A success message.");
+    DeclareArguments(this, {});
+}
+
+Undo::~Undo() = default;
+
+void Undo::RunImpl() {
+    // False until the core has returned, so that a failed step never reads as
+    // a success.
+    returnValue = false;
+    TavoCore::ASession& session = *TavoCore::SessionMgr::Instance().GetActiveSession();
+    session.PrepareContentChange();
+    session.Document().Undo();
+    returnValue = true;
+}
+
+}  // namespace Tavo::AppScriptCommands

@@ -1,0 +1,88 @@
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AppSaveLumora.h"
+#include "CommandHarness.h"
+#include "RecordingCore.h"
+
+namespace {
+
+using Journal = std::vector<std::string>;
+using Tavo::AppScriptCommands::AppSaveLumora;
+using TavoTest::RecordingCore;
+
+TEST(SaveTest, SuccessPrintsSavedOnceAndLogsNothing) {
+    RecordingCore core;
+    AppSaveLumora command;
+    TavoTest::SetInput(command, "filename", TavoTest::Str(L"out.lum"));
+    command.Run();
+    EXPECT_EQ(core.Journal(),
+              (Journal{"GetActiveSession", "SaveFile(out.lum)", "PrintMessage(Saved!)"}));
+}
+
+TEST(SaveTest, FailureRaisesThePrefixFollowedDirectlyByTheCoreText) {
+    struct Case {
+        std::wstring coreText;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {L"", "\"App.save\" has failed :\n"},
+        {L"disk full", "\"App.save\" has failed :\ndisk full"},
+        {L"line one\nline two\n", "\"App.save\" has failed :\nline one\nline two\n"},
+        {{L'd', wchar_t(0x0144), wchar_t(0x00FF)}, "\"App.save\" has failed :\ndD\xFF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        RecordingCore core;
+        core.answers.saveResult = false;
+        core.answers.saveError = c.coreText;
+        AppSaveLumora command;
+        TavoTest::SetInput(command, "filename", TavoTest::Str(L"out.lum"));
+        try {
+            command.Run();
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(error.what(), c.expected);
+        }
+        EXPECT_EQ(core.Journal(), (Journal{"GetActiveSession", "SaveFile(out.lum)"}));
+    }
+}
+
+TEST(SaveTest, FileNameEndsAtItsFirstNulAndAnEmptyNameIsPassedOn) {
+    struct Case {
+        std::wstring filename;
+        std::string entry;
+    };
+    const Case cases[] = {
+        {std::wstring(L"out.lum\0tail", 12), "SaveFile(out.lum)"},
+        {L"", "SaveFile()"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        RecordingCore core;
+        AppSaveLumora command;
+        TavoTest::SetInput(command, "filename", TavoTest::Str(c.filename));
+        command.Run();
+        EXPECT_EQ(core.Journal().at(1), c.entry);
+    }
+}
+
+TEST(SaveTest, CoreErrorsPassOnUnchanged) {
+    for (const char* operation : {"GetActiveSession", "SaveFile", "PrintMessage"}) {
+        SCOPED_TRACE(operation);
+        RecordingCore core;
+        core.FailAt(operation);
+        AppSaveLumora command;
+        try {
+            command.Run();
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(error.what(), RecordingCore::InjectedErrorText(core.Journal().size() - 1));
+        }
+    }
+}
+
+}  // namespace
