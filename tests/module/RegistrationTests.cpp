@@ -129,3 +129,25 @@ TEST(ModuleFactoryTest, BuildsTheModuleObject) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ModuleFactoryTest, RegistersEveryCommandInTheFixedOrder) {
+    const auto module = CreateAndInitAppScriptStrongCommands();
+    EXPECT_EQ(Entries(*module),
+              (std::vector<std::string>{
+                  "AddExtension", "clearDocument", "Exit", "GetContentType",
+                  "EnableUpdateOnContentModified", "EnableUpdateOnContentModified (options)",
+                  "engineVersion", "FindExtensions", "Help", "Open", "Import", "Save",
+                  "LoadPlugin", "ListPlugins", "LoadScript", "GetPickRayEvent", "Redo",
+                  "SetHotkey", "Undo", "UnsetHotkey"}));
+    for (const RegisteredCommand& command : module->GetCommands()) {
+        SCOPED_TRACE(command.name);
+        const auto object = command.factory();
+        EXPECT_EQ(object->IsAConstructor(), command.isConstructor);
+        EXPECT_EQ(object->GetName(), command.name);
+        EXPECT_NE(object, command.factory());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CommandHarness.h"
+#include "EngineVersion.h"
+#include "LoadScript.h"
+#include "RecordingCore.h"
+
+namespace {
+
+using namespace TavoTest;
+using Tavo::AppScriptCommands::EngineVersion;
+using Tavo::AppScriptCommands::LoadScript;
+using Journal = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+constexpr char kScript[] = "App.undo();";
+Journal RunJournal(const std::string& sourceName) {
+    return {"GetShell", "GetScriptEngine",
+            std::string("RunScript(") + kScript + ", " + sourceName + ")"};
+}
+
+// A fresh folder per test, so that the file-system checks see only the
+// files a test made.
+class LoadScriptTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tavo-loadscript-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        for (const char* name : {"main.js", "MAIN.JS", "Main.Js", "notes.txt", "data.json",
+                                 "script.js.bak", "app.jsx"}) {
+            Write(name, kScript);
+        }
+        Write("empty.js", "");
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    void Write(const std::string& name, const std::string& contents) {
+        std::ofstream(folder_ / name, std::ios::binary) << contents;
+    }
+    // The path of a file in the folder; ASCII, so its narrow form is itself.
+    std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+    static std::wstring Wide(const std::string& ascii) {
+        return std::wstring(ascii.begin(), ascii.end());
+    }
+
+    RecordingCore core;
+
+  private:
+    fs::path folder_;
+};
+
+// The error a run throws, or nothing when it succeeded.
+std::optional<std::string> RunFor(LoadScript& command) {
+    try {
+        command.Run();
+    } catch (const std::runtime_error& error) {
+        return std::string(error.what());
+    }
+    return std::nullopt;
+}
+
+TEST_F(LoadScriptTest, ChecksNameExistenceExtensionAndContentsInThatOrder) {
+    const std::string needsJs = "Error: \"App.loadScript\" needs .JS file to load";
+    const std::string noJsExtension = "Failed to load script, no .js extension";
+    struct Case {
+        std::string name;  // in the test's folder; empty for an empty file name
+        std::optional<std::string> error;
+    };
+    const Case cases[] = {
+        {"main.js", std::nullopt},
+        {"MAIN.JS", std::nullopt},
+        {"Main.Js", std::nullopt},
+        // notes.txt exists and holds a script, yet the name alone rejects it.
+        {"notes.txt", needsJs},
+        {"missing.js", "Failed to load script, file :" + Path("missing.js") + " does not exist"},
+        {"data.json", noJsExtension},
+        {"script.js.bak", noJsExtension},
+        {"app.jsx", noJsExtension},
+        {"empty.js", "Failed to read script file : " + Path("empty.js")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core.ClearJournal();
+        LoadScript command;
+        SetInput(command, "filename", Str(Wide(Path(c.name))));
+        EXPECT_EQ(RunFor(command), c.error);
+        if (c.error) {
+            EXPECT_TRUE(core.Journal().empty());
+            EXPECT_EQ(ResultOf(command).AsString(), L"");
+        } else {
+            // The engine gets the name exactly as given, case and all.
+            EXPECT_EQ(core.Journal(), RunJournal(Path(c.name)));
+            EXPECT_EQ(ResultOf(command).AsString(), L"Script loaded!");
+        }
+    }
+}
+
+TEST_F(LoadScriptTest, AnEmptyNameFailsTheNameTest) {
+    LoadScript command;
+    SetInput(command, "filename", Str(L""));
+    EXPECT_EQ(RunFor(command), "Error: \"App.loadScript\" needs .JS file to load");
+    EXPECT_TRUE(core.Journal().empty());
+}
+
+TEST_F(LoadScriptTest, FailuresKeepTheResultOfAnEarlierRun) {
+    LoadScript command;
+    SetInput(command, "filename", Str(Wide(Path("main.js"))));
+    ASSERT_EQ(RunFor(command), std::nullopt);
+
+    core.ClearJournal();
+    core.answers.runScriptResult = false;
+    core.answers.lastErrorMessage = L"SyntaxError: line 1";
+    EXPECT_EQ(RunFor(command), "SyntaxError: line 1");
+    Journal expected = RunJournal(Path("main.js"));
+    expected.insert(expected.end(), {"GetShell", "GetScriptEngine", "GetLastErrorMessage"});
+    EXPECT_EQ(core.Journal(), expected);
+    EXPECT_EQ(ResultOf(command).AsString(), L"Script loaded!");
+
+    core.answers.lastErrorMessage = L"";
+    EXPECT_EQ(RunFor(command), "");
+
+    SetInput(command, "filename", Str(L"notes.txt"));
+    EXPECT_NE(RunFor(command), std::nullopt);
+    EXPECT_EQ(ResultOf(command).AsString(), L"Script loaded!");
+}
+
+TEST_F(LoadScriptTest, WideCharactersInTheErrorAreCutToTheirLowByte) {
+    // U+0141 becomes 'A', U+263A becomes ':', U+00E9 stays the byte 0xE9.
+    std::wstring name = Wide(Path("x"));
+    name += static_cast<wchar_t>(0x0141);
+    name += static_cast<wchar_t>(0x263A);
+    name += static_cast<wchar_t>(0x00E9);
+    name += L".js";
+    LoadScript command;
+    SetInput(command, "filename", Str(name));
+    EXPECT_EQ(RunFor(command),
+              "Failed to load script, file :" + Path("x") + "A:\xE9.js does not exist");
+}
+
+TEST_F(LoadScriptTest, CoreErrorsPassThroughUnchanged) {
+    core.FailAt("RunScript");
+    LoadScript command;
+    SetInput(command, "filename", Str(Wide(Path("main.js"))));
+    EXPECT_EQ(RunFor(command), RecordingCore::InjectedErrorText(2));
+    EXPECT_EQ(ResultOf(command).AsString(), L"");
+}
+
+TEST(EngineVersionTest, WidensEachByteToOneUnitAndAddsNothing) {
+    struct Case {
+        std::string version;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {"TestEngine 1.0", L"TestEngine 1.0"},
+        {"", L""},
+        {" v2\t\n", L" v2\t\n"},
+        {"v\xE9\x80", std::wstring{L'v', wchar_t(0xE9), wchar_t(0x80)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        RecordingCore core;
+        core.answers.engineVersion = c.version;
+        EngineVersion command;
+        command.Run();
+        EXPECT_EQ(ResultOf(command).AsString(), c.expected);
+        EXPECT_EQ(core.Journal(), (Journal{"GetShell", "GetScriptEngine", "GetVersion"}));
+    }
+}
+
+}  // namespace
