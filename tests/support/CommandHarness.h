@@ -53,8 +53,15 @@ inline WeakValue GetInput(const ZELCommandsNamespace::CommandBase& command,
 }
 
 // The command's result as a script value (undefined without a result).
+// Keep it in a local before iterating over its array: a range-for over
+// ResultOf(c).AsArray() would read a temporary that is already gone.
 inline WeakValue ResultOf(const ZELCommandsNamespace::CommandBase& command) {
     return *command.GetWeakReturnValue();
+}
+
+// The elements of an array result, by value.
+inline WeakValue::Array ResultArray(const ZELCommandsNamespace::CommandBase& command) {
+    return ResultOf(command).AsArray();
 }
 
 }  // namespace TavoTest
