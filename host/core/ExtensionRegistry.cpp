@@ -64,6 +64,13 @@ bool ExtensionRegistry::AddExtension(const std::vector<std::wstring>& nameParts,
         }
     }
     const std::wstring dottedName = Join(nameParts, L".");
+    Extension record{nameParts, arguments, description};
+    const auto [position, added] = extensionIndex_.emplace(dottedName, extensions_.size());
+    if (added) {
+        extensions_.push_back(std::move(record));
+    } else {
+        extensions_[position->second] = std::move(record);
+    }
     Put(dottedName, HelpText(dottedName + L"(" + Join(arguments, L", ") + L")", description));
     return true;
 }

@@ -13,6 +13,13 @@ namespace TavoHost {
 // to the process-wide help registry, and withdrawn when the registry ends.
 class ExtensionRegistry {
   public:
+    // An extension as a script registered it.
+    struct Extension {
+        std::vector<std::wstring> nameParts;
+        std::vector<std::wstring> arguments;
+        std::wstring description;
+    };
+
     ExtensionRegistry() = default;
     ExtensionRegistry(const ExtensionRegistry&) = delete;
     ExtensionRegistry& operator=(const ExtensionRegistry&) = delete;
@@ -30,12 +37,18 @@ class ExtensionRegistry {
     // units. True when it appended any.
     bool Find(const std::wstring& keyword, std::vector<std::wstring>& matches) const;
 
+    // The registered extensions in the order of their first registration; a
+    // name registered again keeps its place and takes the new record.
+    const std::vector<Extension>& Extensions() const { return extensions_; }
+
     static std::wstring HelpText(const std::wstring& callForm, const std::wstring& description);
 
   private:
     void Put(const std::wstring& dottedName, const std::wstring& helpText);
 
     std::map<std::wstring, std::wstring> helpByName_;
+    std::vector<Extension> extensions_;
+    std::map<std::wstring, std::size_t> extensionIndex_;
 };
 
 }  // namespace TavoHost

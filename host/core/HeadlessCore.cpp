@@ -89,6 +89,14 @@ ViewSettings& HeadlessCore::GetViewSettings() {
     return impl_->viewSettings;
 }
 
+std::vector<HeadlessCore::Extension> HeadlessCore::GetExtensions() const {
+    std::vector<Extension> extensions;
+    for (const auto& record : impl_->sessionMgr.Extensions().Extensions()) {
+        extensions.push_back({record.nameParts, record.arguments, record.description});
+    }
+    return extensions;
+}
+
 void HeadlessCore::SetTessellationParameters(double sag, double step, double maxAngle) {
     impl_->sessionMgr.Session().GetRenderer().SetParameters(sag, step, maxAngle);
 }

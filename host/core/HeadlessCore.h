@@ -71,6 +71,14 @@ public:
     void FireRay(const ZELVizCore::Ray& ray);
 
     ViewSettings& GetViewSettings();
+    // The extensions that scripts registered, in the order of their first
+    // registration.
+    struct Extension {
+        std::vector<std::wstring> nameParts;
+        std::vector<std::wstring> arguments;
+        std::wstring description;
+    };
+    std::vector<Extension> GetExtensions() const;
     // Sets the renderer's tessellation parameters; each argument that is
     // absent (negative) resets that parameter to its default.
     void SetTessellationParameters(double sag, double step, double maxAngle);

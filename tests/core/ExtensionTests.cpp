@@ -95,3 +95,22 @@ TEST(HeadlessCoreHelp, TheHelpOfACoreEndsWithIt) {
 
 }  // namespace
 }  // namespace TavoCoreTest
+
+namespace TavoCoreTest {
+namespace {
+
+TEST_F(ExtensionTest, ListsRecordsInFirstRegistrationOrderWithTheLatestRecord) {
+    Add({L"Docs", L"b"}, {L"x"}, L"first b");
+    Add({L"Docs", L"a"}, {}, L"a");
+    Add({L"Docs", L"b"}, {L"y", L"z"}, L"second b");
+    EXPECT_FALSE(Add({L"Docs", L""}));
+    const auto extensions = core.GetExtensions();
+    ASSERT_EQ(extensions.size(), 2u);
+    EXPECT_EQ(extensions[0].nameParts, (Names{L"Docs", L"b"}));
+    EXPECT_EQ(extensions[0].arguments, (Names{L"y", L"z"}));
+    EXPECT_EQ(extensions[0].description, L"second b");
+    EXPECT_EQ(extensions[1].nameParts, (Names{L"Docs", L"a"}));
+}
+
+}  // namespace
+}  // namespace TavoCoreTest
