@@ -1,0 +1,95 @@
+// A walk through every App command of the command module, run by
+//   tavo-shell examples/tour.js
+// Each step prints what it did; the last one ends the shell through App.exit.
+
+// Files of the tour are found beside this script, wherever it is run from:
+// an error object names the file of the code that made it.
+function folderOfThisScript() {
+    var file = new Error().fileName;
+    var slash = file.lastIndexOf("/");
+    return slash < 0 ? "." : file.substring(0, slash);
+}
+var here = folderOfThisScript();
+
+function step(title) {
+    print("");
+    print("== " + title);
+}
+
+step("The script engine");
+print("engine:", App.engineVersion());
+
+step("Open a model and import a second one");
+App.open(here + "/models/cube.obj");
+print("content types:", App.getContentType());
+App.import(here + "/models/pyramid.obj");
+print("content types:", App.getContentType());
+
+step("Save to a temporary folder");
+var saved = Host.makeTemporaryFolder() + "/cube-and-pyramid.obj";
+App.save(saved);
+
+step("Undo and redo");
+print("undo:", App.undo(), "->", App.getContentType());
+print("redo:", App.redo(), "->", App.getContentType());
+
+step("The view update switch");
+print("off:", App.enableUpdateOnContentModified(false));
+print("on again (the default argument):", App.enableUpdateOnContentModified());
+
+step("Clear the document and open the saved file");
+App.clearDocument();
+print("after clearing:", App.getContentType());
+App.open(saved);
+print("reopened:", App.getContentType());
+
+step("Extensions and help");
+print(App.addExtension(["Tour", "wave"], ["string who"], "waves at someone"));
+print("found for \"Tour.\":", JSON.stringify(App.findExtensions("Tour.")));
+print("found for \"Docs.getGreen\":", JSON.stringify(App.findExtensions("Docs.getGreen")));
+print("help for Docs.setColorScheme:", JSON.stringify(App.help("Docs.setColorScheme")));
+print("help for App.open:", JSON.stringify(App.help("App.open")));
+
+step("A script loaded from a file");
+print(App.loadScript(here + "/scripts/greeting.js"));
+print(greet("tour"));
+
+step("Plug-ins");
+// The list names each plug-in on a line of its own, with its products below.
+function pluginLines() {
+    return App.listPlugins().split("\n").filter(function(line) {
+        return line.indexOf("Content\t") === 0;
+    });
+}
+print(pluginLines().join("\n"));
+print(App.loadPlugin(Host.programFolder() + "/libtavo_example_plugin.so"));
+print(pluginLines().join("\n"));
+
+step("A hotkey bound and pressed");
+var presses = 0;
+function onCtrlP() { presses++; }
+print("bound:", App.setHotkey("Ctrl-P", "onCtrlP()"));
+Host.pressKey("Ctrl-P");
+Host.pressKey("Ctrl-P");
+print("presses:", presses);
+print("unbound:", App.unsetHotkey("Ctrl-P"));
+
+step("A ray fired and read");
+print("before any ray:", JSON.stringify(App.getPickRayEvent()));
+Host.fireRay([0.5, 0.5, 5], [0, 0, -1], 4.5);
+print("the ray:", JSON.stringify(App.getPickRayEvent()));
+
+step("The documentation colour scheme");
+Docs.setColorScheme("gold", true);
+var settings = Host.viewSettings();
+print("face:", JSON.stringify(settings.faceColor), "alpha", settings.faceAlpha);
+try {
+    Docs.setColorScheme("purple");
+} catch (e) {
+    print("purple:", e);
+}
+
+step("Exit");
+print("Tour finished.");
+App.exit();
+print("not reached: App.exit ends the shell");

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace TavoShell {
+
+// What the command line asks the shell to do.
+struct ShellOptions {
+    std::optional<std::string> modulePath;  // default: the module beside the shell
+    std::vector<std::string> codes;         // -e CODE, in order
+    std::vector<std::string> files;         // FILE.js, in order
+    bool interactive = false;               // -i
+    bool help = false;
+    bool version = false;
+    double timeoutSeconds = 0;  // 0: no limit
+};
+
+// The options, or std::nullopt with `error` set for a usage error.
+std::optional<ShellOptions> ParseCommandLine(const std::vector<std::string>& arguments,
+                                             std::string& error);
+
+// The text of --help.
+std::string UsageText();
+
+}  // namespace TavoShell

@@ -1,0 +1,17 @@
+#include "app/HeadlessCoreAccess.h"
+
+namespace TavoShell {
+
+void HeadlessCoreAccess::SetTessellationParameters(double sag, double step, double maxAngle) {
+    core_.SetTessellationParameters(sag, step, maxAngle);
+}
+
+bool HeadlessCoreAccess::PressKey(const std::wstring& combination, std::wstring& error) {
+    return core_.PressKey(combination, error);
+}
+
+void HeadlessCoreAccess::FireRay(const ZELVizCore::Ray& ray) {
+    core_.FireRay(ray);
+}
+
+}  // namespace TavoShell

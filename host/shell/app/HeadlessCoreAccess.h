@@ -1,0 +1,21 @@
+#pragma once
+
+#include "HeadlessCore.h"
+#include "bridge/CoreAccess.h"
+
+namespace TavoShell {
+
+// The host functions' view of the headless core.
+class HeadlessCoreAccess final : public CoreAccess {
+  public:
+    explicit HeadlessCoreAccess(TavoHost::HeadlessCore& core) : core_(core) {}
+    TavoHost::ViewSettings& GetViewSettings() override { return core_.GetViewSettings(); }
+    void SetTessellationParameters(double sag, double step, double maxAngle) override;
+    bool PressKey(const std::wstring& combination, std::wstring& error) override;
+    void FireRay(const ZELVizCore::Ray& ray) override;
+
+  private:
+    TavoHost::HeadlessCore& core_;
+};
+
+}  // namespace TavoShell

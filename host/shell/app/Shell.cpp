@@ -1,0 +1,182 @@
+#include "app/Shell.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "HeadlessCore.h"
+#include "TextEncoding.h"
+#include "app/HeadlessCoreAccess.h"
+#include "app/InteractivePrompt.h"
+#include "app/ModuleLibrary.h"
+#include "app/ScriptNames.h"
+#include "bridge/CommandFunctions.h"
+#include "bridge/ConsoleMessageSink.h"
+#include "bridge/HostFunctions.h"
+#include "bridge/ViewFunctions.h"
+#include "engine/DuktapeEngine.h"
+
+#ifndef TAVO_MODULE_FILE_NAME
+#define TAVO_MODULE_FILE_NAME "libTavoAppScriptStrongCommands.so"
+#endif
+
+namespace TavoShell {
+namespace {
+
+constexpr int kStatusScriptError = 1;
+constexpr int kStatusUsage = 2;
+
+void WriteLine(std::FILE* stream, const std::wstring& text) {
+    const std::string utf8 = TavoCore::Utf16ToUtf8(text) + "\n";
+    std::fwrite(utf8.data(), 1, utf8.size(), stream);
+    std::fflush(stream);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+std::string ReadStandardInput() {
+    std::ostringstream text;
+    text << std::cin.rdbuf();
+    return text.str();
+}
+
+// One script to run, with the name its errors carry.
+struct Source {
+    std::wstring name;
+    std::wstring text;
+};
+
+// Ends the process as soon as a command asked the application to quit:
+// nothing of the script after that call may run.
+[[noreturn]] void QuitNow() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::exit(0);
+}
+
+// Builds App, View and the host functions and runs the module's start-up
+// script; afterwards the engine is ready for the user's code.
+void PrepareEngine(DuktapeEngine& engine, CommandFunctions& commands, CoreAccess& access,
+                   const std::string& scriptNamespace, const std::string& programFolder) {
+    duk_context* context = engine.Context();
+    duk_push_global_object(context);
+    duk_push_object(context);
+    commands.DefineOn(context, -1);
+    duk_push_object(context);
+    DefineViewFunctions(context, -2, -1, access);
+    duk_put_prop_string(context, -3, "View");
+    duk_put_prop_string(context, -2, scriptNamespace.c_str());
+    duk_pop(context);
+    DefineHostFunctions(context, access, programFolder);
+}
+
+void AnnounceCommands(TavoHost::HeadlessCore& core, const CommandFunctions& commands) {
+    for (const auto& binding : commands.Bindings()) {
+        core.AddScriptCommand(TavoCore::Utf8ToUtf16(binding->callName),
+                              CallForm(binding->callName, *binding->command),
+                              binding->command->description);
+    }
+}
+
+bool CollectSources(const ShellOptions& options, std::vector<Source>& sources) {
+    for (std::size_t i = 0; i < options.codes.size(); ++i) {
+        sources.push_back({L"-e", TavoCore::Utf8ToUtf16(options.codes[i])});
+    }
+    for (const std::string& file : options.files) {
+        std::string text;
+        if (file == "-") {
+            text = ReadStandardInput();
+        } else if (!ReadWholeFile(file, text)) {
+            std::fprintf(stderr, "tavo-shell: cannot read script %s\n", file.c_str());
+            return false;
+        }
+        sources.push_back({TavoCore::Utf8ToUtf16(file), TavoCore::Utf8ToUtf16(text)});
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunShell(const ShellOptions& options) {
+    const std::string modulePath =
+        options.modulePath ? *options.modulePath : ProgramFolder() + "/" + TAVO_MODULE_FILE_NAME;
+    ModuleLibrary library;
+    std::string loadError;
+    if (!library.Load(modulePath, loadError)) {
+        std::fprintf(stderr, "tavo-shell: cannot load module %s: %s\n", modulePath.c_str(),
+                     loadError.c_str());
+        return kStatusUsage;
+    }
+    std::vector<Source> sources;
+    if (!CollectSources(options, sources)) {
+        return kStatusUsage;
+    }
+    const bool terminal = isatty(STDIN_FILENO) != 0;
+    const bool nothingGiven = options.codes.empty() && options.files.empty();
+    if (nothingGiven && !terminal && !options.interactive) {
+        sources.push_back({L"<stdin>", TavoCore::Utf8ToUtf16(ReadStandardInput())});
+    }
+
+    int status = 0;
+    {
+        const ZELCommandsNamespace::ZELStrongModule& module = *library.Module();
+        TavoHost::HeadlessCore core;
+        core.Install();
+        ConsoleMessageSink sink;
+        ZELCommandsNamespace::IMessageSink* previousSink =
+            ZELCommandsNamespace::InstallMessageSink(&sink);
+        bool quitRequested = false;
+        core.SetQuitHandler([&quitRequested] { quitRequested = true; });
+        CommandFunctions commands(module, [&quitRequested] {
+            if (quitRequested) {
+                QuitNow();
+            }
+        });
+        AnnounceCommands(core, commands);
+        HeadlessCoreAccess access(core);
+        {
+            DuktapeEngine engine;
+            engine.SetTimeLimit(std::chrono::duration<double>(options.timeoutSeconds));
+            core.SetScriptEngine(&engine);
+            PrepareEngine(engine, commands, access, module.GetNamespace(), ProgramFolder());
+            if (!engine.RunScript(module.GetStartupScript(), L"<startup>")) {
+                WriteLine(stderr, L"Warning: the module's start-up script failed: " +
+                                      engine.GetLastErrorMessage());
+            }
+            for (const Source& source : sources) {
+                if (!engine.RunScript(source.text, source.name)) {
+                    WriteLine(stderr, engine.GetLastErrorMessage());
+                    status = kStatusScriptError;
+                    break;
+                }
+            }
+            if (status == 0 && (options.interactive || (nothingGiven && terminal))) {
+                std::vector<std::string> names;
+                for (const auto& binding : commands.Bindings()) {
+                    names.push_back(binding->callName);
+                }
+                InteractivePrompt(engine, module, names).Run();
+            }
+            core.SetScriptEngine(nullptr);
+        }
+        ZELCommandsNamespace::InstallMessageSink(previousSink);
+        core.Uninstall();
+    }
+    return status;
+}
+
+}  // namespace TavoShell

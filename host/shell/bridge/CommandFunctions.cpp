@@ -1,0 +1,142 @@
+#include "bridge/CommandFunctions.h"
+
+#include <utility>
+
+#include "app/ScriptNames.h"
+#include "bridge/NativeErrors.h"
+#include "bridge/ScriptValues.h"
+#include "engine/EngineStrings.h"
+
+namespace TavoShell {
+
+using ZELCommandsNamespace::CommandBase;
+using ZELCommandsNamespace::PropertyBase;
+using ZELCommandsNamespace::PropertyImplBase;
+using ZELCommandsNamespace::RegisteredCommand;
+using ZELCommandsNamespace::WeakValue;
+
+namespace {
+
+constexpr const char* kBindingKey = DUK_HIDDEN_SYMBOL("commandBinding");
+
+std::wstring Widen(const std::string& ascii) {
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
+std::wstring Quoted(const std::string& name) {
+    return L"\"" + Widen(name) + L"\"";
+}
+
+std::wstring TypeOf(const PropertyImplBase& property) {
+    return Widen(property.GetStrongType().GetTypeName());
+}
+
+std::shared_ptr<PropertyImplBase> InputProperty(const CommandFunctions::Binding& binding,
+                                                CommandBase& command, const std::string& argument) {
+    const PropertyBase* property = command.GetReflectionInfo().FindProperty(argument);
+    std::shared_ptr<PropertyImplBase> impl =
+        property != nullptr ? PropertyBase::GetImplsPtr(*property) : nullptr;
+    if (!impl) {
+        throw std::logic_error(binding.callName + ": argument \"" + argument +
+                               "\" has no property");
+    }
+    return impl;
+}
+
+// Moves the script's arguments into the command's properties, in the order of
+// its argument list.
+void SetArguments(duk_context* context, const CommandFunctions::Binding& binding,
+                  CommandBase& command, duk_idx_t given) {
+    const std::vector<std::string>& arguments = binding.command->arguments;
+    if (static_cast<std::size_t>(given) > arguments.size()) {
+        throw ScriptTypeError(Widen(binding.callName) + L": unexpected argument " +
+                              std::to_wstring(arguments.size() + 1) + L"; the call is " +
+                              CallForm(binding.callName, *binding.command));
+    }
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::shared_ptr<PropertyImplBase> property =
+            InputProperty(binding, command, arguments[i]);
+        const auto index = static_cast<duk_idx_t>(i);
+        const bool optional = property->GetRequirement() == PropertyImplBase::OptionalArgument;
+        const bool leftOut = index >= given || (optional && duk_is_undefined(context, index));
+        if (leftOut) {
+            if (optional) {
+                continue;  // the command's default stays
+            }
+            throw ScriptTypeError(Widen(binding.callName) + L": missing argument " +
+                                  Quoted(arguments[i]) + L" of type " + TypeOf(*property));
+        }
+        const auto value = std::make_shared<const WeakValue>(ReadScriptValue(context, index));
+        if (!property->CanSetFrom(value) || !property->SetFrom(value)) {
+            throw ScriptTypeError(Widen(binding.callName) + L": argument " + Quoted(arguments[i]) +
+                                  L" must be of type " + TypeOf(*property) + L", got " +
+                                  DescribeScriptType(context, index));
+        }
+    }
+}
+
+duk_ret_t CallCommand(duk_context* context, const CommandFunctions::Binding& binding) {
+    const duk_idx_t given = duk_get_top(context);
+    const std::shared_ptr<CommandBase> command = binding.command->factory();
+    if (!command) {
+        throw std::logic_error(binding.callName + ": the command factory made no command");
+    }
+    SetArguments(context, binding, *command, given);
+    command->Run();
+    binding.owner->AfterCall();
+    if (!binding.command->returnValue) {
+        return 0;
+    }
+    PushScriptValue(context, *command->GetWeakReturnValue());
+    return 1;
+}
+
+const CommandFunctions::Binding& CurrentBinding(duk_context* context) {
+    duk_push_current_function(context);
+    duk_get_prop_string(context, -1, kBindingKey);
+    const auto* binding =
+        static_cast<const CommandFunctions::Binding*>(duk_get_pointer(context, -1));
+    duk_pop_2(context);
+    return *binding;
+}
+
+duk_ret_t CommandFunction(duk_context* context) {
+    const CommandFunctions::Binding& binding = CurrentBinding(context);
+    return GuardedNative(context, [&] { return CallCommand(context, binding); });
+}
+
+}  // namespace
+
+CommandFunctions::CommandFunctions(const ZELCommandsNamespace::ZELStrongModule& module,
+                                   std::function<void()> afterEachCall)
+    : afterEachCall_(std::move(afterEachCall)) {
+    for (const RegisteredCommand& command : module.GetCommands()) {
+        if (command.isConstructor) {
+            continue;
+        }
+        bindings_.push_back(std::make_unique<Binding>(
+            Binding{&command, ScriptCallName(module.GetNamespace(), command.name), this}));
+    }
+}
+
+CommandFunctions::~CommandFunctions() = default;
+
+void CommandFunctions::AfterCall() const {
+    if (afterEachCall_) {
+        afterEachCall_();
+    }
+}
+
+void CommandFunctions::DefineOn(duk_context* context, duk_idx_t target) {
+    target = duk_normalize_index(context, target);
+    for (const std::unique_ptr<Binding>& binding : bindings_) {
+        duk_push_c_function(context, &CommandFunction, DUK_VARARGS);
+        duk_push_pointer(context, binding.get());
+        duk_put_prop_string(context, -2, kBindingKey);
+        const std::string& callName = binding->callName;
+        const std::string property = callName.substr(callName.rfind('.') + 1);
+        duk_put_prop_string(context, target, property.c_str());
+    }
+}
+
+}  // namespace TavoShell

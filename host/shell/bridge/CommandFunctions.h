@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZELCommands/ZELStrongModule.h"
+#include "duktape.h"
+
+namespace TavoShell {
+
+// The script functions of a module's commands: one per registered command
+// (options constructors have none), named as scripts call them. A call makes
+// a fresh command object, sets its arguments through their strong types,
+// runs it and gives back its result.
+class CommandFunctions {
+  public:
+    // `afterEachCall` runs after every command that returned normally; the
+    // shell ends the process there when a command asked to quit.
+    CommandFunctions(const ZELCommandsNamespace::ZELStrongModule& module,
+                     std::function<void()> afterEachCall);
+    ~CommandFunctions();
+    CommandFunctions(const CommandFunctions&) = delete;
+    CommandFunctions& operator=(const CommandFunctions&) = delete;
+
+    // Defines the functions on the object at `target` under the registered
+    // names with their first letter lower-cased. This object must outlive
+    // the engine's use of them.
+    void DefineOn(duk_context* context, duk_idx_t target);
+
+    struct Binding {
+        const ZELCommandsNamespace::RegisteredCommand* command;
+        std::string callName;  // "App.open"
+        const CommandFunctions* owner;
+    };
+    const std::vector<std::unique_ptr<Binding>>& Bindings() const { return bindings_; }
+
+    void AfterCall() const;
+
+  private:
+    std::vector<std::unique_ptr<Binding>> bindings_;
+    std::function<void()> afterEachCall_;
+};
+
+}  // namespace TavoShell

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "HeadlessCore.h"
+
+namespace TavoShell {
+
+// What the host functions of scripts need from the application core. The
+// shell hands over the headless core; tests hand over a stand-in.
+class CoreAccess {
+  public:
+    virtual ~CoreAccess() = default;
+    virtual TavoHost::ViewSettings& GetViewSettings() = 0;
+    virtual void SetTessellationParameters(double sag, double step, double maxAngle) = 0;
+    virtual bool PressKey(const std::wstring& combination, std::wstring& error) = 0;
+    virtual void FireRay(const ZELVizCore::Ray& ray) = 0;
+};
+
+}  // namespace TavoShell

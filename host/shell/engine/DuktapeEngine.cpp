@@ -1,0 +1,125 @@
+#include "engine/DuktapeEngine.h"
+
+#include <sstream>
+#include <string>
+
+#include "engine/EngineStrings.h"
+
+namespace TavoShell {
+namespace {
+
+std::string VersionText() {
+    const long version = DUK_VERSION;
+    return "Duktape " + std::to_string(version / 10000) + "." +
+           std::to_string(version / 100 % 100) + "." + std::to_string(version % 100);
+}
+
+std::string SecondsText(double seconds) {
+    std::ostringstream text;
+    text << seconds;
+    return text.str();
+}
+
+std::wstring Widen(const std::string& ascii) {
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
+// What the prompt shows for a value: strings as they are, arrays and plain
+// objects as JSON, everything else as String(value) would.
+std::wstring DisplayText(duk_context* context, duk_idx_t index) {
+    if (duk_is_undefined(context, index)) {
+        return std::wstring();
+    }
+    if (duk_is_object(context, index) && !duk_is_function(context, index) &&
+        !duk_is_error(context, index)) {
+        duk_dup(context, index);
+        duk_json_encode(context, -1);
+        std::wstring text = ToWide(context, -1);
+        duk_pop(context);
+        return text;
+    }
+    return ToWide(context, index);
+}
+
+// Reads a property of the object at `index` without running into errors.
+bool GetOwnOrInherited(duk_context* context, duk_idx_t index, const char* key) {
+    return duk_get_prop_string(context, index, key) != 0;
+}
+
+}  // namespace
+
+DuktapeEngine::DuktapeEngine() : heap_(std::make_unique<EngineHeap>()) {}
+
+DuktapeEngine::~DuktapeEngine() = default;
+
+std::string DuktapeEngine::GetVersion() {
+    return VersionText();
+}
+
+bool DuktapeEngine::RunScript(std::wstring script, std::wstring sourceName) {
+    return Run(script, sourceName, Mode::Program, nullptr);
+}
+
+std::wstring DuktapeEngine::GetLastErrorMessage() {
+    return lastError_;
+}
+
+bool DuktapeEngine::Evaluate(const std::wstring& code, const std::wstring& sourceName,
+                             std::wstring& display) {
+    return Run(code, sourceName, Mode::Evaluation, &display);
+}
+
+bool DuktapeEngine::Run(const std::wstring& code, const std::wstring& sourceName, Mode mode,
+                        std::wstring* display) {
+    duk_context* context = Context();
+    const bool outermost = runDepth_ == 0;
+    if (outermost && timeLimit_.count() > 0) {
+        heap_->SetDeadline(EngineHeap::Clock::now() +
+                           std::chrono::duration_cast<EngineHeap::Clock::duration>(timeLimit_));
+    }
+    ++runDepth_;
+    PushWide(context, code);
+    PushWide(context, sourceName);
+    const duk_uint_t flags = mode == Mode::Evaluation ? DUK_COMPILE_EVAL : 0;
+    bool succeeded = duk_pcompile(context, flags) == 0 && duk_pcall(context, 0) == 0;
+    --runDepth_;
+
+    const bool timedOut = heap_->DeadlinePassed();
+    if (outermost) {
+        // Past this point the interrupt check must answer false again, or
+        // describing the error (which may run script code) would fail too.
+        heap_->SetDeadline(std::nullopt);
+    }
+    if (succeeded && display != nullptr) {
+        *display = DisplayText(context, -1);
+    }
+    if (!succeeded) {
+        lastError_ = DescribeError(-1, sourceName);
+        if (timedOut) {
+            lastError_ += L" (the script ran longer than the time limit of " +
+                          Widen(SecondsText(timeLimit_.count())) + L" s)";
+        }
+    }
+    duk_pop(context);
+    return succeeded;
+}
+
+std::wstring DuktapeEngine::DescribeError(duk_idx_t index, const std::wstring& sourceName) const {
+    duk_context* context = Context();
+    const duk_idx_t value = duk_normalize_index(context, index);
+    if (!duk_is_error(context, value)) {
+        return sourceName + L": uncaught exception: " + ToWide(context, value);
+    }
+    std::wstring where = sourceName;
+    if (GetOwnOrInherited(context, value, "fileName") && duk_is_string(context, -1)) {
+        where = ToWide(context, -1);
+    }
+    duk_pop(context);
+    if (GetOwnOrInherited(context, value, "lineNumber") && duk_is_number(context, -1)) {
+        where += L":" + Widen(std::to_string(static_cast<long>(duk_get_number(context, -1))));
+    }
+    duk_pop(context);
+    return where + L": " + ToWide(context, value);
+}
+
+}  // namespace TavoShell

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <optional>
+
+#include "duktape.h"
+
+namespace TavoShell {
+
+// One engine heap with the allocator and the interrupt check that the engine
+// calls back into. The heap's user data is this object, so it must not move:
+// it is neither copyable nor movable.
+class EngineHeap {
+  public:
+    // Answers true when the allocation of `size` bytes should fail, as a test
+    // of out-of-memory paths wants it.
+    using AllocationFailureInjector = std::function<bool(std::size_t size)>;
+    using Clock = std::chrono::steady_clock;
+
+    EngineHeap();
+    ~EngineHeap();
+    EngineHeap(const EngineHeap&) = delete;
+    EngineHeap& operator=(const EngineHeap&) = delete;
+
+    duk_context* Context() const { return context_; }
+
+    void SetAllocationFailureInjector(AllocationFailureInjector injector);
+
+    // While a deadline is set and passed, the engine raises an error at every
+    // interrupt, so that no script handler can keep a runaway script alive.
+    void SetDeadline(std::optional<Clock::time_point> deadline) { deadline_ = deadline; }
+    std::optional<Clock::time_point> GetDeadline() const { return deadline_; }
+    bool DeadlinePassed() const { return deadline_ && Clock::now() >= *deadline_; }
+
+    // Called by the engine, through the configuration hook.
+    bool ShouldInterrupt() const { return DeadlinePassed(); }
+
+  private:
+    static void* Allocate(void* heap, duk_size_t size);
+    static void* Reallocate(void* heap, void* block, duk_size_t size);
+    static void Free(void* heap, void* block);
+    [[noreturn]] static void Fatal(void* heap, const char* message);
+
+    bool AllocationShouldFail(std::size_t size) const;
+
+    AllocationFailureInjector failureInjector_;
+    std::optional<Clock::time_point> deadline_;
+    duk_context* context_ = nullptr;
+};
+
+}  // namespace TavoShell

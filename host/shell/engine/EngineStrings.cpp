@@ -1,0 +1,104 @@
+#include "engine/EngineStrings.h"
+
+namespace TavoShell {
+namespace {
+
+void AppendCodePoint(std::string& out, unsigned long code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+void AppendUnits(std::wstring& out, unsigned long code) {
+    if (code > 0xFFFF) {
+        code -= 0x10000;
+        out += static_cast<wchar_t>(0xD800 + (code >> 10));
+        out += static_cast<wchar_t>(0xDC00 + (code & 0x3FF));
+    } else {
+        out += static_cast<wchar_t>(code);
+    }
+}
+
+}  // namespace
+
+std::string ToEngineEncoding(std::wstring_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t unit : text) {
+        AppendCodePoint(out, static_cast<unsigned long>(unit) & 0xFFFF);
+    }
+    return out;
+}
+
+std::wstring FromEngineEncoding(std::string_view bytes) {
+    std::wstring out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        std::size_t length = 1;
+        unsigned long code = lead;
+        if (lead >= 0xF0) {
+            length = 4;
+            code = lead & 0x07;
+        } else if (lead >= 0xE0) {
+            length = 3;
+            code = lead & 0x0F;
+        } else if (lead >= 0xC0) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if (lead >= 0x80) {
+            // A stray continuation byte; the engine never makes one.
+            out += static_cast<wchar_t>(0xFFFD);
+            ++i;
+            continue;
+        }
+        if (i + length > bytes.size()) {
+            out += static_cast<wchar_t>(0xFFFD);
+            break;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            code = (code << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+        }
+        AppendUnits(out, code);
+        i += length;
+    }
+    return out;
+}
+
+void PushWide(duk_context* context, std::wstring_view text) {
+    const std::string encoded = ToEngineEncoding(text);
+    duk_push_lstring(context, encoded.data(), encoded.size());
+}
+
+std::wstring ToWide(duk_context* context, duk_idx_t index) {
+    duk_size_t length = 0;
+    const char* bytes = nullptr;
+    if (duk_is_string(context, index)) {
+        bytes = duk_get_lstring(context, index, &length);
+        return FromEngineEncoding(std::string_view(bytes, length));
+    }
+    duk_dup(context, index);
+    bytes = duk_safe_to_lstring(context, -1, &length);
+    std::wstring text = FromEngineEncoding(std::string_view(bytes, length));
+    duk_pop(context);
+    return text;
+}
+
+std::wstring WidenEachByte(std::string_view text) {
+    std::wstring wide;
+    wide.reserve(text.size());
+    for (char c : text) {
+        wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    }
+    return wide;
+}
+
+}  // namespace TavoShell

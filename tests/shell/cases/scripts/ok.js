@@ -1,0 +1,1 @@
+var loadedValue = 6 * 7;

@@ -1,0 +1,6 @@
+print("before the error");
+function fail() {
+    App.open(7);
+}
+fail();
+print("never printed");

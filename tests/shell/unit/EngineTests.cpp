@@ -1,0 +1,111 @@
+#include <chrono>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ShellTestSupport.h"
+#include "TextEncoding.h"
+#include "engine/EngineStrings.h"
+
+namespace TavoShellTest {
+namespace {
+
+using TavoShell::DuktapeEngine;
+
+TEST(Engine, ReportsItsVersion) {
+    DuktapeEngine engine;
+    EXPECT_EQ(engine.GetVersion(), "Duktape 2.7.0");
+}
+
+TEST(Engine, ErrorsNameTheSourceAndLine) {
+    struct Case {
+        const wchar_t* script;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {L"var a = 1;\n\nthrow new Error('boom');", L"x.js:3: Error: boom"},
+        {L"undefinedFunction();",
+         L"x.js:1: ReferenceError: identifier 'undefinedFunction' "
+         L"undefined"},
+        {L"throw 'not a defined style';", L"x.js: uncaught exception: not a defined style"},
+        {L"throw 42;", L"x.js: uncaught exception: 42"},
+    };
+    for (const Case& c : cases) {
+        DuktapeEngine engine;
+        EXPECT_FALSE(engine.RunScript(c.script, L"x.js"));
+        EXPECT_EQ(engine.GetLastErrorMessage(), c.message);
+    }
+}
+
+TEST(Engine, SyntaxErrorsNameTheSource) {
+    DuktapeEngine engine;
+    EXPECT_FALSE(engine.RunScript(L"var ok = 1;\nvar = ;", L"bad.js"));
+    const std::wstring message = engine.GetLastErrorMessage();
+    EXPECT_EQ(message.rfind(L"bad.js:2: SyntaxError: ", 0), 0u)
+        << std::string(message.begin(), message.end());
+}
+
+TEST(Engine, NestedRunsShareTheGlobalObject) {
+    DuktapeEngine engine;
+    ASSERT_TRUE(engine.RunScript(L"var shared = 41;", L"a.js"));
+    ASSERT_TRUE(engine.RunScript(L"shared++;", L"b.js"));
+    EXPECT_EQ(Eval(engine, L"shared"), L"42");
+}
+
+TEST(Engine, TheTimeLimitStopsARunawayScriptEvenThroughItsCatch) {
+    DuktapeEngine engine;
+    engine.SetTimeLimit(std::chrono::milliseconds(200));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(
+        engine.RunScript(L"for (;;) { try { while (true) {} } catch (e) {} }", L"loop.js"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(engine.GetLastErrorMessage(),
+              L"loop.js:1: RangeError: execution timeout (the script ran longer than the time "
+              L"limit of 0.2 s)");
+    EXPECT_TRUE(engine.RunScript(L"var afterwards = 1;", L"next.js"))
+        << "the limit covers each run on its own";
+}
+
+TEST(Engine, AllocationFailuresCanBeInjectedAndReachTheScriptAsErrors) {
+    DuktapeEngine engine;
+    bool failing = false;
+    engine.Heap().SetAllocationFailureInjector(
+        [&failing](std::size_t size) { return failing && size >= 4096; });
+    failing = true;
+    EXPECT_FALSE(
+        engine.RunScript(L"var s = 'x'; for (var i = 0; i < 24; i++) s = s + s;", L"big.js"));
+    EXPECT_EQ(engine.GetLastErrorMessage(), L"big.js:1: Error: alloc failed")
+        << TavoCore::Utf16ToUtf8(engine.GetLastErrorMessage());
+    failing = false;
+    EXPECT_TRUE(
+        engine.RunScript(L"var t = 'x'; for (var i = 0; i < 16; i++) t = t + t;", L"big.js"));
+}
+
+TEST(EngineStrings, Utf16TextsMakeTheRoundTripUnchanged) {
+    DuktapeEngine engine;
+    duk_context* context = engine.Context();
+    const std::wstring texts[] = {
+        L"plain",
+        std::wstring(),
+        std::wstring(L"a\0b", 3),
+        std::wstring{L'e', static_cast<wchar_t>(0xE9), static_cast<wchar_t>(0x20AC)},
+        std::wstring{static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xDE00)},  // a pair
+        std::wstring{L'x', static_cast<wchar_t>(0xDC00), L'y'},                    // lone
+    };
+    for (const std::wstring& text : texts) {
+        TavoShell::PushWide(context, text);
+        EXPECT_EQ(duk_get_length(context, -1), text.size()) << "one unit per element";
+        EXPECT_EQ(TavoShell::ToWide(context, -1), text);
+        duk_pop(context);
+    }
+}
+
+TEST(EngineStrings, CharactersOutsideTheBmpInSourceBecomeSurrogatePairs) {
+    DuktapeEngine engine;
+    // U+1F600 written as four bytes of UTF-8 in the source text.
+    const std::string source = "'\xF0\x9F\x98\x80'";
+    EXPECT_EQ(Eval(engine, TavoShell::FromEngineEncoding(source) + L".length"), L"2");
+}
+
+}  // namespace
+}  // namespace TavoShellTest

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "bridge/CoreAccess.h"
+#include "engine/DuktapeEngine.h"
+
+namespace TavoShellTest {
+
+// The host side of the core as the host functions see it, with what they set
+// kept for the test to read.
+class FakeCoreAccess final : public TavoShell::CoreAccess {
+  public:
+    TavoHost::ViewSettings& GetViewSettings() override { return settings; }
+    void SetTessellationParameters(double sag, double step, double maxAngle) override {
+        tessellation[0] = sag;
+        tessellation[1] = step;
+        tessellation[2] = maxAngle;
+    }
+    bool PressKey(const std::wstring& combination, std::wstring& error) override {
+        pressed = combination;
+        error = L"nothing bound";
+        return false;
+    }
+    void FireRay(const ZELVizCore::Ray& fired) override { ray = fired; }
+
+    TavoHost::ViewSettings settings;
+    double tessellation[3] = {0, 0, 0};
+    std::wstring pressed;
+    ZELVizCore::Ray ray;
+};
+
+// Evaluates `code` and gives the text the prompt would show, or the error
+// text prefixed with "error: ".
+std::wstring Eval(TavoShell::DuktapeEngine& engine, const std::wstring& code);
+
+}  // namespace TavoShellTest
