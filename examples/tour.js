@@ -5,7 +5,7 @@
 // Files of the tour are found beside this script, wherever it is run from:
 // an error object names the file of the code that made it.
 function folderOfThisScript() {
-    var file = new Error().fileName;
+    var file = /** @type {any} */ (new Error()).fileName;
     var slash = file.lastIndexOf("/");
     return slash < 0 ? "." : file.substring(0, slash);
 }
@@ -52,7 +52,8 @@ print("help for App.open:", JSON.stringify(App.help("App.open")));
 
 step("A script loaded from a file");
 print(App.loadScript(here + "/scripts/greeting.js"));
-print(greet("tour"));
+// greeting.js defined greet() as a global function.
+print(/** @type {any} */ (this).greet("tour"));
 
 step("Plug-ins");
 // The list names each plug-in on a line of its own, with its products below.

@@ -278,20 +278,37 @@ Declaration HostDeclaration(const HostFunction& function) {
     return declaration;
 }
 
-void Write(const Namespace& node, const std::string& indent, bool top, std::string& out) {
+void WriteDoc(const Declaration& function, const std::string& indent, std::string& out) {
+    out += indent + "/**\n";
+    for (const std::string& line : function.docLines) {
+        out += indent + " * " + line + "\n";
+    }
+    out += indent + " */\n";
+}
+
+// A namespace is declared as a constant of an object type, so that its members
+// may bear names that are reserved words ("import").
+void WriteMembers(const Namespace& node, const std::string& indent, std::string& out) {
     for (const Declaration& function : node.functions) {
-        out += indent + "/**\n";
-        for (const std::string& line : function.docLines) {
-            out += indent + " * " + line + "\n";
-        }
-        out += indent + " */\n";
-        out += indent + (top ? "declare function " : "function ") + function.name +
-               function.signature + ";\n";
+        WriteDoc(function, indent, out);
+        out += indent + function.name + function.signature + ";\n";
     }
     for (const auto& [name, child] : node.children) {
-        out += indent + (top ? "declare namespace " : "namespace ") + name + " {\n";
-        Write(*child, indent + "    ", false, out);
-        out += indent + "}\n";
+        out += indent + name + ": {\n";
+        WriteMembers(*child, indent + "    ", out);
+        out += indent + "};\n";
+    }
+}
+
+void WriteTopLevel(const Namespace& root, std::string& out) {
+    for (const Declaration& function : root.functions) {
+        WriteDoc(function, "", out);
+        out += "declare function " + function.name + function.signature + ";\n";
+    }
+    for (const auto& [name, child] : root.children) {
+        out += "declare const " + name + ": {\n";
+        WriteMembers(*child, "    ", out);
+        out += "};\n";
     }
 }
 
@@ -370,7 +387,7 @@ std::string TypeScriptDeclarations(const ScriptSurface& surface) {
     std::string out =
         "// Declarations of everything a script can call, generated from the running module\n"
         "// by `tavo-shell --typescript`. Do not edit.\n\n";
-    Write(root, "", true, out);
+    WriteTopLevel(root, out);
     return out;
 }
 

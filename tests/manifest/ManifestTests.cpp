@@ -79,14 +79,18 @@ TEST(ManifestTest, ScriptCallNamesLowerTheFirstLetterOnly) {
 TEST(TypeScriptTest, DeclaresNamespacesWithEscapedNames) {
     const auto module = CreateAndInitAppScriptStrongCommands();
     const std::string declarations = TavoHost::TypeScriptDeclarations(SurfaceOf(*module));
-    EXPECT_NE(declarations.find("declare namespace App {"), std::string::npos);
-    EXPECT_NE(declarations.find("function exit(): void;"), std::string::npos);
-    EXPECT_NE(declarations.find("declare namespace Docs {"), std::string::npos);
-    EXPECT_NE(declarations.find("function getGreenColor(): any;"), std::string::npos);
-    EXPECT_NE(declarations.find("function setColorScheme(...args: any[]): any;"),
+    EXPECT_NE(declarations.find("declare const App: {"), std::string::npos);
+    EXPECT_NE(declarations.find("    exit(): void;"), std::string::npos);
+    // Reserved words may name members, never parameters.
+    EXPECT_NE(declarations.find("    import(filename: string): void;"), std::string::npos);
+    EXPECT_NE(declarations.find("setHotkey(hotkey: string, function_: string): boolean;"),
               std::string::npos);
-    EXPECT_NE(declarations.find("function pressKey(combination: string): boolean;"),
+    EXPECT_NE(declarations.find("enableUpdateOnContentModified(enable?: boolean): boolean;"),
               std::string::npos);
+    EXPECT_NE(declarations.find("declare const Docs: {"), std::string::npos);
+    EXPECT_NE(declarations.find("    getGreenColor(): any;"), std::string::npos);
+    EXPECT_NE(declarations.find("    setColorScheme(...args: any[]): any;"), std::string::npos);
+    EXPECT_NE(declarations.find("    pressKey(combination: string): boolean;"), std::string::npos);
     // Descriptions never end a documentation comment early or break a line.
     EXPECT_EQ(declarations.find("colors\"\n"), std::string::npos);
 }

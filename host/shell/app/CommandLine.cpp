@@ -32,6 +32,10 @@ std::optional<ShellOptions> ParseCommandLine(const std::vector<std::string>& arg
             options.help = true;
         } else if (argument == "--version") {
             options.version = true;
+        } else if (argument == "--manifest") {
+            options.manifest = true;
+        } else if (argument == "--typescript") {
+            options.typescript = true;
         } else if (argument == "-i" || argument == "--interactive") {
             options.interactive = true;
         } else if (argument == "-e" || argument == "--module" || argument == "--timeout") {
@@ -66,6 +70,9 @@ std::string UsageText() {
            "                     one beside this program\n"
            "      --timeout SECONDS\n"
            "                     stop a script that runs longer than SECONDS\n"
+           "      --manifest     print a JSON manifest of everything a script can\n"
+           "                     call, once the start-up script has run, and exit\n"
+           "      --typescript   print TypeScript declarations of the same, and exit\n"
            "  -h, --help         show this text and exit\n"
            "      --version      show the version and exit\n"
            "\n"

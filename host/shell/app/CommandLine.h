@@ -14,6 +14,8 @@ struct ShellOptions {
     bool interactive = false;               // -i
     bool help = false;
     bool version = false;
+    bool manifest = false;    // --manifest: print the JSON manifest and exit
+    bool typescript = false;  // --typescript: print TypeScript declarations and exit
     double timeoutSeconds = 0;  // 0: no limit
 };
 

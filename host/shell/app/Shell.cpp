@@ -13,7 +13,9 @@
 
 #include "HeadlessCore.h"
 #include "TextEncoding.h"
+#include "Manifest.h"
 #include "app/HeadlessCoreAccess.h"
+#include "app/HostSurface.h"
 #include "app/InteractivePrompt.h"
 #include "app/ModuleLibrary.h"
 #include "app/ScriptNames.h"
@@ -92,6 +94,24 @@ void AnnounceCommands(TavoHost::HeadlessCore& core, const CommandFunctions& comm
     }
 }
 
+// Prints the manifest or the TypeScript declarations of what scripts can call
+// now: the module's commands, the extensions registered so far and the
+// shell's own functions.
+void PrintSurface(const ShellOptions& options, const ZELCommandsNamespace::ZELStrongModule& module,
+                  const TavoHost::HeadlessCore& core) {
+    TavoHost::ScriptSurface surface;
+    surface.module = &module;
+    for (const auto& extension : core.GetExtensions()) {
+        surface.extensions.push_back(
+            {extension.nameParts, extension.arguments, extension.description});
+    }
+    surface.hostFunctions = HostSurface();
+    const std::string text = options.manifest ? TavoHost::ManifestJson(surface)
+                                              : TavoHost::TypeScriptDeclarations(surface);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
 bool CollectSources(const ShellOptions& options, std::vector<Source>& sources) {
     for (std::size_t i = 0; i < options.codes.size(); ++i) {
         sources.push_back({L"-e", TavoCore::Utf8ToUtf16(options.codes[i])});
@@ -127,7 +147,8 @@ int RunShell(const ShellOptions& options) {
     }
     const bool terminal = isatty(STDIN_FILENO) != 0;
     const bool nothingGiven = options.codes.empty() && options.files.empty();
-    if (nothingGiven && !terminal && !options.interactive) {
+    const bool printsSurface = options.manifest || options.typescript;
+    if (nothingGiven && !terminal && !options.interactive && !printsSurface) {
         sources.push_back({L"<stdin>", TavoCore::Utf8ToUtf16(ReadStandardInput())});
     }
 
@@ -157,6 +178,10 @@ int RunShell(const ShellOptions& options) {
                 WriteLine(stderr, L"Warning: the module's start-up script failed: " +
                                       engine.GetLastErrorMessage());
             }
+            if (printsSurface) {
+                PrintSurface(options, module, core);
+                sources.clear();
+            }
             for (const Source& source : sources) {
                 if (!engine.RunScript(source.text, source.name)) {
                     WriteLine(stderr, engine.GetLastErrorMessage());
@@ -164,7 +189,8 @@ int RunShell(const ShellOptions& options) {
                     break;
                 }
             }
-            if (status == 0 && (options.interactive || (nothingGiven && terminal))) {
+            if (status == 0 && !printsSurface &&
+                (options.interactive || (nothingGiven && terminal))) {
                 std::vector<std::string> names;
                 for (const auto& binding : commands.Bindings()) {
                     names.push_back(binding->callName);

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +102,43 @@ TEST_F(HostFunctionsTest, PressKeyReportsWhatTheCoreRefused) {
     EXPECT_EQ(Eval(engine, L"try { Host.pressKey('Ctrl-Q') } catch (e) { String(e) }"),
               L"Error: Host.pressKey: nothing bound");
     EXPECT_EQ(core.pressed, L"Ctrl-Q");
+}
+
+}  // namespace
+}  // namespace TavoShellTest
+
+#include "app/HostSurface.h"
+
+namespace TavoShellTest {
+namespace {
+
+// The described surface and the functions the shell really defines are the
+// same set, so the manifest and the declarations cannot drift from the shell.
+TEST_F(HostFunctionsTest, DescribedSurfaceIsWhatTheShellDefines) {
+    const std::wstring defined = Eval(engine,
+        L"(function () {"
+        L"  var names = [];"
+        L"  function walk(object, prefix, depth) {"
+        L"    Object.keys(object).forEach(function (key) {"
+        L"      var value = object[key];"
+        L"      if (typeof value === 'function') names.push(prefix + key);"
+        L"      else if (value && typeof value === 'object' && depth < 3)"
+        L"        walk(value, prefix + key + '.', depth + 1);"
+        L"    });"
+        L"  }"
+        L"  walk(this, '', 0);"
+        L"  return names.sort().join(',');"
+        L"})()");
+    std::vector<std::string> described;
+    for (const auto& function : TavoShell::HostSurface()) {
+        described.push_back(function.dottedName);
+    }
+    std::sort(described.begin(), described.end());
+    std::wstring expected;
+    for (const std::string& name : described) {
+        expected += (expected.empty() ? L"" : L",") + std::wstring(name.begin(), name.end());
+    }
+    EXPECT_EQ(defined, expected);
 }
 
 }  // namespace
