@@ -6,8 +6,13 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libassimp-dev duktape-dev libedit-dev
-  nlohmann-json3-dev
+  nlohmann-json3-dev python3
 )
+# Node.js and npm come with the machine on most set-ups (and from another
+# source than Debian's); install Debian's only where there are none.
+if ! command -v npm >/dev/null 2>&1; then
+  packages+=(nodejs npm)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -22,3 +22,6 @@ for variant in normal sanitize; do
   echo "== $variant tests"
   ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
 done
+
+echo "== generated reference and declarations"
+bash "$root/scripts/check-generated.sh" "$root/build"
