@@ -52,16 +52,6 @@ std::string JsonArray(const Items& items, const std::string& indent, Write write
     return out + indent + "]";
 }
 
-// The input property behind an argument name, or nullptr.
-const PropertyInfo* PropertyOf(const RegisteredCommand& command, const std::string& argument) {
-    for (const PropertyInfo& property : command.properties) {
-        if (property.name == argument) {
-            return &property;
-        }
-    }
-    return nullptr;
-}
-
 bool HasOptionsConstructor(const ZELCommandsNamespace::ZELStrongModule& module,
                            const RegisteredCommand& command) {
     for (const RegisteredCommand& entry : module.GetCommands()) {
@@ -90,7 +80,7 @@ std::string CommandJson(const ZELCommandsNamespace::ZELStrongModule& module,
     out += indent + "  \"description\": " + Quoted(command.description) + ",\n";
     out += indent + "  \"arguments\": " +
            JsonArray(command.arguments, indent + "  ", [&](const std::string& name) {
-               const PropertyInfo* property = PropertyOf(command, name);
+               const PropertyInfo* property = ArgumentProperty(command, name);
                return "{\"name\": " + Quoted(name) + ", \"type\": " +
                       Quoted(property ? property->type->GetTypeName() : "unknown") +
                       ", \"required\": " +
@@ -222,7 +212,7 @@ Declaration CommandDeclaration(const RegisteredCommand& command) {
     // Only a trailing run of optional arguments may be marked with '?'.
     std::size_t firstTrailingOptional = command.arguments.size();
     while (firstTrailingOptional > 0) {
-        const PropertyInfo* p = PropertyOf(command, command.arguments[firstTrailingOptional - 1]);
+        const PropertyInfo* p = ArgumentProperty(command, command.arguments[firstTrailingOptional - 1]);
         if (!p || p->requirement != CommandBase::Optional) {
             break;
         }
@@ -230,7 +220,7 @@ Declaration CommandDeclaration(const RegisteredCommand& command) {
     }
     for (std::size_t i = 0; i < command.arguments.size(); ++i) {
         const std::string& name = command.arguments[i];
-        const PropertyInfo* property = PropertyOf(command, name);
+        const PropertyInfo* property = ArgumentProperty(command, name);
         const std::string type = property ? property->type->GetTypeName() : "unknown";
         const bool optional = property && property->requirement == CommandBase::Optional;
         parameters += (i ? ", " : "") + ParameterName(name) +
@@ -342,6 +332,16 @@ std::string ScriptCallName(const std::string& scriptNamespace, const std::string
         name[0] = static_cast<char>(name[0] - 'A' + 'a');
     }
     return scriptNamespace.empty() ? name : scriptNamespace + "." + name;
+}
+
+const PropertyInfo* ArgumentProperty(const RegisteredCommand& command,
+                                     const std::string& argument) {
+    for (const PropertyInfo& property : command.properties) {
+        if (property.name == argument) {
+            return &property;
+        }
+    }
+    return nullptr;
 }
 
 std::string ManifestJson(const ScriptSurface& surface) {

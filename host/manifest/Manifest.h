@@ -38,6 +38,10 @@ struct ScriptSurface {
 // dot and the registered name with its first letter lower-cased ("App.open").
 std::string ScriptCallName(const std::string& scriptNamespace, const std::string& registeredName);
 
+// The input property that an argument name of `command` stands for, or nullptr.
+const ZELCommandsNamespace::PropertyInfo* ArgumentProperty(
+    const ZELCommandsNamespace::RegisteredCommand& command, const std::string& argument);
+
 // The JSON manifest of the surface (shape documented in docs/MANIFEST.md).
 std::string ManifestJson(const ScriptSurface& surface);
 

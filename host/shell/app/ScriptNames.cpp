@@ -1,7 +1,5 @@
 #include "app/ScriptNames.h"
 
-#include <cctype>
-
 namespace TavoShell {
 
 using ZELCommandsNamespace::PropertyInfo;
@@ -14,24 +12,6 @@ std::wstring Widen(const std::string& ascii) {
 }
 
 }  // namespace
-
-std::string ScriptCallName(const std::string& scriptNamespace, const std::string& registeredName) {
-    std::string name = registeredName;
-    if (!name.empty()) {
-        name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
-    }
-    return scriptNamespace.empty() ? name : scriptNamespace + "." + name;
-}
-
-const PropertyInfo* ArgumentProperty(const RegisteredCommand& command,
-                                     const std::string& argument) {
-    for (const PropertyInfo& property : command.properties) {
-        if (property.name == argument) {
-            return &property;
-        }
-    }
-    return nullptr;
-}
 
 std::wstring CallForm(const std::string& callName, const RegisteredCommand& command) {
     std::wstring form = Widen(callName) + L"(";
