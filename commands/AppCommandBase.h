@@ -6,7 +6,7 @@ namespace Tavo::AppScriptCommands {
 
 // The base of every command class of this module.
 class AppCommandBase : public ZELCommandsNamespace::CommandBase {
-public:
+  public:
     AppCommandBase() = default;
     ~AppCommandBase() override;
 };

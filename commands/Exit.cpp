@@ -12,6 +12,8 @@ Exit::Exit() {
 
 Exit::~Exit() = default;
 
-void Exit::RunImpl() { TavoCore::SessionMgr::Instance().GetApplication()->Quit(); }
+void Exit::RunImpl() {
+    TavoCore::SessionMgr::Instance().GetApplication()->Quit();
+}
 
 }  // namespace Tavo::AppScriptCommands

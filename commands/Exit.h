@@ -8,12 +8,12 @@ namespace Tavo::AppScriptCommands {
 
 // Ends the application.
 class Exit : public AppCommandBase {
-public:
+  public:
     Exit();
     ~Exit() override;
     std::size_t SizeOfImpl() const override { return sizeof(*this); }
 
-protected:
+  protected:
     void RunImpl() override;
 };
 

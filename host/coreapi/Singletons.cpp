@@ -30,8 +30,12 @@ T* Replace(T*& slot, T* impl) {
 
 }  // namespace
 
-SessionMgr& SessionMgr::Instance() { return Installed(installedSessionMgr, "SessionMgr"); }
-SessionMgr* SessionMgr::Install(SessionMgr* impl) { return Replace(installedSessionMgr, impl); }
+SessionMgr& SessionMgr::Instance() {
+    return Installed(installedSessionMgr, "SessionMgr");
+}
+SessionMgr* SessionMgr::Install(SessionMgr* impl) {
+    return Replace(installedSessionMgr, impl);
+}
 
 PluginManager& PluginManager::Instance() {
     return Installed(installedPluginManager, "PluginManager");

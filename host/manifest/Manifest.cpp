@@ -14,17 +14,29 @@ using ZELCommandsNamespace::CommandBase;
 using ZELCommandsNamespace::PropertyInfo;
 using ZELCommandsNamespace::RegisteredCommand;
 
-std::string Utf8(const std::wstring& text) { return TavoCore::Utf16ToUtf8(text); }
+std::string Utf8(const std::wstring& text) {
+    return TavoCore::Utf16ToUtf8(text);
+}
 
 std::string Quoted(const std::string& text) {
     std::string out = "\"";
     for (unsigned char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char escape[8];
@@ -38,7 +50,9 @@ std::string Quoted(const std::string& text) {
     return out + "\"";
 }
 
-std::string Quoted(const std::wstring& text) { return Quoted(Utf8(text)); }
+std::string Quoted(const std::wstring& text) {
+    return Quoted(Utf8(text));
+}
 
 template <class Items, class Write>
 std::string JsonArray(const Items& items, const std::string& indent, Write write) {
@@ -78,23 +92,25 @@ std::string CommandJson(const ZELCommandsNamespace::ZELStrongModule& module,
            ",\n";
     out += indent + "  \"registeredName\": " + Quoted(command.name) + ",\n";
     out += indent + "  \"description\": " + Quoted(command.description) + ",\n";
-    out += indent + "  \"arguments\": " +
-           JsonArray(command.arguments, indent + "  ", [&](const std::string& name) {
-               const PropertyInfo* property = ArgumentProperty(command, name);
-               return "{\"name\": " + Quoted(name) + ", \"type\": " +
-                      Quoted(property ? property->type->GetTypeName() : "unknown") +
-                      ", \"required\": " +
-                      (property && property->requirement == CommandBase::Optional ? "false"
-                                                                                  : "true") +
-                      ", \"description\": " +
-                      (property ? Quoted(property->description) : "\"\"") + "}";
-           }) +
-           ",\n";
+    out +=
+        indent + "  \"arguments\": " +
+        JsonArray(command.arguments, indent + "  ",
+                  [&](const std::string& name) {
+                      const PropertyInfo* property = ArgumentProperty(command, name);
+                      return "{\"name\": " + Quoted(name) + ", \"type\": " +
+                             Quoted(property ? property->type->GetTypeName() : "unknown") +
+                             ", \"required\": " +
+                             (property && property->requirement == CommandBase::Optional ? "false"
+                                                                                         : "true") +
+                             ", \"description\": " +
+                             (property ? Quoted(property->description) : "\"\"") + "}";
+                  }) +
+        ",\n";
     out += indent + "  \"result\": " +
-           (command.returnValue ? "{\"type\": " + Quoted(command.returnValue->type->GetTypeName()) +
-                                      ", \"description\": " +
-                                      Quoted(command.returnValue->description) + "}"
-                                : std::string("null")) +
+           (command.returnValue
+                ? "{\"type\": " + Quoted(command.returnValue->type->GetTypeName()) +
+                      ", \"description\": " + Quoted(command.returnValue->description) + "}"
+                : std::string("null")) +
            ",\n";
     out += indent + "  \"hasOptionsConstructor\": " +
            (HasOptionsConstructor(module, command) ? "true" : "false") + "\n";
@@ -144,11 +160,11 @@ struct Namespace {
 
 const std::set<std::string>& ReservedWords() {
     static const std::set<std::string> words = {
-        "break",  "case",   "catch", "class",  "const",     "continue", "debugger", "default",
-        "delete", "do",     "else",  "enum",   "export",    "extends",  "false",    "finally",
-        "for",    "function", "if",  "import", "in",        "instanceof", "new",    "null",
-        "return", "super",  "switch", "this",  "throw",     "true",     "try",      "typeof",
-        "var",    "void",   "while", "with",   "arguments", "eval"};
+        "break",  "case",     "catch",  "class",  "const",     "continue",   "debugger", "default",
+        "delete", "do",       "else",   "enum",   "export",    "extends",    "false",    "finally",
+        "for",    "function", "if",     "import", "in",        "instanceof", "new",      "null",
+        "return", "super",    "switch", "this",   "throw",     "true",       "try",      "typeof",
+        "var",    "void",     "while",  "with",   "arguments", "eval"};
     return words;
 }
 
@@ -212,7 +228,8 @@ Declaration CommandDeclaration(const RegisteredCommand& command) {
     // Only a trailing run of optional arguments may be marked with '?'.
     std::size_t firstTrailingOptional = command.arguments.size();
     while (firstTrailingOptional > 0) {
-        const PropertyInfo* p = ArgumentProperty(command, command.arguments[firstTrailingOptional - 1]);
+        const PropertyInfo* p =
+            ArgumentProperty(command, command.arguments[firstTrailingOptional - 1]);
         if (!p || p->requirement != CommandBase::Optional) {
             break;
         }
@@ -234,7 +251,8 @@ Declaration CommandDeclaration(const RegisteredCommand& command) {
     std::string result = "void";
     if (command.returnValue) {
         result = command.returnValue->type->GetTypeName();
-        declaration.docLines.push_back("@returns " + DocText(Utf8(command.returnValue->description)));
+        declaration.docLines.push_back("@returns " +
+                                       DocText(Utf8(command.returnValue->description)));
     }
     declaration.signature = "(" + parameters + "): " + result;
     return declaration;
@@ -311,8 +329,8 @@ bool IsValidName(const std::vector<std::wstring>& parts) {
             return false;
         }
         for (wchar_t c : part) {
-            const bool letter = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') ||
-                                c == L'_' || c == L'$';
+            const bool letter =
+                (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'_' || c == L'$';
             if (!letter && !(c >= L'0' && c <= L'9')) {
                 return false;
             }
@@ -357,13 +375,14 @@ std::string ManifestJson(const ScriptSurface& surface) {
     out += "  \"module\": {\"name\": " + Quoted(module.GetName()) +
            ", \"description\": " + Quoted(module.GetDescription()) +
            ", \"namespace\": " + Quoted(module.GetNamespace()) + "},\n";
-    out += "  \"commands\": " +
-           JsonArray(commands, "  ",
-                     [&](const RegisteredCommand* command) { return CommandJson(module, *command); }) +
-           ",\n";
+    out +=
+        "  \"commands\": " +
+        JsonArray(commands, "  ",
+                  [&](const RegisteredCommand* command) { return CommandJson(module, *command); }) +
+        ",\n";
     out += "  \"extensions\": " + JsonArray(surface.extensions, "  ", ExtensionJson) + ",\n";
-    out += "  \"hostFunctions\": " + JsonArray(surface.hostFunctions, "  ", HostFunctionJson) +
-           "\n";
+    out +=
+        "  \"hostFunctions\": " + JsonArray(surface.hostFunctions, "  ", HostFunctionJson) + "\n";
     return out + "}\n";
 }
 

@@ -65,32 +65,41 @@ TEST(AccessorTest, ChecksAndTheirErrors) {
     const Case cases[] = {
         // Static methods raise their own texts untranslated.
         {"set static, null", [] { Text::Set(nullptr, L"x"); }, {"invalid_argument", kSetNull}},
-        {"set static, other class", [&] { Text::Set(&other, L"x"); },
+        {"set static, other class",
+         [&] { Text::Set(&other, L"x"); },
          {"invalid_argument", kSetType}},
         {"get static, null", [] { Text::Get(nullptr); }, {"invalid_argument", kGetNull}},
         {"get static, other class", [&] { Text::Get(&other); }, {"invalid_argument", kGetType}},
-        {"primitive set static, null", [] { Flag::Set(nullptr, true); },
+        {"primitive set static, null",
+         [] { Flag::Set(nullptr, true); },
          {"invalid_argument", kSetNull}},
-        {"primitive get static, other class", [&] { Flag::Get(&other); },
+        {"primitive get static, other class",
+         [&] { Flag::Get(&other); },
          {"invalid_argument", kGetType}},
         // No holder at all: both functions raise the set text directly.
         {"setter, no holder", [] { Text::Setter(nullptr, L"x"); }, {"invalid_argument", kSetNull}},
         {"getter, no holder", [] { delete Text::Getter(nullptr); }, {"invalid_argument", kSetNull}},
-        {"primitive setter, no holder", [] { Flag::Setter(nullptr, true); },
+        {"primitive setter, no holder",
+         [] { Flag::Setter(nullptr, true); },
          {"invalid_argument", kSetNull}},
-        {"primitive getter, no holder", [] { Flag::Getter(nullptr); },
+        {"primitive getter, no holder",
+         [] { Flag::Getter(nullptr); },
          {"invalid_argument", kSetNull}},
         // An empty holder or one of another class: the static method's text,
         // translated into a runtime error.
         {"setter, empty holder", [&] { Text::Setter(&empty, L"x"); }, {"runtime_error", kSetNull}},
         {"getter, empty holder", [&] { delete Text::Getter(&empty); }, {"runtime_error", kGetNull}},
-        {"setter, other class", [&] { Text::Setter(&otherHolder, L"x"); },
+        {"setter, other class",
+         [&] { Text::Setter(&otherHolder, L"x"); },
          {"runtime_error", kSetType}},
-        {"getter, other class", [&] { delete Text::Getter(&otherHolder); },
+        {"getter, other class",
+         [&] { delete Text::Getter(&otherHolder); },
          {"runtime_error", kGetType}},
-        {"primitive setter, empty holder", [&] { Flag::Setter(&empty, true); },
+        {"primitive setter, empty holder",
+         [&] { Flag::Setter(&empty, true); },
          {"runtime_error", kSetNull}},
-        {"primitive getter, other class", [&] { Flag::Getter(&otherHolder); },
+        {"primitive getter, other class",
+         [&] { Flag::Getter(&otherHolder); },
          {"runtime_error", kGetType}},
     };
     for (const Case& c : cases) {
@@ -125,8 +134,8 @@ TEST(AccessorTest, FailedSetKeepsTheMember) {
 }
 
 TEST(ErrorTranslationTest, CutsTextsAt2010Characters) {
-    for (std::size_t length : {std::size_t{0}, std::size_t{5}, std::size_t{2009},
-                               std::size_t{2010}, std::size_t{2011}, std::size_t{10000}}) {
+    for (std::size_t length : {std::size_t{0}, std::size_t{5}, std::size_t{2009}, std::size_t{2010},
+                               std::size_t{2011}, std::size_t{10000}}) {
         SCOPED_TRACE(length);
         std::string text(length, 'x');
         if (length > 0) {
@@ -134,9 +143,8 @@ TEST(ErrorTranslationTest, CutsTextsAt2010Characters) {
         }
         const std::string expected = text.substr(0, 2010);
         EXPECT_EQ(TruncateExceptionMessage(std::length_error(text), 2010), expected);
-        const Raised raised = RaisedBy([&] {
-            WithErrorTranslation([&] { throw std::length_error(text); });
-        });
+        const Raised raised =
+            RaisedBy([&] { WithErrorTranslation([&] { throw std::length_error(text); }); });
         EXPECT_EQ(raised, (Raised{"runtime_error", expected}));
     }
     EXPECT_EQ(TruncateExceptionMessage(std::runtime_error("abc"), 0), "");

@@ -23,7 +23,7 @@ using ZELCommandsNamespace::WStringType;
 // Test-only commands, each declaring one property through the operation of
 // the wrong kind.
 class BoolAsNonPrimitive : public AppCommandBase {
-public:
+  public:
     BoolAsNonPrimitive() {
         using A = PropertyAccessors<&BoolAsNonPrimitive::flag>;
         RegisterCommandInfo("BoolAsNonPrimitive", L"");
@@ -33,12 +33,12 @@ public:
     }
     bool flag = false;
 
-protected:
+  protected:
     void RunImpl() override {}
 };
 
 class StringAsPrimitive : public AppCommandBase {
-public:
+  public:
     StringAsPrimitive() {
         using A = PropertyAccessors<&StringAsPrimitive::text>;
         RegisterCommandInfo("StringAsPrimitive", L"");
@@ -48,12 +48,12 @@ public:
     }
     std::wstring text;
 
-protected:
+  protected:
     void RunImpl() override {}
 };
 
 class BoolReturnAsNonPrimitive : public AppCommandBase {
-public:
+  public:
     BoolReturnAsNonPrimitive() {
         using A = PropertyAccessors<&BoolReturnAsNonPrimitive::result>;
         RegisterCommandInfo("BoolReturnAsNonPrimitive", L"");
@@ -62,12 +62,12 @@ public:
     }
     bool result = false;
 
-protected:
+  protected:
     void RunImpl() override {}
 };
 
 class VectorReturnAsPrimitive : public AppCommandBase {
-public:
+  public:
     VectorReturnAsPrimitive() {
         using A = PropertyAccessors<&VectorReturnAsPrimitive::result>;
         RegisterCommandInfo("VectorReturnAsPrimitive", L"");
@@ -77,7 +77,7 @@ public:
     }
     std::vector<double> result;
 
-protected:
+  protected:
     void RunImpl() override {}
 };
 

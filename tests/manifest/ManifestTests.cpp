@@ -32,7 +32,8 @@ TEST(ManifestTest, ListsEveryRegistrationAsScriptsCallIt) {
     EXPECT_EQ(manifest["module"]["namespace"], "App");
     std::vector<const ZELCommandsNamespace::RegisteredCommand*> commands;
     for (const auto& command : module->GetCommands()) {
-        if (!command.isConstructor) commands.push_back(&command);
+        if (!command.isConstructor)
+            commands.push_back(&command);
     }
     ASSERT_EQ(manifest["commands"].size(), commands.size());
     for (std::size_t i = 0; i < commands.size(); ++i) {
@@ -48,7 +49,8 @@ TEST(ManifestTest, ListsEveryRegistrationAsScriptsCallIt) {
             EXPECT_EQ(argument["name"], registered.arguments[a]);
             bool matched = false;
             for (const auto& property : registered.properties) {
-                if (property.name != registered.arguments[a]) continue;
+                if (property.name != registered.arguments[a])
+                    continue;
                 matched = true;
                 EXPECT_EQ(argument["type"], property.type->GetTypeName());
                 EXPECT_EQ(argument["required"], property.requirement == CommandBase::Required);

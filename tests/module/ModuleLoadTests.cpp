@@ -78,7 +78,7 @@ DynamicTable ReadDynamicTable(const std::string& path) {
 }
 
 class ModuleLoadTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         handle_ = dlopen(TAVO_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle_, nullptr) << dlerror();
@@ -119,11 +119,11 @@ TEST(ModuleFileTest, ExportsExactlyTheTwoSymbols) {
 }
 
 TEST(ModuleFileTest, NeedsOnlyStandardAndHostLibraries) {
-    const std::set<std::string> allowed = {
-        "libZELCommandsInfra.so", "libTavoCore.so", "libstdc++.so.6", "libm.so.6",
-        "libgcc_s.so.1",          "libc.so.6",
-        // present only in the sanitizer build
-        "libasan.so.8", "libubsan.so.1"};
+    const std::set<std::string> allowed = {"libZELCommandsInfra.so", "libTavoCore.so",
+                                           "libstdc++.so.6", "libm.so.6", "libgcc_s.so.1",
+                                           "libc.so.6",
+                                           // present only in the sanitizer build
+                                           "libasan.so.8", "libubsan.so.1"};
     const DynamicTable table = ReadDynamicTable(TAVO_MODULE_PATH);
     EXPECT_TRUE(table.neededLibraries.count("libZELCommandsInfra.so"));
     for (const std::string& library : table.neededLibraries) {

@@ -23,7 +23,7 @@ using ZELCommandsNamespace::RegisteredCommand;
 using ZELCommandsNamespace::ZELStrongModule;
 
 class RejectedDeclaration : public Tavo::AppScriptCommands::AppCommandBase {
-public:
+  public:
     RejectedDeclaration() {
         using A = Tavo::AppScriptCommands::PropertyAccessors<&RejectedDeclaration::flag>;
         RegisterCommandInfo("Rejected", L"");
@@ -33,7 +33,7 @@ public:
     }
     bool flag = false;
 
-protected:
+  protected:
     void RunImpl() override {}
 };
 
@@ -59,8 +59,8 @@ TEST(RegistrationTest, OptionsConstructorFollowsItsCommandAtOnce) {
     ZELStrongModule module = MakeModule(&RegisterThree);
     module.Initialize();
     module.Initialize();  // runs the routine once only
-    EXPECT_EQ(Entries(module), (std::vector<std::string>{"Exit", "AllTypes", "AllTypes (options)",
-                                                         "Other"}));
+    EXPECT_EQ(Entries(module),
+              (std::vector<std::string>{"Exit", "AllTypes", "AllTypes (options)", "Other"}));
 }
 
 TEST(RegistrationTest, ModuleKeepsTheDeclarationAfterThePrototypeIsGone) {
@@ -93,12 +93,12 @@ TEST(RegistrationTest, FactoriesMakeFreshObjects) {
     const auto options = commands[2].factory();
     const auto otherOptions = commands[2].factory();
     ASSERT_TRUE(options->IsAConstructor());
-    auto* constructor = dynamic_cast<ZELCommandsNamespace::CommandOptionsConstructor*>(
-        options.get());
+    auto* constructor =
+        dynamic_cast<ZELCommandsNamespace::CommandOptionsConstructor*>(options.get());
     ASSERT_NE(constructor, nullptr);
-    EXPECT_NE(constructor->GetCommand(),
-              dynamic_cast<ZELCommandsNamespace::CommandOptionsConstructor&>(*otherOptions)
-                  .GetCommand());
+    EXPECT_NE(
+        constructor->GetCommand(),
+        dynamic_cast<ZELCommandsNamespace::CommandOptionsConstructor&>(*otherOptions).GetCommand());
     ASSERT_EQ(constructor->GetOptions().size(), 1u);
     EXPECT_EQ(constructor->GetOptions()[0].GetName(), "numbers");
     options->Run();  // fills each option with the command's current value
@@ -134,13 +134,26 @@ namespace {
 
 TEST(ModuleFactoryTest, RegistersEveryCommandInTheFixedOrder) {
     const auto module = CreateAndInitAppScriptStrongCommands();
-    EXPECT_EQ(Entries(*module),
-              (std::vector<std::string>{
-                  "AddExtension", "clearDocument", "Exit", "GetContentType",
-                  "EnableUpdateOnContentModified", "EnableUpdateOnContentModified (options)",
-                  "engineVersion", "FindExtensions", "Help", "Open", "Import", "Save",
-                  "LoadPlugin", "ListPlugins", "LoadScript", "GetPickRayEvent", "Redo",
-                  "SetHotkey", "Undo", "UnsetHotkey"}));
+    EXPECT_EQ(Entries(*module), (std::vector<std::string>{"AddExtension",
+                                                          "clearDocument",
+                                                          "Exit",
+                                                          "GetContentType",
+                                                          "EnableUpdateOnContentModified",
+                                                          "EnableUpdateOnContentModified (options)",
+                                                          "engineVersion",
+                                                          "FindExtensions",
+                                                          "Help",
+                                                          "Open",
+                                                          "Import",
+                                                          "Save",
+                                                          "LoadPlugin",
+                                                          "ListPlugins",
+                                                          "LoadScript",
+                                                          "GetPickRayEvent",
+                                                          "Redo",
+                                                          "SetHotkey",
+                                                          "Undo",
+                                                          "UnsetHotkey"}));
     for (const RegisteredCommand& command : module->GetCommands()) {
         SCOPED_TRACE(command.name);
         const auto object = command.factory();

@@ -14,15 +14,19 @@ namespace TavoTest {
 
 using ZELCommandsNamespace::WeakValue;
 
-inline WeakValue Str(const std::wstring& text) { return WeakValue(text); }
+inline WeakValue Str(const std::wstring& text) {
+    return WeakValue(text);
+}
 inline WeakValue Strs(const std::vector<std::wstring>& texts) {
     WeakValue::Array array;
-    for (const auto& text : texts) array.emplace_back(text);
+    for (const auto& text : texts)
+        array.emplace_back(text);
     return WeakValue(std::move(array));
 }
 inline WeakValue Nums(const std::vector<double>& numbers) {
     WeakValue::Array array;
-    for (double number : numbers) array.emplace_back(number);
+    for (double number : numbers)
+        array.emplace_back(number);
     return WeakValue(std::move(array));
 }
 

@@ -8,7 +8,9 @@
 namespace TavoTest {
 namespace {
 
-std::string Text(const std::wstring& text) { return TavoCore::Utf16ToUtf8(text); }
+std::string Text(const std::wstring& text) {
+    return TavoCore::Utf16ToUtf8(text);
+}
 
 std::string List(const std::vector<std::wstring>& items) {
     std::string out = "[";
@@ -18,7 +20,9 @@ std::string List(const std::vector<std::wstring>& items) {
     return out + "]";
 }
 
-const char* Bool(bool value) { return value ? "true" : "false"; }
+const char* Bool(bool value) {
+    return value ? "true" : "false";
+}
 
 }  // namespace
 
@@ -328,10 +332,18 @@ RecordingCore::~RecordingCore() {
     ZELCommandsNamespace::InstallMessageSink(previousSink_);
 }
 
-const std::vector<std::string>& RecordingCore::Journal() const { return parts_->journal; }
-void RecordingCore::ClearJournal() { parts_->journal.clear(); }
-void RecordingCore::FailAtCall(std::size_t index) { parts_->failAtIndex = index; }
-void RecordingCore::FailAt(const std::string& operation) { parts_->failAtOperation = operation; }
+const std::vector<std::string>& RecordingCore::Journal() const {
+    return parts_->journal;
+}
+void RecordingCore::ClearJournal() {
+    parts_->journal.clear();
+}
+void RecordingCore::FailAtCall(std::size_t index) {
+    parts_->failAtIndex = index;
+}
+void RecordingCore::FailAt(const std::string& operation) {
+    parts_->failAtOperation = operation;
+}
 
 std::string RecordingCore::InjectedErrorText(std::size_t index) {
     return "injected failure at call " + std::to_string(index);
@@ -340,6 +352,8 @@ std::string RecordingCore::InjectedErrorText(std::size_t index) {
 std::size_t RecordingCore::RegisteredListeners() const {
     return parts_->controller.listeners.size();
 }
-std::size_t RecordingCore::HotkeysTakenOver() const { return parts_->controller.hotkeys.size(); }
+std::size_t RecordingCore::HotkeysTakenOver() const {
+    return parts_->controller.hotkeys.size();
+}
 
 }  // namespace TavoTest

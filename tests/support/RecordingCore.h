@@ -15,11 +15,11 @@ namespace TavoTest {
 // A plug-in entry of either manager.
 class RecordingPlugin final : public TavoCore::APluginFactory,
                               public TavoCore::AScriptModulePluginFactory {
-public:
+  public:
     explicit RecordingPlugin(TavoCore::PluginInfo info) : info_(std::move(info)) {}
     TavoCore::PluginInfo GetInfo() const override { return info_; }
 
-private:
+  private:
     TavoCore::PluginInfo info_;
 };
 
@@ -30,7 +30,7 @@ private:
 // Constructing it installs it as the session manager, both plug-in managers
 // and the message sink; destroying it uninstalls them.
 class RecordingCore {
-public:
+  public:
     // What the core answers; tests change these before running a command.
     struct Answers {
         // Session parts; a part set to false is missing (nullptr).
@@ -114,7 +114,7 @@ public:
 
     struct Parts;
 
-private:
+  private:
     std::unique_ptr<Parts> parts_;
     TavoCore::SessionMgr* previousSessionMgr_;
     TavoCore::PluginManager* previousPluginManager_;

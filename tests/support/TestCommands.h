@@ -11,7 +11,7 @@ namespace TavoTest {
 // A command with one property of each value type and a result, for tests of
 // the property machinery.
 class AllTypesCommand : public Tavo::AppScriptCommands::AppCommandBase {
-public:
+  public:
     AllTypesCommand() {
         using namespace Tavo::AppScriptCommands;
         RegisterCommandInfo("AllTypes", L"A command with every value type.");
@@ -31,19 +31,19 @@ public:
     std::vector<double> numbers;
     std::vector<double> result;
 
-protected:
+  protected:
     void RunImpl() override { result = numbers; }
 };
 
 // Another command class, for the accessors' type checks.
 class OtherCommand : public Tavo::AppScriptCommands::AppCommandBase {
-public:
+  public:
     OtherCommand() {
         RegisterCommandInfo("Other", L"Another command.");
         Tavo::AppScriptCommands::DeclareArguments(this, {});
     }
 
-protected:
+  protected:
     void RunImpl() override {}
 };
 

@@ -8,7 +8,7 @@ namespace Brennic {
 
 // The application's script engine, supplied by the host.
 class TAVO_API AScriptEngine {
-public:
+  public:
     virtual ~AScriptEngine();
     virtual std::string GetVersion() = 0;
     // Runs `script`; `sourceName` names it in error messages. True on success.

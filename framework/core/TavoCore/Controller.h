@@ -8,17 +8,17 @@
 namespace TavoCore {
 
 class TAVO_API ControllerEvent {
-public:
+  public:
     explicit ControllerEvent(int kind) : kind_(kind) {}
     virtual ~ControllerEvent();
     int GetKind() const { return kind_; }
 
-private:
+  private:
     int kind_;
 };
 
 class TAVO_API IControllerListener {
-public:
+  public:
     virtual ~IControllerListener();
     // `event` may be nullptr.
     virtual void OnControllerEvent(ControllerEvent* event) = 0;
@@ -26,7 +26,7 @@ public:
 
 // The interaction controller of a session.
 class TAVO_API Controller {
-public:
+  public:
     virtual ~Controller();
     virtual void AddListener(IControllerListener* listener) = 0;
     virtual void RemoveListener(IControllerListener* listener) = 0;

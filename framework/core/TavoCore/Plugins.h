@@ -9,7 +9,7 @@
 namespace TavoCore {
 
 class TAVO_API PluginInfo {
-public:
+  public:
     PluginInfo(std::string name, std::wstring description, std::vector<std::string> products)
         : name_(std::move(name)),
           description_(std::move(description)),
@@ -18,27 +18,27 @@ public:
     const std::wstring& GetDescription() const { return description_; }
     const std::vector<std::string>& GetProducts() const { return products_; }
 
-private:
+  private:
     std::string name_;
     std::wstring description_;
     std::vector<std::string> products_;
 };
 
 class TAVO_API APluginFactory {
-public:
+  public:
     virtual ~APluginFactory();
     virtual PluginInfo GetInfo() const = 0;
 };
 
 class TAVO_API AScriptModulePluginFactory {
-public:
+  public:
     virtual ~AScriptModulePluginFactory();
     virtual PluginInfo GetInfo() const = 0;
 };
 
 // The registry of the core's plug-ins. The host installs the implementation.
 class TAVO_API PluginManager {
-public:
+  public:
     virtual ~PluginManager();
     static PluginManager& Instance();  // std::logic_error when none is installed
     static PluginManager* Install(PluginManager* impl);
@@ -48,7 +48,7 @@ public:
 
 // The registry of loaded script modules. The host installs the implementation.
 class TAVO_API ScriptPluginManager {
-public:
+  public:
     virtual ~ScriptPluginManager();
     static ScriptPluginManager& Instance();  // std::logic_error when none is installed
     static ScriptPluginManager* Install(ScriptPluginManager* impl);

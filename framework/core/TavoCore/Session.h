@@ -11,7 +11,7 @@
 namespace TavoCore {
 
 class TAVO_API Document {
-public:
+  public:
     virtual ~Document();
     virtual bool HasContent() const = 0;
     // Names of the kinds of content held, long and short forms.
@@ -22,7 +22,7 @@ public:
 };
 
 class TAVO_API ASession {
-public:
+  public:
     virtual ~ASession();
     virtual TavoCore::Document& Document() = 0;
     // Each of these may be nullptr.

@@ -10,21 +10,21 @@
 namespace TavoCore {
 
 class TAVO_API Application {
-public:
+  public:
     virtual ~Application();
     // Asks the application to end.
     virtual void Quit() = 0;
 };
 
 class TAVO_API Shell {
-public:
+  public:
     virtual ~Shell();
     virtual Brennic::AScriptEngine* GetScriptEngine() const = 0;
 };
 
 // The process-wide session manager. The host installs the implementation.
 class TAVO_API SessionMgr {
-public:
+  public:
     virtual ~SessionMgr();
 
     // The installed session manager; std::logic_error when none is installed.

@@ -5,7 +5,7 @@
 namespace ZELVizCore {
 
 class TAVO_API Camera {
-public:
+  public:
     virtual ~Camera();
     virtual bool GetCameraFlag() const = 0;
     virtual void SetCameraFlag(bool flag) = 0;
@@ -17,12 +17,12 @@ public:
 // A 3D view. Views that own a camera also implement ICameraProvider, which
 // callers reach by dynamic_cast.
 class TAVO_API IView3D {
-public:
+  public:
     virtual ~IView3D();
 };
 
 class TAVO_API ICameraProvider {
-public:
+  public:
     virtual ~ICameraProvider();
     // The view's camera; may be nullptr.
     virtual Camera* GetCamera() = 0;
@@ -31,7 +31,7 @@ public:
 // Tessellation parameters of the content renderer. Each getter sets
 // `isDefault` to whether the parameter is at its default value.
 class TAVO_API IContentRenderer {
-public:
+  public:
     virtual ~IContentRenderer();
     virtual double GetTesselationSag(bool& isDefault) const = 0;
     virtual double GetTesselationStep(bool& isDefault) const = 0;
