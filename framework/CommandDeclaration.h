@@ -2,10 +2,11 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 
-#include "ZELCommands/CommandBase.h"
 #include "PropertyAccessors.h"
 #include "PropertyDeclaration.h"
+#include "ZELCommands/CommandBase.h"
 
 namespace Tavo::AppScriptCommands {
 
@@ -21,9 +22,11 @@ struct MemberTraits<Member> {
 // Declares the input property whose value lives in `Member`, through the
 // declaration operation of its value type's kind, with the member's four
 // accessors.
+// The texts travel by value and are moved on to the property, so that a
+// literal is copied once, into the property that keeps it.
 template <auto Member>
-void DeclareInputProperty(ZELCommandsNamespace::CommandBase* command, const std::string& name,
-                          const std::wstring& description,
+void DeclareInputProperty(ZELCommandsNamespace::CommandBase* command, std::string name,
+                          std::wstring description,
                           ZELCommandsNamespace::PropertyBase::ArgRequirement requirement =
                               ZELCommandsNamespace::CommandBase::Required) {
     using T = typename declaration_detail::MemberTraits<Member>::Value;
@@ -32,30 +35,31 @@ void DeclareInputProperty(ZELCommandsNamespace::CommandBase* command, const std:
     using ZELCommandsNamespace::CommandBase;
     if constexpr (Access::kPrimitive) {
         ZELCommandsNamespace::DefinePrimitiveProperty<T, Type>(
-            command, name, description, CommandBase::EMPTY_DETAILED_DESCRIPTION, CommandBase::In,
-            requirement, &Access::Set, &Access::Get, &Access::Setter, &Access::Getter);
+            command, std::move(name), std::move(description),
+            CommandBase::EMPTY_DETAILED_DESCRIPTION, CommandBase::In, requirement, &Access::Set,
+            &Access::Get, &Access::Setter, &Access::Getter);
     } else {
         ZELCommandsNamespace::DefineProperty<T, Type>(
-            command, name, description, CommandBase::EMPTY_DETAILED_DESCRIPTION, CommandBase::In,
-            requirement, &Access::Set, &Access::Get, &Access::Setter, &Access::Getter);
+            command, std::move(name), std::move(description),
+            CommandBase::EMPTY_DETAILED_DESCRIPTION, CommandBase::In, requirement, &Access::Set,
+            &Access::Get, &Access::Setter, &Access::Getter);
     }
 }
 
 // Declares the return property "returnValue", whose value lives in `Member`.
 template <auto Member>
-void DeclareReturnProperty(ZELCommandsNamespace::CommandBase* command,
-                           const std::wstring& description) {
+void DeclareReturnProperty(ZELCommandsNamespace::CommandBase* command, std::wstring description) {
     using T = typename declaration_detail::MemberTraits<Member>::Value;
     using Type = typename StrongTypeOf<T>::Type;
     using Access = PropertyAccessors<Member>;
     using ZELCommandsNamespace::CommandBase;
     if constexpr (Access::kPrimitive) {
         ZELCommandsNamespace::DefinePrimitiveReturnProperty<T, Type>(
-            command, description, CommandBase::EMPTY_DETAILED_DESCRIPTION, &Access::Set,
+            command, std::move(description), CommandBase::EMPTY_DETAILED_DESCRIPTION, &Access::Set,
             &Access::Get, &Access::Setter, &Access::Getter);
     } else {
         ZELCommandsNamespace::DefineReturnProperty<T, Type>(
-            command, description, CommandBase::EMPTY_DETAILED_DESCRIPTION, &Access::Set,
+            command, std::move(description), CommandBase::EMPTY_DETAILED_DESCRIPTION, &Access::Set,
             &Access::Get, &Access::Setter, &Access::Getter);
     }
 }
@@ -64,10 +68,11 @@ void DeclareReturnProperty(ZELCommandsNamespace::CommandBase* command,
 inline void DeclareArguments(ZELCommandsNamespace::CommandBase* command,
                              std::initializer_list<const char*> names) {
     ZELCommandsNamespace::ArgumentList arguments;
+    arguments.Reserve(names.size());
     for (const char* name : names) {
-        arguments.AddArgument(name);
+        arguments.AddArgument(std::string(name));
     }
-    command->RegisterArgList(arguments, nullptr);
+    command->RegisterArgList(std::move(arguments), nullptr);
 }
 
 }  // namespace Tavo::AppScriptCommands

@@ -3,24 +3,26 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
-#include "ZELCommands/PropertyBase.h"
 #include "PropertyImpl.h"
+#include "ZELCommands/PropertyBase.h"
 
 // The handle of a property of value type T. It holds no value; the value is a
 // member of the command object that the implementation is bound to.
 template <class T, class Type>
 class Property : public ZELCommandsNamespace::PropertyBase {
-public:
+  public:
     using Impl = PropertyImpl<T, Type>;
 
-    Property(const std::string& name, const std::wstring& description,
-             const std::wstring& detailedDescription, InOutType direction,
-             ArgRequirement requirement, ZELCommandsNamespace::CommandBase* command,
-             typename Impl::SetStatic setStatic, typename Impl::GetStatic getStatic,
-             typename Impl::Setter setter, typename Impl::Getter getter)
-        : PropertyBase(new Impl(name, description, detailedDescription, direction, requirement,
-                                command, setStatic, getStatic, setter, getter)) {}
+    Property(std::string name, std::wstring description, std::wstring detailedDescription,
+             InOutType direction, ArgRequirement requirement,
+             ZELCommandsNamespace::CommandBase* command, typename Impl::SetStatic setStatic,
+             typename Impl::GetStatic getStatic, typename Impl::Setter setter,
+             typename Impl::Getter getter)
+        : PropertyBase(new Impl(std::move(name), std::move(description),
+                                std::move(detailedDescription), direction, requirement, command,
+                                setStatic, getStatic, setter, getter)) {}
 
     explicit Property(std::shared_ptr<ZELCommandsNamespace::PropertyImplBase> impl)
         : PropertyBase(std::move(impl)) {}

@@ -4,13 +4,14 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
+#include "TruncateExceptionMessage.h"
 #include "ZELCommands/AccessorTypes.h"
 #include "ZELCommands/CommandBase.h"
 #include "ZELCommands/KRTError.h"
 #include "ZELCommands/StrongTypes.h"
-#include "TruncateExceptionMessage.h"
 
 namespace Tavo::AppScriptCommands {
 
@@ -45,13 +46,15 @@ struct PropertyAccessors<Member> {
     // The set static method.
     static void Set(CommandBase* command, const T& value) {
         Cast(command, "null command pointer in set static method",
-             "invalid command type pointer in set static method")->*Member = value;
+             "invalid command type pointer in set static method")
+                ->*Member = value;
     }
 
     // The get static method.
     static T Get(CommandBase* command) {
         return Cast(command, "null command pointer in get static method",
-                    "invalid command type pointer in get static method")->*Member;
+                    "invalid command type pointer in get static method")
+                   ->*Member;
     }
 
     // The setter function.
@@ -73,10 +76,15 @@ struct PropertyAccessors<Member> {
         });
     }
 
-private:
+  private:
     static C* Cast(CommandBase* command, const char* nullText, const char* typeText) {
         if (command == nullptr) {
             throw std::invalid_argument(nullText);
+        }
+        // A command of exactly class C, by far the usual case, needs no
+        // walk of the class hierarchy; anything else takes the dynamic cast.
+        if (typeid(*command) == typeid(C)) {
+            return static_cast<C*>(command);
         }
         C* typed = dynamic_cast<C*>(command);
         if (typed == nullptr) {

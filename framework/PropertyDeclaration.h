@@ -2,87 +2,90 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
-#include "ZELCommands/CommandBase.h"
 #include "Property.h"
+#include "ZELCommands/CommandBase.h"
 
 // The four declaration operations. Each checks that the value type is of the
 // kind the operation is for, then registers a property bound to `command`.
 namespace ZELCommandsNamespace {
 namespace declaration_detail {
 
+// The texts of a rejected declaration are built only when it is rejected:
+// every command object runs its declarations, and almost none fails.
 template <class Type>
-void RequireKind(bool wantPrimitive, const std::string& subject, const CommandBase* command) {
-    if (Type::GetInstance().IsESPrimitive() != wantPrimitive) {
-        throw std::logic_error(subject + " of strong command (" + command->GetName() + ") as a " +
-                               (wantPrimitive ? "" : "non-") + "primitive type.");
+void RequireKind(bool wantPrimitive, const std::string* propertyName, const CommandBase* command) {
+    if (Type::GetInstance().IsESPrimitive() == wantPrimitive) {
+        return;
     }
+    const std::string subject =
+        propertyName != nullptr ? "You have incorrectly defined a property (" + *propertyName + ")"
+                                : std::string("You have incorrectly defined the return property ");
+    throw std::logic_error(subject + " of strong command (" + command->GetName() + ") as a " +
+                           (wantPrimitive ? "" : "non-") + "primitive type.");
 }
-
-inline std::string PropertySubject(const std::string& name) {
-    return "You have incorrectly defined a property (" + name + ")";
-}
-
-inline const std::string kReturnSubject = "You have incorrectly defined the return property ";
 
 template <class T, class Type>
-void RegisterReturn(CommandBase* command, const std::wstring& description,
-                    const std::wstring& detailedDescription, SetStaticMethod<T> setStatic,
+void RegisterReturn(CommandBase* command, std::wstring description,
+                    std::wstring detailedDescription, SetStaticMethod<T> setStatic,
                     GetStaticMethod<T> getStatic, SetterFunction<T> setter,
                     GetterFunction<T> getter) {
-    const Property<T, Type> property("returnValue", description, detailedDescription,
-                                     CommandBase::Out, CommandBase::Required, command, setStatic,
-                                     getStatic, setter, getter);
-    command->GetReflectionInfo().RegisterReturnValue(property);
+    Property<T, Type> property(
+        "returnValue", std::move(description), std::move(detailedDescription), CommandBase::Out,
+        CommandBase::Required, command, setStatic, getStatic, setter, getter);
+    // The local handle's share goes to the infrastructure as it is released.
+    command->GetReflectionInfo().RegisterReturnValue(std::move(property));
 }
 
 }  // namespace declaration_detail
 
 template <class T, class Type>
-void DefineProperty(CommandBase* command, const std::string& name, const std::wstring& description,
-                    const std::wstring& detailedDescription, PropertyBase::InOutType direction,
+void DefineProperty(CommandBase* command, std::string name, std::wstring description,
+                    std::wstring detailedDescription, PropertyBase::InOutType direction,
                     PropertyBase::ArgRequirement requirement, SetStaticMethod<T> setStatic,
                     GetStaticMethod<T> getStatic, SetterFunction<T> setter,
                     GetterFunction<T> getter) {
-    declaration_detail::RequireKind<Type>(false, declaration_detail::PropertySubject(name),
-                                          command);
-    const Property<T, Type> property(name, description, detailedDescription, direction,
-                                     requirement, command, setStatic, getStatic, setter, getter);
-    command->Register(property);
+    declaration_detail::RequireKind<Type>(false, &name, command);
+    Property<T, Type> property(std::move(name), std::move(description),
+                               std::move(detailedDescription), direction, requirement, command,
+                               setStatic, getStatic, setter, getter);
+    command->Register(std::move(property));
 }
 
 template <class T, class Type>
-void DefinePrimitiveProperty(CommandBase* command, const std::string& name,
-                             const std::wstring& description,
-                             const std::wstring& detailedDescription,
-                             PropertyBase::InOutType direction,
-                             PropertyBase::ArgRequirement requirement,
-                             SetStaticMethod<T> setStatic, GetStaticMethod<T> getStatic,
-                             SetterFunction<T> setter, GetterFunction<T> getter) {
-    declaration_detail::RequireKind<Type>(true, declaration_detail::PropertySubject(name), command);
-    const Property<T, Type> property(name, description, detailedDescription, direction,
-                                     requirement, command, setStatic, getStatic, setter, getter);
-    command->Register(property);
+void DefinePrimitiveProperty(CommandBase* command, std::string name, std::wstring description,
+                             std::wstring detailedDescription, PropertyBase::InOutType direction,
+                             PropertyBase::ArgRequirement requirement, SetStaticMethod<T> setStatic,
+                             GetStaticMethod<T> getStatic, SetterFunction<T> setter,
+                             GetterFunction<T> getter) {
+    declaration_detail::RequireKind<Type>(true, &name, command);
+    Property<T, Type> property(std::move(name), std::move(description),
+                               std::move(detailedDescription), direction, requirement, command,
+                               setStatic, getStatic, setter, getter);
+    command->Register(std::move(property));
 }
 
 template <class T, class Type>
-void DefineReturnProperty(CommandBase* command, const std::wstring& description,
-                          const std::wstring& detailedDescription, SetStaticMethod<T> setStatic,
+void DefineReturnProperty(CommandBase* command, std::wstring description,
+                          std::wstring detailedDescription, SetStaticMethod<T> setStatic,
                           GetStaticMethod<T> getStatic, SetterFunction<T> setter,
                           GetterFunction<T> getter) {
-    declaration_detail::RequireKind<Type>(false, declaration_detail::kReturnSubject, command);
-    declaration_detail::RegisterReturn<T, Type>(command, description, detailedDescription,
-                                                setStatic, getStatic, setter, getter);
+    declaration_detail::RequireKind<Type>(false, nullptr, command);
+    declaration_detail::RegisterReturn<T, Type>(command, std::move(description),
+                                                std::move(detailedDescription), setStatic,
+                                                getStatic, setter, getter);
 }
 
 template <class T, class Type>
-void DefinePrimitiveReturnProperty(CommandBase* command, const std::wstring& description,
-                                   const std::wstring& detailedDescription,
-                                   SetStaticMethod<T> setStatic, GetStaticMethod<T> getStatic,
-                                   SetterFunction<T> setter, GetterFunction<T> getter) {
-    declaration_detail::RequireKind<Type>(true, declaration_detail::kReturnSubject, command);
-    declaration_detail::RegisterReturn<T, Type>(command, description, detailedDescription,
-                                                setStatic, getStatic, setter, getter);
+void DefinePrimitiveReturnProperty(CommandBase* command, std::wstring description,
+                                   std::wstring detailedDescription, SetStaticMethod<T> setStatic,
+                                   GetStaticMethod<T> getStatic, SetterFunction<T> setter,
+                                   GetterFunction<T> getter) {
+    declaration_detail::RequireKind<Type>(true, nullptr, command);
+    declaration_detail::RegisterReturn<T, Type>(command, std::move(description),
+                                                std::move(detailedDescription), setStatic,
+                                                getStatic, setter, getter);
 }
 
 }  // namespace ZELCommandsNamespace

@@ -2,11 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "StrongTypeProperty.h"
 #include "ZELCommands/AccessorTypes.h"
 #include "ZELCommands/CommandBase.h"
 #include "ZELCommands/PropertyBase.h"
-#include "StrongTypeProperty.h"
 
 template <class T, class Type>
 class Property;
@@ -16,7 +17,7 @@ class Property;
 // member and script values through the strong type Type.
 template <class T, class Type>
 class PropertyImpl : public ZELCommandsNamespace::PropertyImplBase {
-public:
+  public:
     using CommandBase = ZELCommandsNamespace::CommandBase;
     using SetStatic = ZELCommandsNamespace::SetStaticMethod<T>;
     using GetStatic = ZELCommandsNamespace::GetStaticMethod<T>;
@@ -24,11 +25,12 @@ public:
     using Getter = ZELCommandsNamespace::GetterFunction<T>;
     static constexpr bool kPrimitive = ZELCommandsNamespace::IsPrimitiveValueType<T>;
 
-    PropertyImpl(const std::string& name, const std::wstring& description,
-                 const std::wstring& detailedDescription, InOutType direction,
-                 ArgRequirement requirement, CommandBase* command, SetStatic setStatic,
-                 GetStatic getStatic, Setter setterFunction, Getter getterFunction)
-        : PropertyImplBase(name, description, detailedDescription, direction, requirement),
+    PropertyImpl(std::string name, std::wstring description, std::wstring detailedDescription,
+                 InOutType direction, ArgRequirement requirement, CommandBase* command,
+                 SetStatic setStatic, GetStatic getStatic, Setter setterFunction,
+                 Getter getterFunction)
+        : PropertyImplBase(std::move(name), std::move(description), std::move(detailedDescription),
+                           direction, requirement),
           command(command),
           setStaticMethod(setStatic),
           getStaticMethod(getStatic) {
@@ -43,9 +45,10 @@ public:
 
     ~PropertyImpl() override = default;
 
+    // Answers what Extract would, without making the copy that a conversion
+    // into a local value would cost; hosts ask before every SetFrom.
     bool CanSetFrom(const ZELCommandsNamespace::ConstWeakValuePtr& value) const override {
-        T converted{};
-        return Type::Extract(value, converted);
+        return Type::CanExtract(value);
     }
 
     void CopyFrom(const ZELCommandsNamespace::PropertyBase& other) override;
@@ -59,6 +62,7 @@ public:
         return true;
     }
 
+    // The copy that GetValue returns is moved into the script value.
     void GetInto(ZELCommandsNamespace::WeakValuePtr& value) const override {
         value = Type::CreateWeakValue(GetValue());
     }
@@ -68,17 +72,15 @@ public:
     }
 
     ZELCommandsNamespace::UntypedFunctionPointer GetGetterFunctionPointer() const override {
-        return isPrimitive ? reinterpret_cast<ZELCommandsNamespace::UntypedFunctionPointer>(
-                                 primitiveGetter)
-                           : reinterpret_cast<ZELCommandsNamespace::UntypedFunctionPointer>(
-                                 getter);
+        return isPrimitive
+                   ? reinterpret_cast<ZELCommandsNamespace::UntypedFunctionPointer>(primitiveGetter)
+                   : reinterpret_cast<ZELCommandsNamespace::UntypedFunctionPointer>(getter);
     }
 
     ZELCommandsNamespace::UntypedFunctionPointer GetSetterFunctionPointer() const override {
-        return isPrimitive ? reinterpret_cast<ZELCommandsNamespace::UntypedFunctionPointer>(
-                                 primitiveSetter)
-                           : reinterpret_cast<ZELCommandsNamespace::UntypedFunctionPointer>(
-                                 setter);
+        return isPrimitive
+                   ? reinterpret_cast<ZELCommandsNamespace::UntypedFunctionPointer>(primitiveSetter)
+                   : reinterpret_cast<ZELCommandsNamespace::UntypedFunctionPointer>(setter);
     }
 
     bool IsPrimitive() const override { return isPrimitive; }
@@ -93,7 +95,7 @@ public:
     T GetValue() const { return getStaticMethod(command); }
     void SetValue(const T& value) { setStaticMethod(command, value); }
 
-private:
+  private:
     CommandBase* command;
     SetStatic setStaticMethod;
     GetStatic getStaticMethod;

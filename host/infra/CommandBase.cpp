@@ -29,9 +29,13 @@ void ReflectionInfo::RegisterReturnValue(const PropertyBase& property) {
     returnValue_ = property;
 }
 
+void ReflectionInfo::RegisterReturnValue(PropertyBase&& property) {
+    returnValue_ = std::move(property);
+}
+
 bool ReflectionInfo::ContainsOptionalProperties() const {
     for (const PropertyBase& property : properties_) {
-        const auto impl = PropertyBase::GetImplsPtr(property);
+        const PropertyImplBase* impl = property.GetImplPointer();
         if (impl && impl->GetRequirement() == PropertyImplBase::OptionalArgument) {
             return true;
         }
@@ -44,8 +48,9 @@ const PropertyBase* ReflectionInfo::GetReturnValue() const {
 }
 
 const PropertyBase* ReflectionInfo::FindProperty(const std::string& name) const {
+    // Hosts look properties up on every call: no shared-pointer copies here.
     for (const PropertyBase& property : properties_) {
-        const auto impl = PropertyBase::GetImplsPtr(property);
+        const PropertyImplBase* impl = property.GetImplPointer();
         if (impl && impl->GetName() == name) {
             return &property;
         }
@@ -56,39 +61,74 @@ const PropertyBase* ReflectionInfo::FindProperty(const std::string& name) const 
 CommandBase::CommandBase() = default;
 CommandBase::~CommandBase() = default;
 
-bool CommandBase::IsAConstructor() const { return false; }
+bool CommandBase::IsAConstructor() const {
+    return false;
+}
 
 WeakValuePtr CommandBase::GetWeakReturnValue() const {
-    WeakValuePtr value = std::make_shared<WeakValue>();
+    // GetInto replaces the value it is given, so the undefined value is only
+    // made when nothing replaces it.
+    WeakValuePtr value;
     if (const PropertyBase* property = reflection_.GetReturnValue()) {
-        if (const auto impl = PropertyBase::GetImplsPtr(*property)) {
+        if (PropertyImplBase* impl = property->GetImplPointer()) {
             impl->GetInto(value);
         }
+    }
+    if (!value) {
+        value = std::make_shared<WeakValue>();
     }
     return value;
 }
 
-const std::string& CommandBase::GetCommandName() const { return reflection_.name_; }
+const std::string& CommandBase::GetCommandName() const {
+    return reflection_.name_;
+}
 
-std::size_t CommandBase::SizeOfImpl() const { return sizeof(CommandBase); }
+std::size_t CommandBase::SizeOfImpl() const {
+    return sizeof(CommandBase);
+}
 
-void CommandBase::RegisterCommandInfo(const std::string& name, const std::wstring& description) {
-    reflection_.name_ = name;
-    reflection_.description_ = description;
+void CommandBase::RegisterCommandInfo(std::string name, std::wstring description) {
+    reflection_.name_ = std::move(name);
+    reflection_.description_ = std::move(description);
 }
 
 void CommandBase::RegisterArgList(const ArgumentList& arguments, ArgListHook /*hook*/) {
     reflection_.arguments_ = arguments;
 }
 
-void CommandBase::PrintMessage(const std::wstring& text) const { Sink().PrintMessage(text); }
+void CommandBase::RegisterArgList(ArgumentList&& arguments, ArgListHook /*hook*/) {
+    reflection_.arguments_ = std::move(arguments);
+}
+
+void CommandBase::PrintMessage(const std::wstring& text) const {
+    Sink().PrintMessage(text);
+}
 
 void CommandBase::LogWarningMessage(const std::wstring& text, int level) const {
     Sink().LogWarningMessage(text, level);
 }
 
+namespace {
+
+// Commands declare a handful of inputs; one block holds them all.
+void MakeRoomForInputs(std::vector<PropertyBase>& properties) {
+    constexpr std::size_t kTypicalInputCount = 4;
+    if (properties.empty()) {
+        properties.reserve(kTypicalInputCount);
+    }
+}
+
+}  // namespace
+
 void CommandBase::Register(const PropertyBase& property) {
+    MakeRoomForInputs(reflection_.properties_);
     reflection_.properties_.push_back(property);
+}
+
+void CommandBase::Register(PropertyBase&& property) {
+    MakeRoomForInputs(reflection_.properties_);
+    reflection_.properties_.push_back(std::move(property));
 }
 
 CommandOptionsConstructor::CommandOptionsConstructor(std::shared_ptr<CommandBase> command)

@@ -1,5 +1,7 @@
 #include "ZELCommands/StrongTypes.h"
 
+#include <utility>
+
 namespace ZELCommandsNamespace {
 namespace {
 
@@ -24,6 +26,22 @@ bool ExtractArray(const ConstWeakValuePtr& value, WeakValue::Kind elementKind, R
     return true;
 }
 
+bool IsArrayOf(const ConstWeakValuePtr& value, WeakValue::Kind elementKind) {
+    if (!value || value->GetKind() != WeakValue::Kind::Array) {
+        return false;
+    }
+    for (const WeakValue& element : value->AsArray()) {
+        if (element.GetKind() != elementKind) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsOfKind(const ConstWeakValuePtr& value, WeakValue::Kind kind) {
+    return value && value->GetKind() == kind;
+}
+
 }  // namespace
 
 StrongTypeBase::~StrongTypeBase() = default;
@@ -41,7 +59,13 @@ bool BoolType::Extract(const ConstWeakValuePtr& value, bool& out) {
     return true;
 }
 
-WeakValuePtr BoolType::CreateWeakValue(bool value) { return std::make_shared<WeakValue>(value); }
+bool BoolType::CanExtract(const ConstWeakValuePtr& value) {
+    return IsOfKind(value, WeakValue::Kind::Boolean);
+}
+
+WeakValuePtr BoolType::CreateWeakValue(bool value) {
+    return std::make_shared<WeakValue>(value);
+}
 
 const WStringType& WStringType::GetInstance() {
     static const WStringType instance;
@@ -56,8 +80,16 @@ bool WStringType::Extract(const ConstWeakValuePtr& value, std::wstring& out) {
     return true;
 }
 
+bool WStringType::CanExtract(const ConstWeakValuePtr& value) {
+    return IsOfKind(value, WeakValue::Kind::String);
+}
+
 WeakValuePtr WStringType::CreateWeakValue(const std::wstring& value) {
     return std::make_shared<WeakValue>(value);
+}
+
+WeakValuePtr WStringType::CreateWeakValue(std::wstring&& value) {
+    return std::make_shared<WeakValue>(std::move(value));
 }
 
 const VectorOfWStringType& VectorOfWStringType::GetInstance() {
@@ -65,10 +97,22 @@ const VectorOfWStringType& VectorOfWStringType::GetInstance() {
     return instance;
 }
 
-bool VectorOfWStringType::Extract(const ConstWeakValuePtr& value,
-                                  std::vector<std::wstring>& out) {
+bool VectorOfWStringType::Extract(const ConstWeakValuePtr& value, std::vector<std::wstring>& out) {
     return ExtractArray(
         value, WeakValue::Kind::String, [](const WeakValue& e) { return e.AsString(); }, out);
+}
+
+bool VectorOfWStringType::CanExtract(const ConstWeakValuePtr& value) {
+    return IsArrayOf(value, WeakValue::Kind::String);
+}
+
+WeakValuePtr VectorOfWStringType::CreateWeakValue(std::vector<std::wstring>&& value) {
+    WeakValue::Array array;
+    array.reserve(value.size());
+    for (std::wstring& element : value) {
+        array.emplace_back(std::move(element));
+    }
+    return std::make_shared<WeakValue>(std::move(array));
 }
 
 WeakValuePtr VectorOfWStringType::CreateWeakValue(const std::vector<std::wstring>& value) {
@@ -88,6 +132,10 @@ const VectorOfDoubleType& VectorOfDoubleType::GetInstance() {
 bool VectorOfDoubleType::Extract(const ConstWeakValuePtr& value, std::vector<double>& out) {
     return ExtractArray(
         value, WeakValue::Kind::Number, [](const WeakValue& e) { return e.AsNumber(); }, out);
+}
+
+bool VectorOfDoubleType::CanExtract(const ConstWeakValuePtr& value) {
+    return IsArrayOf(value, WeakValue::Kind::Number);
 }
 
 WeakValuePtr VectorOfDoubleType::CreateWeakValue(const std::vector<double>& value) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ZELCommands/AccessorTypes.h"
@@ -17,12 +18,15 @@ class CommandBase;
 
 // Argument names of a command, in call order.
 class ZEL_API ArgumentList {
-public:
+  public:
     ArgumentList() = default;
     void AddArgument(const std::string& name) { names_.push_back(name); }
+    void AddArgument(std::string&& name) { names_.push_back(std::move(name)); }
+    // Room for `count` names, so that a list of known length grows once.
+    void Reserve(std::size_t count) { names_.reserve(count); }
     const std::vector<std::string>& GetArguments() const { return names_; }
 
-private:
+  private:
     std::vector<std::string> names_;
 };
 
@@ -30,8 +34,10 @@ using ArgListHook = void (*)(CommandBase&);
 
 // What a command object declared about itself.
 class ZEL_API ReflectionInfo {
-public:
+  public:
     void RegisterReturnValue(const PropertyBase& property);
+    // Takes the handle's share over instead of adding one.
+    void RegisterReturnValue(PropertyBase&& property);
     bool ContainsOptionalProperties() const;
 
     const std::string& GetName() const { return name_; }
@@ -44,7 +50,7 @@ public:
     // The input property of that name, or nullptr.
     const PropertyBase* FindProperty(const std::string& name) const;
 
-private:
+  private:
     friend class CommandBase;
     std::string name_;
     std::wstring description_;
@@ -56,7 +62,7 @@ private:
 // Where PrintMessage and LogWarningMessage of every command go. The host
 // installs one; without one those calls throw std::logic_error.
 class ZEL_API IMessageSink {
-public:
+  public:
     virtual ~IMessageSink();
     virtual void PrintMessage(const std::wstring& text) = 0;
     virtual void LogWarningMessage(const std::wstring& text, int level) = 0;
@@ -67,36 +73,36 @@ ZEL_API IMessageSink* InstallMessageSink(IMessageSink* sink);
 
 // The declaration operations a command constructor uses to declare its
 // properties; they are defined with the property templates of the module.
+// The texts are taken by value: every command object declares its
+// properties afresh, and moving the texts on saves a copy of each.
 template <class T, class Type>
-void DefineProperty(CommandBase* command, const std::string& name, const std::wstring& description,
-                    const std::wstring& detailedDescription, PropertyBase::InOutType direction,
+void DefineProperty(CommandBase* command, std::string name, std::wstring description,
+                    std::wstring detailedDescription, PropertyBase::InOutType direction,
                     PropertyBase::ArgRequirement requirement, SetStaticMethod<T> setStatic,
                     GetStaticMethod<T> getStatic, SetterFunction<T> setter,
                     GetterFunction<T> getter);
 template <class T, class Type>
-void DefinePrimitiveProperty(CommandBase* command, const std::string& name,
-                             const std::wstring& description,
-                             const std::wstring& detailedDescription,
-                             PropertyBase::InOutType direction,
-                             PropertyBase::ArgRequirement requirement,
-                             SetStaticMethod<T> setStatic, GetStaticMethod<T> getStatic,
-                             SetterFunction<T> setter, GetterFunction<T> getter);
+void DefinePrimitiveProperty(CommandBase* command, std::string name, std::wstring description,
+                             std::wstring detailedDescription, PropertyBase::InOutType direction,
+                             PropertyBase::ArgRequirement requirement, SetStaticMethod<T> setStatic,
+                             GetStaticMethod<T> getStatic, SetterFunction<T> setter,
+                             GetterFunction<T> getter);
 template <class T, class Type>
-void DefineReturnProperty(CommandBase* command, const std::wstring& description,
-                          const std::wstring& detailedDescription, SetStaticMethod<T> setStatic,
+void DefineReturnProperty(CommandBase* command, std::wstring description,
+                          std::wstring detailedDescription, SetStaticMethod<T> setStatic,
                           GetStaticMethod<T> getStatic, SetterFunction<T> setter,
                           GetterFunction<T> getter);
 template <class T, class Type>
-void DefinePrimitiveReturnProperty(CommandBase* command, const std::wstring& description,
-                                   const std::wstring& detailedDescription,
-                                   SetStaticMethod<T> setStatic, GetStaticMethod<T> getStatic,
-                                   SetterFunction<T> setter, GetterFunction<T> getter);
+void DefinePrimitiveReturnProperty(CommandBase* command, std::wstring description,
+                                   std::wstring detailedDescription, SetStaticMethod<T> setStatic,
+                                   GetStaticMethod<T> getStatic, SetterFunction<T> setter,
+                                   GetterFunction<T> getter);
 
 // The base of every strong command. A command declares its name, properties
 // and arguments in its constructor; the host sets its input properties, calls
 // Run and reads the return property.
 class ZEL_API CommandBase {
-public:
+  public:
     static constexpr PropertyBase::InOutType In = PropertyImplBase::InputProperty;
     static constexpr PropertyBase::InOutType Out = PropertyImplBase::OutputProperty;
     static constexpr PropertyBase::ArgRequirement Required = PropertyImplBase::RequiredArgument;
@@ -113,10 +119,10 @@ public:
     // The return property's value as a script value; undefined without one.
     virtual WeakValuePtr GetWeakReturnValue() const;
 
-protected:
+  protected:
     virtual void RunImpl() = 0;
 
-public:
+  public:
     virtual const std::string& GetCommandName() const;
     virtual std::size_t SizeOfImpl() const;
 
@@ -127,27 +133,28 @@ public:
     ReflectionInfo& GetReflectionInfo() { return reflection_; }
     const ReflectionInfo& GetReflectionInfo() const { return reflection_; }
 
-    void RegisterCommandInfo(const std::string& name, const std::wstring& description);
+    void RegisterCommandInfo(std::string name, std::wstring description);
     void RegisterArgList(const ArgumentList& arguments, ArgListHook hook);
+    void RegisterArgList(ArgumentList&& arguments, ArgListHook hook);
 
     // Shows a text to the script user.
     void PrintMessage(const std::wstring& text) const;
     // Reports a warning to the script user.
     void LogWarningMessage(const std::wstring& text, int level) const;
 
-private:
+  private:
     void Register(const PropertyBase& property);
+    void Register(PropertyBase&& property);
 
     template <class T, class Type>
-    friend void DefineProperty(CommandBase*, const std::string&, const std::wstring&,
-                               const std::wstring&, PropertyBase::InOutType,
-                               PropertyBase::ArgRequirement, SetStaticMethod<T>,
-                               GetStaticMethod<T>, SetterFunction<T>, GetterFunction<T>);
+    friend void DefineProperty(CommandBase*, std::string, std::wstring, std::wstring,
+                               PropertyBase::InOutType, PropertyBase::ArgRequirement,
+                               SetStaticMethod<T>, GetStaticMethod<T>, SetterFunction<T>,
+                               GetterFunction<T>);
     template <class T, class Type>
-    friend void DefinePrimitiveProperty(CommandBase*, const std::string&, const std::wstring&,
-                                        const std::wstring&, PropertyBase::InOutType,
-                                        PropertyBase::ArgRequirement, SetStaticMethod<T>,
-                                        GetStaticMethod<T>, SetterFunction<T>,
+    friend void DefinePrimitiveProperty(CommandBase*, std::string, std::wstring, std::wstring,
+                                        PropertyBase::InOutType, PropertyBase::ArgRequirement,
+                                        SetStaticMethod<T>, GetStaticMethod<T>, SetterFunction<T>,
                                         GetterFunction<T>);
 
     ReflectionInfo reflection_;
@@ -157,7 +164,7 @@ private:
 // options object of the other command's optional properties. Running it fills
 // each option with the current value of the matching property.
 class ZEL_API CommandOptionsConstructor final : public CommandBase {
-public:
+  public:
     explicit CommandOptionsConstructor(std::shared_ptr<CommandBase> command);
     ~CommandOptionsConstructor() override;
 
@@ -167,10 +174,10 @@ public:
     const std::shared_ptr<CommandBase>& GetCommand() const { return command_; }
     const std::vector<StrongTypePropertyBase>& GetOptions() const { return options_; }
 
-protected:
+  protected:
     void RunImpl() override;
 
-private:
+  private:
     std::shared_ptr<CommandBase> command_;
     std::vector<StrongTypePropertyBase> options_;
 };

@@ -19,7 +19,7 @@ using UntypedFunctionPointer = void (*)();
 // What every property implementation keeps and offers. The value itself lives
 // in the declaring command object; an implementation only knows how to reach it.
 class ZEL_API PropertyImplBase {
-public:
+  public:
     enum InOutType { InputProperty, OutputProperty };
     enum ArgRequirement { RequiredArgument, OptionalArgument };
 
@@ -43,7 +43,7 @@ public:
     virtual bool IsPrimitive() const = 0;
     virtual StrongTypePropertyBase CreateOptionsProperty() const = 0;
 
-private:
+  private:
     std::string name_;
     std::wstring description_;
     std::wstring detailedDescription_;
@@ -53,7 +53,7 @@ private:
 
 // A handle that shares a property implementation.
 class ZEL_API PropertyBase {
-public:
+  public:
     using InOutType = PropertyImplBase::InOutType;
     using ArgRequirement = PropertyImplBase::ArgRequirement;
 
@@ -67,14 +67,16 @@ public:
 
     // The implementation of `property`; empty when it has none.
     static std::shared_ptr<PropertyImplBase> GetImplsPtr(const PropertyBase& property);
+    // The same without a share of ownership, for lookups that only read it.
+    PropertyImplBase* GetImplPointer() const { return impl_.get(); }
 
-private:
+  private:
     std::shared_ptr<PropertyImplBase> impl_;
 };
 
 // The implementation side of a property of an options object.
 class ZEL_API StrongTypePropertyImplBase {
-public:
+  public:
     StrongTypePropertyImplBase(std::string name, std::wstring description);
     virtual ~StrongTypePropertyImplBase();
 
@@ -87,15 +89,15 @@ public:
     virtual UntypedFunctionPointer GetSetterFunctionPointerImpl() const = 0;
     virtual std::string GetTypeNameImpl() const = 0;
 
-private:
+  private:
     std::string name_;
     std::wstring description_;
 };
 
 class ZEL_API StrongTypePropertyBase {
-public:
+  public:
     explicit StrongTypePropertyBase(StrongTypePropertyImplBase* impl);  // takes ownership
-    StrongTypePropertyBase(const StrongTypePropertyBase& other);         // shares
+    StrongTypePropertyBase(const StrongTypePropertyBase& other);        // shares
     StrongTypePropertyBase& operator=(const StrongTypePropertyBase&) = default;
     virtual ~StrongTypePropertyBase();
 
@@ -112,14 +114,14 @@ public:
     }
     const StrongTypePropertyImplBase* GetImpl() const { return impl_.get(); }
 
-private:
+  private:
     std::shared_ptr<StrongTypePropertyImplBase> impl_;
 };
 
 // A field of an options object: it holds a script value of its own, detached
 // from any command, and has no accessor functions.
 class ZEL_API StrongTypeOptionsPropertyImpl final : public StrongTypePropertyImplBase {
-public:
+  public:
     StrongTypeOptionsPropertyImpl(std::string name, std::wstring description);
 
     bool SetFromImpl(const ConstWeakValuePtr& value) override;
@@ -128,7 +130,7 @@ public:
     UntypedFunctionPointer GetSetterFunctionPointerImpl() const override { return nullptr; }
     std::string GetTypeNameImpl() const override { return "options"; }
 
-private:
+  private:
     WeakValue value_;
 };
 

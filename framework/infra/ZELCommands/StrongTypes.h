@@ -12,7 +12,7 @@ namespace ZELCommandsNamespace {
 // A strong type converts between one C++ value type and script values.
 // Conversions are strict: a value of another script kind does not convert.
 class ZEL_API StrongTypeBase {
-public:
+  public:
     virtual ~StrongTypeBase();
     // True for the types that scripts hold as primitive values (bool).
     virtual bool IsESPrimitive() const = 0;
@@ -24,36 +24,45 @@ using WeakValuePtr = std::shared_ptr<WeakValue>;
 using ConstWeakValuePtr = std::shared_ptr<const WeakValue>;
 
 class ZEL_API BoolType final : public StrongTypeBase {
-public:
+  public:
     static const BoolType& GetInstance();
     static bool Extract(const ConstWeakValuePtr& value, bool& out);
+    // What Extract would answer, without converting.
+    static bool CanExtract(const ConstWeakValuePtr& value);
     static WeakValuePtr CreateWeakValue(bool value);
     bool IsESPrimitive() const override { return true; }
     const char* GetTypeName() const override { return "boolean"; }
 };
 
 class ZEL_API WStringType final : public StrongTypeBase {
-public:
+  public:
     static const WStringType& GetInstance();
     static bool Extract(const ConstWeakValuePtr& value, std::wstring& out);
+    static bool CanExtract(const ConstWeakValuePtr& value);
     static WeakValuePtr CreateWeakValue(const std::wstring& value);
+    // Takes the text over instead of copying it.
+    static WeakValuePtr CreateWeakValue(std::wstring&& value);
     bool IsESPrimitive() const override { return false; }
     const char* GetTypeName() const override { return "string"; }
 };
 
 class ZEL_API VectorOfWStringType final : public StrongTypeBase {
-public:
+  public:
     static const VectorOfWStringType& GetInstance();
     static bool Extract(const ConstWeakValuePtr& value, std::vector<std::wstring>& out);
+    static bool CanExtract(const ConstWeakValuePtr& value);
     static WeakValuePtr CreateWeakValue(const std::vector<std::wstring>& value);
+    // Moves the texts into the script value instead of copying them.
+    static WeakValuePtr CreateWeakValue(std::vector<std::wstring>&& value);
     bool IsESPrimitive() const override { return false; }
     const char* GetTypeName() const override { return "string[]"; }
 };
 
 class ZEL_API VectorOfDoubleType final : public StrongTypeBase {
-public:
+  public:
     static const VectorOfDoubleType& GetInstance();
     static bool Extract(const ConstWeakValuePtr& value, std::vector<double>& out);
+    static bool CanExtract(const ConstWeakValuePtr& value);
     static WeakValuePtr CreateWeakValue(const std::vector<double>& value);
     bool IsESPrimitive() const override { return false; }
     const char* GetTypeName() const override { return "number[]"; }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavoCore/Plugins.h"
+#include "TavoCore/SessionMgr.h"
+#include "ZELCommands/CommandBase.h"
+
+namespace TavoBench {
+
+// The smallest application core the commands can run against: it answers at
+// once and records nothing, so that what a benchmark measures is the command
+// path and not the core. Constructing it installs it as the session manager,
+// both plug-in managers and the message sink; destroying it puts back what
+// was installed before.
+class BenchCore {
+  public:
+    BenchCore();
+    ~BenchCore();
+    BenchCore(const BenchCore&) = delete;
+    BenchCore& operator=(const BenchCore&) = delete;
+
+    // Holds `count` plug-ins of two products each, half in each manager.
+    void SetPluginCount(std::size_t count);
+    // FindExtensions answers `count` matches for every keyword.
+    void SetExtensionMatchCount(std::size_t count);
+
+    // The core call of GetContentType, for a bare binding to make.
+    std::wstring ContentTypes();
+
+    struct Parts;
+
+  private:
+    std::unique_ptr<Parts> parts_;
+    TavoCore::SessionMgr* previousSessionMgr_;
+    TavoCore::PluginManager* previousPluginManager_;
+    TavoCore::ScriptPluginManager* previousScriptPluginManager_;
+    ZELCommandsNamespace::IMessageSink* previousSink_;
+};
+
+}  // namespace TavoBench
