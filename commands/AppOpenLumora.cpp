@@ -2,6 +2,7 @@
 
 #include "CommandDeclaration.h"
 #include "ContentLoadProcedure.h"
+#include "ScopeGuard.h"
 #include "TavoCore/SessionMgr.h"
 
 namespace Tavo::AppScriptCommands {
@@ -12,9 +13,11 @@ namespace {
 void RunOpenCameraSequence(ZELVizCore::Camera& camera) {
     const bool flag = camera.GetCameraFlag();
     camera.SetCameraFlag(false);
+    // An error while the flag is off must not leave it off.
+    ScopeGuard restoreFlag([&camera, flag] { camera.SetCameraFlag(flag); });
     camera.CameraOperationA();
     camera.CameraOperationC();
-    camera.SetCameraFlag(flag);
+    restoreFlag.Run();
     camera.CameraOperationB();
     camera.CameraOperationC();
 }

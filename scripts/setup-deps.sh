@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
+# With --reliability also what the memory checks and the fuzzers need.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,9 @@ packages=(
   libassimp-dev duktape-dev libedit-dev
   nlohmann-json3-dev python3
 )
+if [[ ${1:-} == --reliability ]]; then
+  packages+=(valgrind clang clang-14 libclang-rt-14-dev)
+fi
 # Node.js and npm come with the machine on most set-ups (and from another
 # source than Debian's); install Debian's only where there are none.
 if ! command -v npm >/dev/null 2>&1; then

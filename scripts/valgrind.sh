@@ -29,7 +29,7 @@ rm -rf "$logs"
 mkdir -p "$logs"
 
 memcheck=(valgrind --tool=memcheck --leak-check=full --errors-for-leak-kinds=definite,indirect
-          --error-exitcode=1 --num-callers=40 --suppressions="$root/tests/valgrind.supp"
+          --error-exitcode=99 --num-callers=40 --suppressions="$root/tests/valgrind.supp"
           --gen-suppressions=all)
 
 if [[ -n ${TAVO_VALGRIND_PROGRAMS:-} ]]; then
@@ -45,6 +45,8 @@ failed=0
 summary=()
 
 # The figures of one report: errors, and bytes definitely and indirectly lost.
+# Memory errors end a program with status 99, so that they are told apart from
+# a test program that failed on its own.
 summarise() {
   local name=$1 log=$2 status=$3
   local errors definite indirect
@@ -52,8 +54,11 @@ summarise() {
   definite=$(sed -n 's/.*definitely lost: \([0-9,]*\) bytes.*/\1/p' "$log" | tail -1)
   indirect=$(sed -n 's/.*indirectly lost: \([0-9,]*\) bytes.*/\1/p' "$log" | tail -1)
   local verdict=ok
-  if [[ $status -ne 0 ]]; then
-    verdict="FAILED (status $status)"
+  if [[ $status -eq 99 ]]; then
+    verdict="FAILED (memory errors)"
+    failed=1
+  elif [[ $status -ne 0 ]]; then
+    verdict="FAILED (the program itself failed, status $status)"
     failed=1
   fi
   summary+=("valgrind: $name: ${errors:-?} errors, definitely lost ${definite:-0} bytes, indirectly lost ${indirect:-0} bytes: $verdict")

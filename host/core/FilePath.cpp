@@ -19,8 +19,35 @@ bool ToFileSystemPath(const std::wstring& name, std::filesystem::path& path, std
     return true;
 }
 
+namespace {
+
+// The first `units` UTF-16 units of `text`, one less where that would split
+// a surrogate pair.
+std::wstring Head(const std::wstring& text, std::size_t units) {
+    std::size_t cut = units;
+    const wchar_t last = text[cut - 1];
+    if (last >= 0xD800 && last <= 0xDBFF) {
+        --cut;
+    }
+    return text.substr(0, cut);
+}
+
+}  // namespace
+
+std::wstring Shortened(const std::wstring& message) {
+    constexpr std::size_t kShownUnits = 2000;
+    return message.size() <= kShownUnits ? message : Head(message, kShownUnits) + L"...";
+}
+
 std::wstring Quoted(const std::wstring& name) {
-    return L"\"" + name + L"\"";
+    // A name can be as long as a script string; an error text that repeats a
+    // huge one helps nobody, so it shows the start of it.
+    constexpr std::size_t kShownUnits = 1000;
+    if (name.size() <= kShownUnits) {
+        return L"\"" + name + L"\"";
+    }
+    return L"\"" + Head(name, kShownUnits) + L"...\" (" + std::to_wstring(name.size()) +
+           L" characters)";
 }
 
 std::wstring SystemErrorText(int errorNumber) {

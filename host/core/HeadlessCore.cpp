@@ -1,6 +1,7 @@
 #include "HeadlessCore.h"
 
 #include "CorePlugins.h"
+#include "FilePath.h"
 #include "HeadlessSessionMgr.h"
 #include "ScriptPluginLoader.h"
 
@@ -60,7 +61,7 @@ void HeadlessCore::AddScriptCommand(const std::wstring& dottedName, const std::w
 bool HeadlessCore::PressKey(const std::wstring& combination, std::wstring& error) {
     const TavoCore::Hotkey hotkey(combination);
     if (!hotkey.IsValid()) {
-        error = L"\"" + combination + L"\" is not a valid key combination.";
+        error = Quoted(combination) + L" is not a valid key combination.";
         return false;
     }
     const std::optional<std::wstring> call =

@@ -126,13 +126,13 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& dis
     }
     for (const std::string& message : messages) {
         if (message != failure) {
-            result.warnings.push_back(TavoCore::Utf8ToUtf16(message));
+            result.warnings.push_back(Shortened(TavoCore::Utf8ToUtf16(message)));
         }
     }
     if (result.scene == nullptr) {
         result.error = L"Cannot read " + Quoted(displayName) + L": " +
                        (failure.empty() ? std::wstring(L"the file-format library gave no reason.")
-                                        : TavoCore::Utf8ToUtf16(failure));
+                                        : Shortened(TavoCore::Utf8ToUtf16(failure)));
         return result;
     }
     if (!HasVertices(*result.scene)) {

@@ -337,6 +337,11 @@ TEST_P(LoadCommandTest, AnyErrorInsideTheListenedSpanRemovesTheListenerAndPasses
     ASSERT_NE(added, full.end());
     ASSERT_EQ(removed, full.end() - 1);
 
+    // While the open sequence holds the camera flag off, an error puts it back
+    // (the flag starts true) before the listener goes.
+    const auto flagOff = std::find(full.begin(), full.end(), "SetCameraFlag(false)");
+    const auto flagBack =
+        flagOff == full.end() ? full.end() : std::find(flagOff, full.end(), "SetCameraFlag(true)");
     for (auto failing = added + 1; failing != removed; ++failing) {
         const std::size_t index = static_cast<std::size_t>(failing - full.begin());
         SCOPED_TRACE(*failing);
@@ -347,7 +352,13 @@ TEST_P(LoadCommandTest, AnyErrorInsideTheListenedSpanRemovesTheListenerAndPasses
         TavoTest::SetInput(*subject, "filename", TavoTest::Str(L"scene.lum"));
         EXPECT_EQ(RunExpectingError(*subject), RecordingCore::InjectedErrorText(index));
         EXPECT_EQ(failingCore.RegisteredListeners(), 0u);
+        if (failing != flagBack) {  // a failing restore itself cannot be undone
+            EXPECT_TRUE(failingCore.answers.cameraFlag);
+        }
         Journal expected(full.begin(), failing + 1);
+        if (flagOff != full.end() && failing > flagOff && failing < flagBack) {
+            expected.push_back("SetCameraFlag(true)");
+        }
         expected.push_back("RemoveListener");
         EXPECT_EQ(failingCore.Journal(), expected);
     }

@@ -18,6 +18,10 @@ struct ReadableCase {
     const wchar_t* shortIds;
 };
 
+// Names the case in test output; the default would print the raw bytes of the
+// struct, padding included.
+void PrintTo(const ReadableCase& readable, std::ostream* out) { *out << readable.fileName; }
+
 class ReadsFormats : public CoreTest, public ::testing::WithParamInterface<ReadableCase> {};
 
 TEST_P(ReadsFormats, NamesTheKindOfContentItHolds) {

@@ -41,6 +41,17 @@ std::wstring DisplayText(duk_context* context, duk_idx_t index) {
     return ToWide(context, index);
 }
 
+// Runs `body` as a protected call on `nargs` values from the top of the
+// stack, leaving `nrets` values. An engine error inside it, an allocation
+// failure included, ends the call there instead of unwinding past the caller.
+template <class Body>
+bool Protected(duk_context* context, duk_idx_t nargs, duk_idx_t nrets, Body& body) {
+    const auto call = [](duk_context* c, void* data) -> duk_ret_t {
+        return (*static_cast<Body*>(data))(c);
+    };
+    return duk_safe_call(context, call, &body, nargs, nrets) == DUK_EXEC_SUCCESS;
+}
+
 // Reads a property of the object at `index` without running into errors.
 bool GetOwnOrInherited(duk_context* context, duk_idx_t index, const char* key) {
     return duk_get_prop_string(context, index, key) != 0;
@@ -78,10 +89,16 @@ bool DuktapeEngine::Run(const std::wstring& code, const std::wstring& sourceName
                            std::chrono::duration_cast<EngineHeap::Clock::duration>(timeLimit_));
     }
     ++runDepth_;
-    PushWide(context, code);
-    PushWide(context, sourceName);
     const duk_uint_t flags = mode == Mode::Evaluation ? DUK_COMPILE_EVAL : 0;
-    bool succeeded = duk_pcompile(context, flags) == 0 && duk_pcall(context, 0) == 0;
+    // Pushing the texts allocates too, so it belongs inside the protected call.
+    auto compileAndCall = [&](duk_context* c) -> duk_ret_t {
+        PushWide(c, code);
+        PushWide(c, sourceName);
+        duk_compile(c, flags);
+        duk_call(c, 0);
+        return 1;
+    };
+    const bool succeeded = Protected(context, 0, 1, compileAndCall);
     --runDepth_;
 
     const bool timedOut = heap_->DeadlinePassed();
@@ -91,10 +108,24 @@ bool DuktapeEngine::Run(const std::wstring& code, const std::wstring& sourceName
         heap_->SetDeadline(std::nullopt);
     }
     if (succeeded && display != nullptr) {
-        *display = DisplayText(context, -1);
+        duk_dup_top(context);
+        auto show = [&](duk_context* c) -> duk_ret_t {
+            *display = DisplayText(c, 0);
+            return 0;
+        };
+        if (!Protected(context, 1, 0, show)) {
+            display->clear();
+        }
     }
     if (!succeeded) {
-        lastError_ = DescribeError(-1, sourceName);
+        duk_dup_top(context);
+        auto describe = [&](duk_context*) -> duk_ret_t {
+            lastError_ = DescribeError(0, sourceName);
+            return 0;
+        };
+        if (!Protected(context, 1, 0, describe)) {
+            lastError_ = sourceName + L": the script failed, and so did reading its error";
+        }
         if (timedOut) {
             lastError_ += L" (the script ran longer than the time limit of " +
                           Widen(SecondsText(timeLimit_.count())) + L" s)";
