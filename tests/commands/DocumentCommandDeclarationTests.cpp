@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "DeclarationChecks.h"
+
 #include "AppImportLumora.h"
 #include "AppOpenLumora.h"
 #include "AppSaveLumora.h"
@@ -21,38 +23,9 @@ using ZELCommandsNamespace::CommandBase;
 using ZELCommandsNamespace::PropertyBase;
 using ZELCommandsNamespace::PropertyImplBase;
 
-struct PropertyTexts {
-    std::string name;
-    std::wstring description;
-    std::string type;
-    PropertyImplBase::ArgRequirement requirement = CommandBase::Required;
-};
-
-struct Declaration {
-    std::shared_ptr<CommandBase> (*make)();
-    std::string name;
-    std::wstring description;
-    std::vector<PropertyTexts> inputs;
-    std::optional<PropertyTexts> result;
-    std::vector<std::string> arguments;
-};
-
-template <class C>
-std::shared_ptr<CommandBase> Make() {
-    return std::make_shared<C>();
-}
-
-void ExpectProperty(const PropertyBase& property, const PropertyTexts& expected,
-                    PropertyImplBase::InOutType direction) {
-    const auto impl = PropertyBase::GetImplsPtr(property);
-    ASSERT_NE(impl, nullptr);
-    EXPECT_EQ(impl->GetName(), expected.name);
-    EXPECT_EQ(impl->GetDescription(), expected.description);
-    EXPECT_EQ(impl->GetDetailedDescription(), CommandBase::EMPTY_DETAILED_DESCRIPTION);
-    EXPECT_STREQ(impl->GetStrongType().GetTypeName(), expected.type.c_str());
-    EXPECT_EQ(impl->GetDirection(), direction);
-    EXPECT_EQ(impl->GetRequirement(), expected.requirement);
-}
+using TavoTest::Declaration;
+using TavoTest::Make;
+using TavoTest::PropertyTexts;
 
 // Script users see and call these texts, so each is checked letter for letter.
 const Declaration kDeclarations[] = {
@@ -109,27 +82,7 @@ const Declaration kDeclarations[] = {
 
 TEST(DocumentCommandDeclarationTest, EachCommandDeclaresExactlyItsTexts) {
     for (const Declaration& expected : kDeclarations) {
-        SCOPED_TRACE(expected.name);
-        const std::shared_ptr<CommandBase> command = expected.make();
-        const auto& info = command->GetReflectionInfo();
-        EXPECT_EQ(command->GetName(), expected.name);
-        EXPECT_EQ(info.GetDescription(), expected.description);
-        EXPECT_EQ(info.GetArguments(), expected.arguments);
-
-        bool anyOptional = false;
-        ASSERT_EQ(info.GetProperties().size(), expected.inputs.size());
-        for (std::size_t i = 0; i < expected.inputs.size(); ++i) {
-            ExpectProperty(info.GetProperties()[i], expected.inputs[i], CommandBase::In);
-            anyOptional |= expected.inputs[i].requirement == CommandBase::Optional;
-        }
-        EXPECT_EQ(info.ContainsOptionalProperties(), anyOptional);
-
-        if (expected.result) {
-            ASSERT_NE(info.GetReturnValue(), nullptr);
-            ExpectProperty(*info.GetReturnValue(), *expected.result, CommandBase::Out);
-        } else {
-            EXPECT_EQ(info.GetReturnValue(), nullptr);
-        }
+        TavoTest::ExpectDeclaration(expected);
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "DeclarationChecks.h"
+
 #include "AddExtension.h"
 #include "EngineVersion.h"
 #include "FindExtensions.h"
@@ -22,37 +24,9 @@ using ZELCommandsNamespace::CommandBase;
 using ZELCommandsNamespace::PropertyBase;
 using ZELCommandsNamespace::PropertyImplBase;
 
-struct PropertyTexts {
-    std::string name;
-    std::wstring description;
-    std::string type;
-};
-
-struct Declaration {
-    std::shared_ptr<CommandBase> (*make)();
-    std::string name;
-    std::wstring description;
-    std::vector<PropertyTexts> inputs;
-    PropertyTexts result;
-    std::vector<std::string> arguments;
-};
-
-template <class C>
-std::shared_ptr<CommandBase> Make() {
-    return std::make_shared<C>();
-}
-
-void ExpectProperty(const PropertyBase& property, const PropertyTexts& expected,
-                    PropertyImplBase::InOutType direction) {
-    const auto impl = PropertyBase::GetImplsPtr(property);
-    ASSERT_NE(impl, nullptr);
-    EXPECT_EQ(impl->GetName(), expected.name);
-    EXPECT_EQ(impl->GetDescription(), expected.description);
-    EXPECT_EQ(impl->GetDetailedDescription(), CommandBase::EMPTY_DETAILED_DESCRIPTION);
-    EXPECT_STREQ(impl->GetStrongType().GetTypeName(), expected.type.c_str());
-    EXPECT_EQ(impl->GetDirection(), direction);
-    EXPECT_EQ(impl->GetRequirement(), CommandBase::Required);
-}
+using TavoTest::Declaration;
+using TavoTest::Make;
+using TavoTest::PropertyTexts;
 
 // Every text here is shown to script users or used by them to call the
 // command, so each one is checked letter for letter.
@@ -63,81 +37,69 @@ const Declaration kDeclarations[] = {
      {{"name", L"The name of the function, split on the '.' character.", "string[]"},
       {"arguments", L"A list of named arguments to the function.", "string[]"},
       {"description", L"The function description.", "string"}},
-     {"returnValue", L"A string specifying whether the function was added or not.", "string"},
+     PropertyTexts{"returnValue", L"A string specifying whether the function was added or not.",
+                   "string"},
      {"name", "arguments", "description"}},
     {Make<FindExtensions>,
      "FindExtensions",
      L"Finds all registered ECMA Script commands matching a given substring.",
      {{"keyword", L"The string to search for.", "string"}},
-     {"returnValue", L"A newline-separated list of the matching APIs.", "string"},
+     PropertyTexts{"returnValue", L"A newline-separated list of the matching APIs.", "string"},
      {"keyword"}},
     {Make<Help>,
      "Help",
      L"Finds registered help for input commands matching a given substring.",
      {{"extension", L"The string to search for", "string"}},
-     {"returnValue", L"The registered help for the given extension", "string"},
+     PropertyTexts{"returnValue", L"The registered help for the given extension", "string"},
      {"extension"}},
     {Make<LoadScript>,
      "LoadScript",
      L"Loads the specified script file.",
      {{"filename", L"The filename of the script.", "string"}},
-     {"returnValue", L"A success message.", "string"},
+     PropertyTexts{"returnValue", L"A success message.", "string"},
      {"filename"}},
     {Make<EngineVersion>,
      "engineVersion",
      L"Prints information about the scripting engine.",
      {},
-     {"returnValue", L"The engine information returned from the engine.", "string"},
+     PropertyTexts{"returnValue", L"The engine information returned from the engine.", "string"},
      {}},
     {Make<ListPlugins>,
      "ListPlugins",
      L"Returns information about plug-ins that have been loaded.",
      {},
-     {"returnValue", L"List of plug-ins.", "string"},
+     PropertyTexts{"returnValue", L"List of plug-ins.", "string"},
      {}},
     {Make<LoadPlugin>,
      "LoadPlugin",
      L"Loads a plug-in for the application.",
      {{"filename", L"The filename of the plug-in to load.", "string"}},
-     {"returnValue", L"A success message.", "string"},
+     PropertyTexts{"returnValue", L"A success message.", "string"},
      {"filename"}},
     {Make<SetHotkey>,
      "SetHotkey",
      L"Sets a new hotkey combination to the specified script function.",
      {{"hotkey", L"The key combination to set.", "string"},
       {"function", L"The function to bind to.", "string"}},
-     {"returnValue", L"Success or failure.", "boolean"},
+     PropertyTexts{"returnValue", L"Success or failure.", "boolean"},
      {"hotkey", "function"}},
     {Make<UnsetHotkey>,
      "UnsetHotkey",
      L"Sets a new hotkey combination to the specified script function.",
      {{"hotkey", L"The key combination to remove", "string"}},
-     {"returnValue", L"success or failure.", "boolean"},
+     PropertyTexts{"returnValue", L"success or failure.", "boolean"},
      {"hotkey"}},
     {Make<GetPickRayEvent>,
      "GetPickRayEvent",
      L"Captures and returns a ray fire event's information.",
      {},
-     {"returnValue", L"The returned ray.", "number[]"},
+     PropertyTexts{"returnValue", L"The returned ray.", "number[]"},
      {}},
 };
 
 TEST(EnvironmentCommandDeclarationTest, EachCommandDeclaresExactlyItsTexts) {
     for (const Declaration& expected : kDeclarations) {
-        SCOPED_TRACE(expected.name);
-        const std::shared_ptr<CommandBase> command = expected.make();
-        const auto& info = command->GetReflectionInfo();
-        EXPECT_EQ(command->GetName(), expected.name);
-        EXPECT_EQ(info.GetDescription(), expected.description);
-        EXPECT_FALSE(info.ContainsOptionalProperties());
-        EXPECT_EQ(info.GetArguments(), expected.arguments);
-
-        ASSERT_EQ(info.GetProperties().size(), expected.inputs.size());
-        for (std::size_t i = 0; i < expected.inputs.size(); ++i) {
-            ExpectProperty(info.GetProperties()[i], expected.inputs[i], CommandBase::In);
-        }
-        ASSERT_NE(info.GetReturnValue(), nullptr);
-        ExpectProperty(*info.GetReturnValue(), expected.result, CommandBase::Out);
+        TavoTest::ExpectDeclaration(expected);
     }
 }
 
@@ -145,9 +107,9 @@ TEST(EnvironmentCommandDeclarationTest, ResultsStartEmptyOrFalse) {
     for (const Declaration& expected : kDeclarations) {
         SCOPED_TRACE(expected.name);
         const auto result = *expected.make()->GetWeakReturnValue();
-        if (expected.result.type == "boolean") {
+        if (expected.result->type == "boolean") {
             EXPECT_FALSE(result.AsBoolean());
-        } else if (expected.result.type == "string") {
+        } else if (expected.result->type == "string") {
             EXPECT_EQ(result.AsString(), L"");
         } else {
             EXPECT_TRUE(result.AsArray().empty());
