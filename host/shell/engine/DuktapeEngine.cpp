@@ -109,8 +109,9 @@ bool DuktapeEngine::Run(const std::wstring& code, const std::wstring& sourceName
     }
     if (succeeded && display != nullptr) {
         duk_dup_top(context);
+        // A safe call runs in the caller's frame: its argument is the top value.
         auto show = [&](duk_context* c) -> duk_ret_t {
-            *display = DisplayText(c, 0);
+            *display = DisplayText(c, duk_normalize_index(c, -1));
             return 0;
         };
         if (!Protected(context, 1, 0, show)) {
@@ -119,8 +120,8 @@ bool DuktapeEngine::Run(const std::wstring& code, const std::wstring& sourceName
     }
     if (!succeeded) {
         duk_dup_top(context);
-        auto describe = [&](duk_context*) -> duk_ret_t {
-            lastError_ = DescribeError(0, sourceName);
+        auto describe = [&](duk_context* c) -> duk_ret_t {
+            lastError_ = DescribeError(duk_normalize_index(c, -1), sourceName);
             return 0;
         };
         if (!Protected(context, 1, 0, describe)) {
