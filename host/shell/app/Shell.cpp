@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "HeadlessCore.h"
-#include "TextEncoding.h"
 #include "Manifest.h"
+#include "TextEncoding.h"
+#include "app/EngineSetup.h"
 #include "app/HeadlessCoreAccess.h"
 #include "app/HostSurface.h"
 #include "app/InteractivePrompt.h"
@@ -68,22 +69,6 @@ struct Source {
     std::fflush(stdout);
     std::fflush(stderr);
     std::exit(0);
-}
-
-// Builds App, View and the host functions and runs the module's start-up
-// script; afterwards the engine is ready for the user's code.
-void PrepareEngine(DuktapeEngine& engine, CommandFunctions& commands, CoreAccess& access,
-                   const std::string& scriptNamespace, const std::string& programFolder) {
-    duk_context* context = engine.Context();
-    duk_push_global_object(context);
-    duk_push_object(context);
-    commands.DefineOn(context, -1);
-    duk_push_object(context);
-    DefineViewFunctions(context, -2, -1, access);
-    duk_put_prop_string(context, -3, "View");
-    duk_put_prop_string(context, -2, scriptNamespace.c_str());
-    duk_pop(context);
-    DefineHostFunctions(context, access, programFolder);
 }
 
 void AnnounceCommands(TavoHost::HeadlessCore& core, const CommandFunctions& commands) {
