@@ -95,6 +95,8 @@ std::string TruncatedBinaryStl() {
     return std::string(80, 'h') + std::string("\x05\x00\x00\x00", 4) + std::string(7, '\x01');
 }
 
+void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.what; }
+
 class RefusesToLoad : public CoreTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(RefusesToLoad, WithAClearTextLeavingTheDocumentAsItWas) {
