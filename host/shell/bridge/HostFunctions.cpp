@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TextEncoding.h"
+#include "bridge/CoreFunctions.h"
 #include "bridge/NativeErrors.h"
 #include "bridge/ScriptValues.h"
 #include "bridge/ViewFunctions.h"
@@ -17,16 +18,6 @@
 
 namespace TavoShell {
 namespace {
-
-constexpr const char* kCoreKey = DUK_HIDDEN_SYMBOL("core");
-
-CoreAccess& CurrentCore(duk_context* context) {
-    duk_push_current_function(context);
-    duk_get_prop_string(context, -1, kCoreKey);
-    auto* core = static_cast<CoreAccess*>(duk_get_pointer(context, -1));
-    duk_pop_2(context);
-    return *core;
-}
 
 duk_ret_t Print(duk_context* context) {
     return GuardedNative(context, [&] {
@@ -174,25 +165,17 @@ duk_ret_t MakeTemporaryFolder(duk_context* context) {
     });
 }
 
-void PutFunction(duk_context* context, duk_idx_t target, const char* key, duk_c_function function,
-                 CoreAccess& core) {
-    duk_push_c_function(context, function, DUK_VARARGS);
-    duk_push_pointer(context, &core);
-    duk_put_prop_string(context, -2, kCoreKey);
-    duk_put_prop_string(context, target, key);
-}
-
 }  // namespace
 
 void DefineHostFunctions(duk_context* context, CoreAccess& core, const std::string& programFolder) {
     duk_push_global_object(context);
     const duk_idx_t global = duk_get_top_index(context);
-    PutFunction(context, global, "print", &Print, core);
+    PutCoreFunction(context, global, "print", &Print, core);
     const duk_idx_t host = duk_push_object(context);
-    PutFunction(context, host, "pressKey", &PressKey, core);
-    PutFunction(context, host, "fireRay", &FireRay, core);
-    PutFunction(context, host, "viewSettings", &ViewSettings, core);
-    PutFunction(context, host, "makeTemporaryFolder", &MakeTemporaryFolder, core);
+    PutCoreFunction(context, host, "pressKey", &PressKey, core);
+    PutCoreFunction(context, host, "fireRay", &FireRay, core);
+    PutCoreFunction(context, host, "viewSettings", &ViewSettings, core);
+    PutCoreFunction(context, host, "makeTemporaryFolder", &MakeTemporaryFolder, core);
     duk_push_c_function(context, &ProgramFolder, 0);
     PushWide(context, TavoCore::Utf8ToUtf16(programFolder));
     duk_put_prop_string(context, -2, kProgramFolderKey);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "bridge/CoreFunctions.h"
 #include "bridge/NativeErrors.h"
 #include "bridge/ScriptValues.h"
 
@@ -11,16 +12,6 @@ namespace {
 
 using TavoHost::Color;
 using TavoHost::ViewSettings;
-
-constexpr const char* kCoreKey = DUK_HIDDEN_SYMBOL("core");
-
-CoreAccess& CurrentCore(duk_context* context) {
-    duk_push_current_function(context);
-    duk_get_prop_string(context, -1, kCoreKey);
-    auto* core = static_cast<CoreAccess*>(duk_get_pointer(context, -1));
-    duk_pop_2(context);
-    return *core;
-}
 
 std::wstring Widen(const char* ascii) {
     return std::wstring(ascii, ascii + std::char_traits<char>::length(ascii));
@@ -158,14 +149,6 @@ constexpr char kFaceAlpha[] = "App.setDefaultFaceAlpha";
 constexpr char kEdgeAlpha[] = "App.setDefaultEdgeAlpha";
 constexpr char kVertexAlpha[] = "App.setDefaultVertexAlpha";
 
-void PutFunction(duk_context* context, duk_idx_t target, const char* key, duk_c_function function,
-                 CoreAccess& core) {
-    duk_push_c_function(context, function, DUK_VARARGS);
-    duk_push_pointer(context, &core);
-    duk_put_prop_string(context, -2, kCoreKey);
-    duk_put_prop_string(context, target, key);
-}
-
 }  // namespace
 
 void PushColor(duk_context* context, const Color& color) {
@@ -183,25 +166,25 @@ void DefineViewFunctions(duk_context* context, duk_idx_t app, duk_idx_t view, Co
     view = duk_normalize_index(context, view);
 
     const duk_idx_t color = duk_push_object(context);
-    PutFunction(context, color, "RGB", &Rgb, core);
+    PutCoreFunction(context, color, "RGB", &Rgb, core);
     duk_put_prop_string(context, app, "Color");
 
-    PutFunction(context, app, "setDefaultFaceColor",
-                &ColorSetter<&ViewSettings::faceColor, kFaceColor>, core);
-    PutFunction(context, app, "setDefaultEdgeColor",
-                &ColorSetter<&ViewSettings::edgeColor, kEdgeColor>, core);
-    PutFunction(context, app, "setDefaultVertexColor",
-                &ColorSetter<&ViewSettings::vertexColor, kVertexColor>, core);
-    PutFunction(context, app, "setDefaultFaceAlpha",
-                &AlphaSetter<&ViewSettings::faceAlpha, kFaceAlpha>, core);
-    PutFunction(context, app, "setDefaultEdgeAlpha",
-                &AlphaSetter<&ViewSettings::edgeAlpha, kEdgeAlpha>, core);
-    PutFunction(context, app, "setDefaultVertexAlpha",
-                &AlphaSetter<&ViewSettings::vertexAlpha, kVertexAlpha>, core);
-    PutFunction(context, app, "setBackgroundColor", &SetBackgroundColor, core);
+    PutCoreFunction(context, app, "setDefaultFaceColor",
+                    &ColorSetter<&ViewSettings::faceColor, kFaceColor>, core);
+    PutCoreFunction(context, app, "setDefaultEdgeColor",
+                    &ColorSetter<&ViewSettings::edgeColor, kEdgeColor>, core);
+    PutCoreFunction(context, app, "setDefaultVertexColor",
+                    &ColorSetter<&ViewSettings::vertexColor, kVertexColor>, core);
+    PutCoreFunction(context, app, "setDefaultFaceAlpha",
+                    &AlphaSetter<&ViewSettings::faceAlpha, kFaceAlpha>, core);
+    PutCoreFunction(context, app, "setDefaultEdgeAlpha",
+                    &AlphaSetter<&ViewSettings::edgeAlpha, kEdgeAlpha>, core);
+    PutCoreFunction(context, app, "setDefaultVertexAlpha",
+                    &AlphaSetter<&ViewSettings::vertexAlpha, kVertexAlpha>, core);
+    PutCoreFunction(context, app, "setBackgroundColor", &SetBackgroundColor, core);
 
-    PutFunction(context, view, "rerender", &Rerender, core);
-    PutFunction(context, view, "setTessellationParameters", &SetTessellationParameters, core);
+    PutCoreFunction(context, view, "rerender", &Rerender, core);
+    PutCoreFunction(context, view, "setTessellationParameters", &SetTessellationParameters, core);
 }
 
 }  // namespace TavoShell
