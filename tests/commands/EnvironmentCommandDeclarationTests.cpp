@@ -20,9 +20,6 @@
 namespace {
 
 using namespace Tavo::AppScriptCommands;
-using ZELCommandsNamespace::CommandBase;
-using ZELCommandsNamespace::PropertyBase;
-using ZELCommandsNamespace::PropertyImplBase;
 
 using TavoTest::Declaration;
 using TavoTest::Make;
