@@ -113,18 +113,10 @@ struct BenchCore::Parts {
 
 BenchCore::BenchCore()
     : parts_(std::make_unique<Parts>()),
-      previousSessionMgr_(TavoCore::SessionMgr::Install(&parts_->sessionMgr)),
-      previousPluginManager_(TavoCore::PluginManager::Install(&parts_->pluginManager)),
-      previousScriptPluginManager_(
-          TavoCore::ScriptPluginManager::Install(&parts_->scriptPluginManager)),
-      previousSink_(ZELCommandsNamespace::InstallMessageSink(&parts_->sink)) {}
+      installation_({&parts_->sessionMgr, &parts_->pluginManager, &parts_->scriptPluginManager},
+                    &parts_->sink) {}
 
-BenchCore::~BenchCore() {
-    ZELCommandsNamespace::InstallMessageSink(previousSink_);
-    TavoCore::ScriptPluginManager::Install(previousScriptPluginManager_);
-    TavoCore::PluginManager::Install(previousPluginManager_);
-    TavoCore::SessionMgr::Install(previousSessionMgr_);
-}
+BenchCore::~BenchCore() = default;
 
 void BenchCore::SetPluginCount(std::size_t count) {
     parts_->pluginManager.plugins.clear();

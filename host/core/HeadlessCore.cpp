@@ -1,5 +1,8 @@
 #include "HeadlessCore.h"
 
+#include <optional>
+
+#include "CoreInstallation.h"
 #include "CorePlugins.h"
 #include "FilePath.h"
 #include "HeadlessSessionMgr.h"
@@ -13,10 +16,7 @@ struct HeadlessCore::Impl {
     ScriptPluginLoader scriptPlugins;
     ViewSettings viewSettings;
 
-    bool installed = false;
-    TavoCore::SessionMgr* previousSessionMgr = nullptr;
-    TavoCore::PluginManager* previousPlugins = nullptr;
-    TavoCore::ScriptPluginManager* previousScriptPlugins = nullptr;
+    std::optional<TavoCore::CoreInstallation> installation;
 };
 
 HeadlessCore::HeadlessCore() : impl_(std::make_unique<Impl>()) {}
@@ -26,23 +26,17 @@ HeadlessCore::~HeadlessCore() {
 }
 
 void HeadlessCore::Install() {
-    if (impl_->installed) {
-        return;
+    if (!impl_->installation) {
+        impl_->installation.emplace(Parts());
     }
-    impl_->previousSessionMgr = TavoCore::SessionMgr::Install(&impl_->sessionMgr);
-    impl_->previousPlugins = TavoCore::PluginManager::Install(&impl_->plugins);
-    impl_->previousScriptPlugins = TavoCore::ScriptPluginManager::Install(&impl_->scriptPlugins);
-    impl_->installed = true;
 }
 
 void HeadlessCore::Uninstall() {
-    if (!impl_->installed) {
-        return;
-    }
-    TavoCore::SessionMgr::Install(impl_->previousSessionMgr);
-    TavoCore::PluginManager::Install(impl_->previousPlugins);
-    TavoCore::ScriptPluginManager::Install(impl_->previousScriptPlugins);
-    impl_->installed = false;
+    impl_->installation.reset();
+}
+
+TavoCore::CoreParts HeadlessCore::Parts() {
+    return {&impl_->sessionMgr, &impl_->plugins, &impl_->scriptPlugins};
 }
 
 void HeadlessCore::SetScriptEngine(Brennic::AScriptEngine* engine) {

@@ -6,33 +6,13 @@
 #include <vector>
 
 #include "Brennic/AScriptEngine.h"
+#include "CoreInstallation.h"
 #include "TavoCore/Plugins.h"
 #include "TavoCore/SessionMgr.h"
+#include "ViewSettings.h"
 #include "ZELVizCore/Ray.h"
 
 namespace TavoHost {
-
-// An RGB colour as the colour helpers of scripts pass it around.
-struct Color {
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    friend bool operator==(const Color& a, const Color& b) {
-        return a.red == b.red && a.green == b.green && a.blue == b.blue;
-    }
-};
-
-// Display defaults that scripts set through the host's colour functions.
-struct ViewSettings {
-    Color faceColor{200, 200, 200};
-    Color edgeColor{0, 0, 0};
-    Color vertexColor{0, 0, 0};
-    int faceAlpha = 255;
-    int edgeAlpha = 255;
-    int vertexAlpha = 255;
-    Color background[2] = {{255, 255, 255}, {255, 255, 255}};  // indices 1 and 2
-    int rerenderCount = 0;
-};
 
 // A headless application core: one session with a document, a controller, a
 // 3D view with a camera and a content renderer; the session manager, both
@@ -42,7 +22,7 @@ struct ViewSettings {
 // PluginManager::Instance and ScriptPluginManager::Instance; Uninstall() (and
 // the destructor) puts back what was installed before.
 class HeadlessCore {
-public:
+  public:
     HeadlessCore();
     ~HeadlessCore();
     HeadlessCore(const HeadlessCore&) = delete;
@@ -50,6 +30,9 @@ public:
 
     void Install();
     void Uninstall();
+    // The parts that Install puts behind the singletons, for a host that
+    // installs them itself together with its message sink.
+    TavoCore::CoreParts Parts();
 
     // The engine that the core's shell hands out and that runs bound hotkey
     // calls. Owned by the host; may be nullptr until the host has one.
@@ -86,7 +69,7 @@ public:
     TavoCore::SessionMgr& GetSessionMgr();
     TavoCore::ASession& GetSession();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -6,9 +6,7 @@ namespace TavoReliability {
 
 ScriptSession::ScriptSession(const ZELCommandsNamespace::ZELStrongModule& module)
     : module_(module), commands_(module, nullptr) {
-    // No program folder of its own: scripts that look for files beside the
-    // shell find none.
-    TavoShell::PrepareEngine(engine_, commands_, access_, module.GetNamespace(), "/nonexistent");
+    TavoShell::PrepareEngine(engine_, commands_, services_, module.GetNamespace());
 }
 
 bool ScriptSession::RunStartupScript() {

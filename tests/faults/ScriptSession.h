@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ZELCommands/ZELStrongModule.h"
+#include "bridge/Arguments.h"
 #include "bridge/CommandFunctions.h"
 #include "bridge/CoreAccess.h"
 #include "engine/DuktapeEngine.h"
@@ -43,6 +44,9 @@ class ScriptSession {
   private:
     const ZELCommandsNamespace::ZELStrongModule& module_;
     StubCoreAccess access_;
+    // No program folder of its own: scripts that look for files beside the
+    // shell find none.
+    TavoShell::ShellServices services_{&access_, "/nonexistent"};
     // Declared before the engine: the engine's functions point into it.
     TavoShell::CommandFunctions commands_;
     TavoShell::DuktapeEngine engine_;

@@ -319,18 +319,10 @@ struct RecordingCore::Parts {
 
 RecordingCore::RecordingCore()
     : parts_(std::make_unique<Parts>(*this)),
-      previousSessionMgr_(TavoCore::SessionMgr::Install(&parts_->sessionMgr)),
-      previousPluginManager_(TavoCore::PluginManager::Install(&parts_->pluginManager)),
-      previousScriptPluginManager_(
-          TavoCore::ScriptPluginManager::Install(&parts_->scriptPluginManager)),
-      previousSink_(ZELCommandsNamespace::InstallMessageSink(&parts_->sink)) {}
+      installation_({&parts_->sessionMgr, &parts_->pluginManager, &parts_->scriptPluginManager},
+                    &parts_->sink) {}
 
-RecordingCore::~RecordingCore() {
-    TavoCore::SessionMgr::Install(previousSessionMgr_);
-    TavoCore::PluginManager::Install(previousPluginManager_);
-    TavoCore::ScriptPluginManager::Install(previousScriptPluginManager_);
-    ZELCommandsNamespace::InstallMessageSink(previousSink_);
-}
+RecordingCore::~RecordingCore() = default;
 
 const std::vector<std::string>& RecordingCore::Journal() const {
     return parts_->journal;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CoreInstallation.h"
 #include "TavoCore/Plugins.h"
 #include "TavoCore/SessionMgr.h"
 #include "ZELCommands/CommandBase.h"
@@ -116,10 +117,7 @@ class RecordingCore {
 
   private:
     std::unique_ptr<Parts> parts_;
-    TavoCore::SessionMgr* previousSessionMgr_;
-    TavoCore::PluginManager* previousPluginManager_;
-    TavoCore::ScriptPluginManager* previousScriptPluginManager_;
-    ZELCommandsNamespace::IMessageSink* previousSink_;
+    TavoCore::CoreInstallation installation_;
 };
 
 }  // namespace TavoTest

@@ -1,22 +1,19 @@
 #include "app/EngineSetup.h"
 
-#include "bridge/HostFunctions.h"
-#include "bridge/ViewFunctions.h"
+#include "bridge/ShellFunctionTable.h"
+#include "bridge/ShellFunctions.h"
 
 namespace TavoShell {
 
-void PrepareEngine(DuktapeEngine& engine, CommandFunctions& commands, CoreAccess& access,
-                   const std::string& scriptNamespace, const std::string& programFolder) {
+void PrepareEngine(DuktapeEngine& engine, CommandFunctions& commands, const ShellServices& services,
+                   const std::string& scriptNamespace) {
     duk_context* context = engine.Context();
     duk_push_global_object(context);
     duk_push_object(context);
     commands.DefineOn(context, -1);
-    duk_push_object(context);
-    DefineViewFunctions(context, -2, -1, access);
-    duk_put_prop_string(context, -3, "View");
     duk_put_prop_string(context, -2, scriptNamespace.c_str());
     duk_pop(context);
-    DefineHostFunctions(context, access, programFolder);
+    DefineShellFunctions(context, ShellFunctionTable(), services);
 }
 
 }  // namespace TavoShell

@@ -13,6 +13,7 @@
 
 #include "TextEncoding.h"
 #include "app/Completion.h"
+#include "bridge/WriteLine.h"
 
 namespace TavoShell {
 namespace {
@@ -43,12 +44,6 @@ char** CompleteWord(const char* word, int /*start*/, int /*end*/) {
     return rl_completion_matches(word, &NextCompletion);
 }
 
-void WriteUtf8(std::FILE* stream, const std::wstring& text) {
-    const std::string utf8 = TavoCore::Utf16ToUtf8(text) + "\n";
-    std::fwrite(utf8.data(), 1, utf8.size(), stream);
-    std::fflush(stream);
-}
-
 }  // namespace
 
 InteractivePrompt::InteractivePrompt(DuktapeEngine& engine,
@@ -65,10 +60,10 @@ void InteractivePrompt::EvaluateLine(const std::string& line) {
     std::wstring display;
     if (engine_.Evaluate(TavoCore::Utf8ToUtf16(line), L"<prompt>", display)) {
         if (!display.empty()) {
-            WriteUtf8(stdout, display);
+            WriteLine(stdout, display);
         }
     } else {
-        WriteUtf8(stderr, engine_.GetLastErrorMessage());
+        WriteLine(stderr, engine_.GetLastErrorMessage());
     }
 }
 

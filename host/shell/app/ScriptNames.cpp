@@ -1,33 +1,29 @@
 #include "app/ScriptNames.h"
 
+#include "TextConversion.h"
+
 namespace TavoShell {
 
 using ZELCommandsNamespace::PropertyInfo;
 using ZELCommandsNamespace::RegisteredCommand;
 
-namespace {
-
-std::wstring Widen(const std::string& ascii) {
-    return std::wstring(ascii.begin(), ascii.end());
-}
-
-}  // namespace
+using Tavo::AppScriptCommands::WidenBytes;
 
 std::wstring CallForm(const std::string& callName, const RegisteredCommand& command) {
-    std::wstring form = Widen(callName) + L"(";
+    std::wstring form = WidenBytes(callName) + L"(";
     bool first = true;
     for (const std::string& argument : command.arguments) {
         if (!first) {
             form += L", ";
         }
         first = false;
-        form += Widen(argument);
+        form += WidenBytes(argument);
         const PropertyInfo* property = ArgumentProperty(command, argument);
         if (property != nullptr) {
             if (property->requirement == ZELCommandsNamespace::PropertyImplBase::OptionalArgument) {
                 form += L"?";
             }
-            form += L": " + Widen(property->type->GetTypeName());
+            form += L": " + WidenBytes(property->type->GetTypeName());
         }
     }
     return form + L")";

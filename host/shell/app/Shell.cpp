@@ -11,19 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "CoreInstallation.h"
 #include "HeadlessCore.h"
 #include "Manifest.h"
 #include "TextEncoding.h"
 #include "app/EngineSetup.h"
 #include "app/HeadlessCoreAccess.h"
-#include "app/HostSurface.h"
 #include "app/InteractivePrompt.h"
 #include "app/ModuleLibrary.h"
 #include "app/ScriptNames.h"
 #include "bridge/CommandFunctions.h"
 #include "bridge/ConsoleMessageSink.h"
-#include "bridge/HostFunctions.h"
-#include "bridge/ViewFunctions.h"
+#include "bridge/ShellFunctionTable.h"
+#include "bridge/ShellFunctions.h"
+#include "bridge/WriteLine.h"
 #include "engine/DuktapeEngine.h"
 
 #ifndef TAVO_MODULE_FILE_NAME
@@ -35,12 +36,6 @@ namespace {
 
 constexpr int kStatusScriptError = 1;
 constexpr int kStatusUsage = 2;
-
-void WriteLine(std::FILE* stream, const std::wstring& text) {
-    const std::string utf8 = TavoCore::Utf16ToUtf8(text) + "\n";
-    std::fwrite(utf8.data(), 1, utf8.size(), stream);
-    std::fflush(stream);
-}
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
@@ -71,12 +66,23 @@ struct Source {
     std::exit(0);
 }
 
-void AnnounceCommands(TavoHost::HeadlessCore& core, const CommandFunctions& commands) {
+// Gives the core the help texts of everything the shell defines, and
+// answers the names that the prompt completes.
+std::vector<std::string> AnnounceFunctions(TavoHost::HeadlessCore& core,
+                                           const CommandFunctions& commands) {
+    std::vector<std::string> names;
     for (const auto& binding : commands.Bindings()) {
         core.AddScriptCommand(TavoCore::Utf8ToUtf16(binding->callName),
                               CallForm(binding->callName, *binding->command),
                               binding->command->description);
+        names.push_back(binding->callName);
     }
+    for (const ShellFunction& function : ShellFunctionTable()) {
+        core.AddScriptCommand(TavoCore::Utf8ToUtf16(function.dottedName), CallForm(function),
+                              TavoCore::Utf8ToUtf16(function.description));
+        names.push_back(function.dottedName);
+    }
+    return names;
 }
 
 // Prints the manifest or the TypeScript declarations of what scripts can call
@@ -90,7 +96,7 @@ void PrintSurface(const ShellOptions& options, const ZELCommandsNamespace::ZELSt
         surface.extensions.push_back(
             {extension.nameParts, extension.arguments, extension.description});
     }
-    surface.hostFunctions = HostSurface();
+    surface.hostFunctions = DescribeShellFunctions(ShellFunctionTable());
     const std::string text = options.manifest ? TavoHost::ManifestJson(surface)
                                               : TavoHost::TypeScriptDeclarations(surface);
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -141,10 +147,8 @@ int RunShell(const ShellOptions& options) {
     {
         const ZELCommandsNamespace::ZELStrongModule& module = *library.Module();
         TavoHost::HeadlessCore core;
-        core.Install();
         ConsoleMessageSink sink;
-        ZELCommandsNamespace::IMessageSink* previousSink =
-            ZELCommandsNamespace::InstallMessageSink(&sink);
+        const TavoCore::CoreInstallation installation(core.Parts(), &sink);
         bool quitRequested = false;
         core.SetQuitHandler([&quitRequested] { quitRequested = true; });
         CommandFunctions commands(module, [&quitRequested] {
@@ -152,13 +156,14 @@ int RunShell(const ShellOptions& options) {
                 QuitNow();
             }
         });
-        AnnounceCommands(core, commands);
+        const std::vector<std::string> names = AnnounceFunctions(core, commands);
         HeadlessCoreAccess access(core);
+        const ShellServices services{&access, ProgramFolder()};
         {
             DuktapeEngine engine;
             engine.SetTimeLimit(std::chrono::duration<double>(options.timeoutSeconds));
             core.SetScriptEngine(&engine);
-            PrepareEngine(engine, commands, access, module.GetNamespace(), ProgramFolder());
+            PrepareEngine(engine, commands, services, module.GetNamespace());
             if (!engine.RunScript(module.GetStartupScript(), L"<startup>")) {
                 WriteLine(stderr, L"Warning: the module's start-up script failed: " +
                                       engine.GetLastErrorMessage());
@@ -176,16 +181,10 @@ int RunShell(const ShellOptions& options) {
             }
             if (status == 0 && !printsSurface &&
                 (options.interactive || (nothingGiven && terminal))) {
-                std::vector<std::string> names;
-                for (const auto& binding : commands.Bindings()) {
-                    names.push_back(binding->callName);
-                }
                 InteractivePrompt(engine, module, names).Run();
             }
             core.SetScriptEngine(nullptr);
         }
-        ZELCommandsNamespace::InstallMessageSink(previousSink);
-        core.Uninstall();
     }
     return status;
 }

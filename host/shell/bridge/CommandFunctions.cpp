@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/ScriptNames.h"
+#include "bridge/ArgumentMessages.h"
 #include "bridge/NativeErrors.h"
 #include "bridge/ScriptValues.h"
 #include "engine/EngineStrings.h"
@@ -19,16 +20,8 @@ namespace {
 
 constexpr const char* kBindingKey = DUK_HIDDEN_SYMBOL("commandBinding");
 
-std::wstring Widen(const std::string& ascii) {
-    return std::wstring(ascii.begin(), ascii.end());
-}
-
-std::wstring Quoted(const std::string& name) {
-    return L"\"" + Widen(name) + L"\"";
-}
-
-std::wstring TypeOf(const PropertyImplBase& property) {
-    return Widen(property.GetStrongType().GetTypeName());
+std::string PhraseOf(const PropertyImplBase& property) {
+    return PhraseOfType(property.GetStrongType().GetTypeName());
 }
 
 std::shared_ptr<PropertyImplBase> InputProperty(const CommandFunctions::Binding& binding,
@@ -49,9 +42,8 @@ void SetArguments(duk_context* context, const CommandFunctions::Binding& binding
                   CommandBase& command, duk_idx_t given) {
     const std::vector<std::string>& arguments = binding.command->arguments;
     if (static_cast<std::size_t>(given) > arguments.size()) {
-        throw ScriptTypeError(Widen(binding.callName) + L": unexpected argument " +
-                              std::to_wstring(arguments.size() + 1) + L"; the call is " +
-                              CallForm(binding.callName, *binding.command));
+        throw ScriptTypeError(UnexpectedArgument(binding.callName, arguments.size() + 1,
+                                                 CallForm(binding.callName, *binding.command)));
     }
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::shared_ptr<PropertyImplBase> property =
@@ -63,14 +55,14 @@ void SetArguments(duk_context* context, const CommandFunctions::Binding& binding
             if (optional) {
                 continue;  // the command's default stays
             }
-            throw ScriptTypeError(Widen(binding.callName) + L": missing argument " +
-                                  Quoted(arguments[i]) + L" of type " + TypeOf(*property));
+            throw ScriptTypeError(
+                MissingArgument(binding.callName, i + 1, arguments[i], PhraseOf(*property)));
         }
         const auto value = std::make_shared<const WeakValue>(ReadScriptValue(context, index));
         if (!property->CanSetFrom(value) || !property->SetFrom(value)) {
-            throw ScriptTypeError(Widen(binding.callName) + L": argument " + Quoted(arguments[i]) +
-                                  L" must be of type " + TypeOf(*property) + L", got " +
-                                  DescribeScriptType(context, index));
+            throw ScriptTypeError(ArgumentTypeMismatch(binding.callName, i + 1, arguments[i],
+                                                       PhraseOf(*property),
+                                                       DescribeScriptType(context, index)));
         }
     }
 }

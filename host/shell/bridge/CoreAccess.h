@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "HeadlessCore.h"
+#include "ViewSettings.h"
+#include "ZELVizCore/Ray.h"
 
 namespace TavoShell {
 

@@ -3,9 +3,12 @@
 #include <exception>
 #include <memory>
 
+#include "TextConversion.h"
 #include "TextEncoding.h"
 #include "ZELCommands/KRTError.h"
 #include "engine/EngineStrings.h"
+
+using Tavo::AppScriptCommands::WidenBytes;
 
 namespace TavoShell {
 
@@ -35,10 +38,10 @@ PendingScriptError TranslateCurrentException() {
     } catch (const std::exception& error) {
         // The module narrows wide texts to their low bytes; widening each
         // byte gives back the text it started from.
-        return {DUK_ERR_ERROR, WidenEachByte(error.what())};
+        return {DUK_ERR_ERROR, WidenBytes(error.what())};
     } catch (ZELCommandsNamespace::KRTError* error) {
         const std::unique_ptr<ZELCommandsNamespace::KRTError> owned(error);
-        return {DUK_ERR_ERROR, owned ? WidenEachByte(owned->GetMessage()) : std::wstring()};
+        return {DUK_ERR_ERROR, owned ? WidenBytes(owned->GetMessage()) : std::wstring()};
     } catch (ZELCommandsNamespace::IUnknown* error) {
         const std::unique_ptr<ZELCommandsNamespace::IUnknown> owned(error);
         return {DUK_ERR_ERROR, L"unknown framework error"};

@@ -1,22 +1,25 @@
 #pragma once
 
-#include "bridge/CoreAccess.h"
-#include "duktape.h"
+#include "ViewSettings.h"
+#include "bridge/Arguments.h"
 
 namespace TavoShell {
 
-// The colour and view functions that the module's start-up script and
-// scripts call, backed by the core's view settings:
-//   on `app`:  Color.RGB(red, green, blue), setDefaultFaceColor(colour),
-//              setDefaultEdgeColor, setDefaultVertexColor, setDefaultFaceAlpha(alpha),
-//              setDefaultEdgeAlpha, setDefaultVertexAlpha,
-//              setBackgroundColor(index, colour)
-//   on `view`: rerender(), setTessellationParameters([sag[, step[, maxAngle]]])
-// A colour is an object {red, green, blue} of integers from 0 to 255.
-// `core` must outlive the engine's use of the functions.
-// Pushes the script form of a colour.
+// Pushes the script form of a colour: an object {red, green, blue} of
+// integers from 0 to 255.
 void PushColor(duk_context* context, const TavoHost::Color& color);
 
-void DefineViewFunctions(duk_context* context, duk_idx_t app, duk_idx_t view, CoreAccess& core);
+// The bodies of the colour and view functions, backed by the core's view
+// settings; their rows are in ShellFunctionTable.cpp.
+duk_ret_t Rgb(const Arguments& arguments);
+duk_ret_t SetDefaultFaceColor(const Arguments& arguments);
+duk_ret_t SetDefaultEdgeColor(const Arguments& arguments);
+duk_ret_t SetDefaultVertexColor(const Arguments& arguments);
+duk_ret_t SetDefaultFaceAlpha(const Arguments& arguments);
+duk_ret_t SetDefaultEdgeAlpha(const Arguments& arguments);
+duk_ret_t SetDefaultVertexAlpha(const Arguments& arguments);
+duk_ret_t SetBackgroundColor(const Arguments& arguments);
+duk_ret_t Rerender(const Arguments& arguments);
+duk_ret_t SetTessellationParameters(const Arguments& arguments);
 
 }  // namespace TavoShell

@@ -115,30 +115,31 @@ TEST_F(CommandFunctionsTest, AnOptionalArgumentMayBeLeftOut) {
 TEST_F(CommandFunctionsTest, WrongCallsThrowTypeErrorsNamingCommandArgumentAndType) {
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
         {L"App.allTypes(true, 'x')",
-         L"TypeError: App.allTypes: missing argument \"texts\" of type string[]"},
-        {L"App.allTypes()", L"TypeError: App.allTypes: missing argument \"flag\" of type boolean"},
+         L"TypeError: App.allTypes: argument 3 (texts) is missing; it must be an array of strings"},
+        {L"App.allTypes()",
+         L"TypeError: App.allTypes: argument 1 (flag) is missing; it must be a boolean"},
         {L"App.quiet(1)", L"TypeError: App.quiet: unexpected argument 1; the call is App.quiet()"},
         {L"App.allTypes(true, 'x', [], [], 5)",
          L"TypeError: App.allTypes: unexpected argument 5; the call is App.allTypes(flag: "
          L"boolean, text: string, texts: string[], numbers?: number[])"},
         {L"App.allTypes('yes', 'x', [])",
-         L"TypeError: App.allTypes: argument \"flag\" must be of type boolean, got string"},
+         L"TypeError: App.allTypes: argument 1 (flag) must be a boolean, got string"},
         {L"App.allTypes(true, 7, [])",
-         L"TypeError: App.allTypes: argument \"text\" must be of type string, got number"},
+         L"TypeError: App.allTypes: argument 2 (text) must be a string, got number"},
         {L"App.allTypes(true, 'x', 'a')",
-         L"TypeError: App.allTypes: argument \"texts\" must be of type string[], got string"},
+         L"TypeError: App.allTypes: argument 3 (texts) must be an array of strings, got string"},
         {L"App.allTypes(true, 'x', [1])",
-         L"TypeError: App.allTypes: argument \"texts\" must be of type string[], got number[]"},
+         L"TypeError: App.allTypes: argument 3 (texts) must be an array of strings, got number[]"},
         {L"App.allTypes(true, 'x', [], ['1'])",
-         L"TypeError: App.allTypes: argument \"numbers\" must be of type number[], got "
+         L"TypeError: App.allTypes: argument 4 (numbers) must be an array of numbers, got "
          L"string[]"},
         {L"App.allTypes(true, 'x', [], [1, 'a'])",
-         L"TypeError: App.allTypes: argument \"numbers\" must be of type number[], got mixed "
+         L"TypeError: App.allTypes: argument 4 (numbers) must be an array of numbers, got mixed "
          L"array"},
         {L"App.allTypes(null, 'x', [])",
-         L"TypeError: App.allTypes: argument \"flag\" must be of type boolean, got null"},
+         L"TypeError: App.allTypes: argument 1 (flag) must be a boolean, got null"},
         {L"App.allTypes(true, {}, [])",
-         L"TypeError: App.allTypes: argument \"text\" must be of type string, got object"},
+         L"TypeError: App.allTypes: argument 2 (text) must be a string, got object"},
     };
     for (const auto& [call, message] : cases) {
         EXPECT_EQ(Eval(engine, std::wstring(L"try { ") + call +

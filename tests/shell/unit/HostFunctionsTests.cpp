@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "ShellTestSupport.h"
-#include "bridge/HostFunctions.h"
-#include "bridge/ViewFunctions.h"
+#include "bridge/ShellFunctionTable.h"
+#include "bridge/ShellFunctions.h"
 
 namespace TavoShellTest {
 namespace {
@@ -14,18 +14,12 @@ namespace {
 class HostFunctionsTest : public ::testing::Test {
   protected:
     HostFunctionsTest() {
-        duk_context* context = engine.Context();
-        duk_push_global_object(context);
-        duk_push_object(context);
-        duk_push_object(context);
-        TavoShell::DefineViewFunctions(context, -2, -1, core);
-        duk_put_prop_string(context, -3, "View");
-        duk_put_prop_string(context, -2, "App");
-        duk_pop(context);
-        TavoShell::DefineHostFunctions(context, core, "/the/program/folder");
+        TavoShell::DefineShellFunctions(engine.Context(), TavoShell::ShellFunctionTable(),
+                                        services);
     }
 
     FakeCoreAccess core;
+    const TavoShell::ShellServices services{&core, "/the/program/folder"};
     TavoShell::DuktapeEngine engine;
 };
 
@@ -56,28 +50,65 @@ TEST_F(HostFunctionsTest, ColorFunctionsSetTheViewSettings) {
               L"255 2");
 }
 
-TEST_F(HostFunctionsTest, BadColourArgumentsThrowAndChangeNothing) {
+std::wstring ErrorOf(TavoShell::DuktapeEngine& engine, const std::wstring& call) {
+    return Eval(engine, L"try { " + call + L"; 'no error' } catch (e) { String(e) }");
+}
+
+TEST_F(HostFunctionsTest, WrongCallsThrowAndChangeNothing) {
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
         {L"App.Color.RGB(256, 0, 0)",
          L"RangeError: App.Color.RGB: red must be an integer from 0 to 255"},
         {L"App.Color.RGB(0, 1.5, 0)",
          L"RangeError: App.Color.RGB: green must be an integer from 0 to 255"},
-        {L"App.Color.RGB(0, 0)", L"TypeError: App.Color.RGB: expects 3 argument(s), got 2"},
+        {L"App.Color.RGB(0, 0)",
+         L"TypeError: App.Color.RGB: argument 3 (blue) is missing; it must be a number"},
+        {L"App.Color.RGB(0, 0, 0, 0)",
+         L"TypeError: App.Color.RGB: unexpected argument 4; the call is App.Color.RGB(red: "
+         L"number, green: number, blue: number)"},
         {L"App.setDefaultFaceColor([1, 2, 3])",
-         L"TypeError: App.setDefaultFaceColor: expects a colour from App.Color.RGB, got "
-         L"number[]"},
+         L"TypeError: App.setDefaultFaceColor: argument 1 (colour) must be a colour from "
+         L"App.Color.RGB, got number[]"},
+        {L"App.setDefaultFaceColor()",
+         L"TypeError: App.setDefaultFaceColor: argument 1 (colour) is missing; it must be a "
+         L"colour from App.Color.RGB"},
+        {L"App.setDefaultFaceColor({red: 0, green: 'x', blue: 0})",
+         L"TypeError: App.setDefaultFaceColor: green must be a number, got string"},
+        {L"App.setDefaultVertexColor({red: 0, green: 0, blue: 300})",
+         L"RangeError: App.setDefaultVertexColor: blue must be an integer from 0 to 255"},
         {L"App.setDefaultEdgeAlpha('255')",
-         L"TypeError: App.setDefaultEdgeAlpha: alpha must be a number, got string"},
+         L"TypeError: App.setDefaultEdgeAlpha: argument 1 (alpha) must be a number, got string"},
         {L"App.setBackgroundColor(3, App.Color.RGB(0, 0, 0))",
          L"RangeError: App.setBackgroundColor: the background index must be 1 or 2"},
+        // A text index is a wrong type like any other, not an index out of range.
+        {L"App.setBackgroundColor('1', App.Color.RGB(0, 0, 0))",
+         L"TypeError: App.setBackgroundColor: argument 1 (index) must be a number, got string"},
+        {L"View.rerender(1)",
+         L"TypeError: View.rerender: unexpected argument 1; the call is View.rerender()"},
+        {L"View.setTessellationParameters(-1)",
+         L"TypeError: View.setTessellationParameters: sag must be a number of at least 0, got "
+         L"number"},
+        {L"View.setTessellationParameters(1, 'fine')",
+         L"TypeError: View.setTessellationParameters: argument 2 (step) must be a number, got "
+         L"string"},
+        {L"Host.pressKey(17)",
+         L"TypeError: Host.pressKey: argument 1 (combination) must be a string, got number"},
+        {L"Host.fireRay([1, 2], [0, 0, 1], 1)",
+         L"TypeError: Host.fireRay: argument 1 (origin) must be an array of 3 numbers, got "
+         L"number[]"},
+        {L"Host.fireRay([1, 2, 3], [0, 0, 1])",
+         L"TypeError: Host.fireRay: argument 3 (t) is missing; it must be a number"},
     };
     for (const auto& [call, message] : cases) {
-        EXPECT_EQ(Eval(engine,
-                       std::wstring(L"try { ") + call + L"; 'no error' } catch (e) { String(e) }"),
-                  message);
+        EXPECT_EQ(ErrorOf(engine, call), message) << call;
     }
-    EXPECT_EQ(core.settings.faceColor, TavoHost::ViewSettings().faceColor);
-    EXPECT_EQ(core.settings.background[0], TavoHost::ViewSettings().background[0]);
+    const TavoHost::ViewSettings untouched;
+    EXPECT_EQ(core.settings.faceColor, untouched.faceColor);
+    EXPECT_EQ(core.settings.vertexColor, untouched.vertexColor);
+    EXPECT_EQ(core.settings.edgeAlpha, untouched.edgeAlpha);
+    EXPECT_EQ(core.settings.background[0], untouched.background[0]);
+    EXPECT_EQ(core.settings.rerenderCount, 0);
+    EXPECT_EQ(core.tessellation[0], 0) << "no call reached the core";
+    EXPECT_EQ(core.pressed, L"");
 }
 
 TEST_F(HostFunctionsTest, TessellationParametersLeftOutResetToTheirDefault) {
@@ -94,8 +125,6 @@ TEST_F(HostFunctionsTest, FireRayHandsTheRayToTheCore) {
     EXPECT_EQ(core.ray.origin[1], 2.0f);
     EXPECT_EQ(core.ray.direction[2], -1.0f);
     EXPECT_EQ(core.ray.parameter, 0.25);
-    EXPECT_EQ(Eval(engine, L"try { Host.fireRay([1, 2], [0, 0, 1], 1) } catch (e) { String(e) }"),
-              L"TypeError: Host.fireRay: origin must be an array of 3 numbers, got number[]");
 }
 
 TEST_F(HostFunctionsTest, PressKeyReportsWhatTheCoreRefused) {
@@ -104,33 +133,30 @@ TEST_F(HostFunctionsTest, PressKeyReportsWhatTheCoreRefused) {
     EXPECT_EQ(core.pressed, L"Ctrl-Q");
 }
 
-}  // namespace
-}  // namespace TavoShellTest
-
-#include "app/HostSurface.h"
-
-namespace TavoShellTest {
-namespace {
+TEST_F(HostFunctionsTest, ProgramFolderIsTheOneHandedOver) {
+    EXPECT_EQ(Eval(engine, L"Host.programFolder()"), L"/the/program/folder");
+}
 
 // The described surface and the functions the shell really defines are the
 // same set, so the manifest and the declarations cannot drift from the shell.
 TEST_F(HostFunctionsTest, DescribedSurfaceIsWhatTheShellDefines) {
-    const std::wstring defined = Eval(engine,
-        L"(function () {"
-        L"  var names = [];"
-        L"  function walk(object, prefix, depth) {"
-        L"    Object.keys(object).forEach(function (key) {"
-        L"      var value = object[key];"
-        L"      if (typeof value === 'function') names.push(prefix + key);"
-        L"      else if (value && typeof value === 'object' && depth < 3)"
-        L"        walk(value, prefix + key + '.', depth + 1);"
-        L"    });"
-        L"  }"
-        L"  walk(this, '', 0);"
-        L"  return names.sort().join(',');"
-        L"})()");
+    const std::wstring defined =
+        Eval(engine,
+             L"(function () {"
+             L"  var names = [];"
+             L"  function walk(object, prefix, depth) {"
+             L"    Object.keys(object).forEach(function (key) {"
+             L"      var value = object[key];"
+             L"      if (typeof value === 'function') names.push(prefix + key);"
+             L"      else if (value && typeof value === 'object' && depth < 3)"
+             L"        walk(value, prefix + key + '.', depth + 1);"
+             L"    });"
+             L"  }"
+             L"  walk(this, '', 0);"
+             L"  return names.sort().join(',');"
+             L"})()");
     std::vector<std::string> described;
-    for (const auto& function : TavoShell::HostSurface()) {
+    for (const auto& function : TavoShell::ShellFunctionTable()) {
         described.push_back(function.dottedName);
     }
     std::sort(described.begin(), described.end());
