@@ -6,19 +6,6 @@
 
 namespace TavoHost {
 
-bool ToFileSystemPath(const std::wstring& name, std::filesystem::path& path, std::wstring& error) {
-    if (name.empty()) {
-        error = L"No file name was given.";
-        return false;
-    }
-    if (name.find(L'\0') != std::wstring::npos) {
-        error = L"The file name contains a NUL character, so it names no file.";
-        return false;
-    }
-    path = std::filesystem::u8path(TavoCore::Utf16ToUtf8(name));
-    return true;
-}
-
 namespace {
 
 // The first `units` UTF-16 units of `text`, one less where that would split

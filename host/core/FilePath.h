@@ -3,12 +3,11 @@
 #include <filesystem>
 #include <string>
 
+#include "FileSystemPath.h"
+
 namespace TavoHost {
 
-// Turns a UTF-16 file name into a path of the file system. False, with
-// `error` set, for a name that names no file: an empty one, or one with a
-// NUL inside (the system would read it as a shorter, different name).
-bool ToFileSystemPath(const std::wstring& name, std::filesystem::path& path, std::wstring& error);
+using TavoCore::ToFileSystemPath;
 
 // The name between double quotes, as error texts show it; a name of more
 // than 1000 UTF-16 units shows its first 1000 and its length.

@@ -59,7 +59,7 @@ bool HeadlessCore::PressKey(const std::wstring& combination, std::wstring& error
         return false;
     }
     const std::optional<std::wstring> call =
-        impl_->sessionMgr.Session().GetHeadlessController().BoundCall(hotkey);
+        impl_->sessionMgr.Session().GetController()->BoundCall(hotkey);
     if (!call) {
         error = L"Nothing is bound to " + hotkey.GetCanonical() + L".";
         return false;
@@ -93,7 +93,7 @@ std::vector<HeadlessCore::Extension> HeadlessCore::GetExtensions() const {
 }
 
 void HeadlessCore::SetTessellationParameters(double sag, double step, double maxAngle) {
-    impl_->sessionMgr.Session().GetRenderer().SetParameters(sag, step, maxAngle);
+    impl_->sessionMgr.Session().GetContentRenderer()->SetParameters(sag, step, maxAngle);
 }
 
 TavoCore::SessionMgr& HeadlessCore::GetSessionMgr() {

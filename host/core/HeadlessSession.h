@@ -20,10 +20,11 @@ class HeadlessSession : public TavoCore::ASession {
     HeadlessSession(const HeadlessSession&) = delete;
     HeadlessSession& operator=(const HeadlessSession&) = delete;
 
-    TavoCore::Document& Document() override { return document_; }
-    TavoCore::Controller* GetController() override { return &controller_; }
-    ZELVizCore::IView3D* GetView3D() override { return &view_; }
-    ZELVizCore::IContentRenderer* GetContentRenderer() override { return &renderer_; }
+    // Each part once, as its headless class; the session has all of them.
+    HeadlessDocument& Document() override { return document_; }
+    HeadlessController* GetController() override { return &controller_; }
+    HeadlessView* GetView3D() override { return &view_; }
+    HeadlessRenderer* GetContentRenderer() override { return &renderer_; }
 
     // `open` true replaces the content, false adds the file's content to it.
     // A failed load leaves the document as it was. A file that brings its
@@ -44,10 +45,6 @@ class HeadlessSession : public TavoCore::ASession {
     bool GetPickRay(ZELVizCore::Ray& ray, int flags) override;
 
     void FireRay(const ZELVizCore::Ray& ray);
-    HeadlessDocument& GetDocument() { return document_; }
-    HeadlessController& GetHeadlessController() { return controller_; }
-    HeadlessView& GetView() { return view_; }
-    HeadlessRenderer& GetRenderer() { return renderer_; }
 
   private:
     void TakeCameraFrom(const aiScene& scene);

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "FileSystemPath.h"
 #include "TextEncoding.h"
 
 namespace ZELVizCore {
@@ -12,14 +13,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A path with a NUL inside would name a different, shorter path to the
-// operating system; such a path names no file.
-bool ToFileSystemPath(const std::wstring& path, fs::path& out) {
-    if (path.empty() || path.find(L'\0') != std::wstring::npos) {
-        return false;
-    }
-    out = fs::u8path(TavoCore::Utf16ToUtf8(path));
-    return true;
+// A name that names no file reads as a file that is not there.
+bool PathOf(const std::wstring& name, fs::path& path) {
+    std::wstring ignored;
+    return TavoCore::ToFileSystemPath(name, path, ignored);
 }
 
 }  // namespace
@@ -27,7 +24,7 @@ bool ToFileSystemPath(const std::wstring& path, fs::path& out) {
 bool Utils::FileExists(std::wstring path) {
     fs::path p;
     std::error_code error;
-    return ToFileSystemPath(path, p) && fs::exists(p, error);
+    return PathOf(path, p) && fs::exists(p, error);
 }
 
 std::wstring Utils::GetFileExtension(std::wstring path) {
@@ -44,7 +41,7 @@ std::wstring Utils::GetFileExtension(std::wstring path) {
 std::wstring Utils::GetFileContents(std::wstring path) {
     fs::path p;
     std::error_code error;
-    if (!ToFileSystemPath(path, p) || !fs::is_regular_file(p, error)) {
+    if (!PathOf(path, p) || !fs::is_regular_file(p, error)) {
         return {};
     }
     std::ifstream in(p, std::ios::binary);

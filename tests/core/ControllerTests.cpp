@@ -26,7 +26,7 @@ class LeavingListener : public EventRecorder {
 
 class ControllerTest : public CoreTest {
   protected:
-    TavoHost::HeadlessController& Controller() { return Session().GetHeadlessController(); }
+    TavoHost::HeadlessController& Controller() { return *Session().GetController(); }
 };
 
 TEST_F(ControllerTest, ListenersHearEventsOnlyWhileRegistered) {

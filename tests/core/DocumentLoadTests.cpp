@@ -20,7 +20,9 @@ struct ReadableCase {
 
 // Names the case in test output; the default would print the raw bytes of the
 // struct, padding included.
-void PrintTo(const ReadableCase& readable, std::ostream* out) { *out << readable.fileName; }
+void PrintTo(const ReadableCase& readable, std::ostream* out) {
+    *out << readable.fileName;
+}
 
 class ReadsFormats : public CoreTest, public ::testing::WithParamInterface<ReadableCase> {};
 
@@ -95,7 +97,9 @@ std::string TruncatedBinaryStl() {
     return std::string(80, 'h') + std::string("\x05\x00\x00\x00", 4) + std::string(7, '\x01');
 }
 
-void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.what; }
+void PrintTo(const FailureCase& failure, std::ostream* out) {
+    *out << failure.what;
+}
 
 class RefusesToLoad : public CoreTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -174,7 +178,7 @@ TEST_F(CoreTest, AFileWithItsOwnCameraPlacesTheCameraAndSaysSoDuringTheLoad) {
     Session().GetController()->RemoveListener(&events);
 
     EXPECT_EQ(events.kinds, (std::vector<int>{CameraFromFile, ContentLoaded}));
-    const TavoHost::HeadlessCamera& camera = Session().GetView().Camera();
+    const TavoHost::HeadlessCamera& camera = Session().GetView3D()->Camera();
     EXPECT_FLOAT_EQ(camera.GetEye().x, 0.5f);
     EXPECT_FLOAT_EQ(camera.GetEye().y, 0.5f);
     EXPECT_FLOAT_EQ(camera.GetEye().z, 5.0f);

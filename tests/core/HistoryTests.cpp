@@ -92,18 +92,18 @@ TEST_F(HistoryTest, ClearingIsUndoableButANewDocumentForgetsTheHistory) {
     Session().NewDocument();
     Session().Document().Undo();
     EXPECT_FALSE(Session().Document().HasContent());
-    EXPECT_EQ(Session().GetDocument().UndoSteps(), 0u);
-    EXPECT_EQ(Session().GetDocument().RedoSteps(), 0u);
+    EXPECT_EQ(Session().Document().UndoSteps(), 0u);
+    EXPECT_EQ(Session().Document().RedoSteps(), 0u);
 }
 
 TEST_F(HistoryTest, AStepUpdatesTheViewAndTellsTheListeners) {
     LoadAsChange("triangle.obj", kTriangleObj);
     EventRecorder events;
     Session().GetController()->AddListener(&events);
-    const int renders = Session().GetView().RenderCount();
+    const int renders = Session().GetView3D()->RenderCount();
     Session().Document().Undo();
     Session().Document().Redo();
-    EXPECT_EQ(Session().GetView().RenderCount(), renders + 2);
+    EXPECT_EQ(Session().GetView3D()->RenderCount(), renders + 2);
     EXPECT_EQ(events.kinds, (std::vector<int>{TavoHost::EventKind::HistoryStep,
                                               TavoHost::EventKind::HistoryStep}));
     Session().GetController()->RemoveListener(&events);
@@ -115,7 +115,7 @@ TEST_F(HistoryTest, KeepsOnlyTheMostRecentSteps) {
         Session().PrepareContentChange();
         Load(triangle);
     }
-    EXPECT_EQ(Session().GetDocument().UndoSteps(), TavoHost::HeadlessDocument::kMaxUndoSteps);
+    EXPECT_EQ(Session().Document().UndoSteps(), TavoHost::HeadlessDocument::kMaxUndoSteps);
     for (std::size_t i = 0; i < TavoHost::HeadlessDocument::kMaxUndoSteps + 5; ++i) {
         Session().Document().Undo();
     }

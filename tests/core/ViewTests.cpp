@@ -31,7 +31,7 @@ void ExpectPoint(const Point3& p, double x, double y, double z) {
 TEST_F(CoreTest, TheViewIsACameraProvider) {
     ZELVizCore::Camera* camera = CameraOf(Session());
     ASSERT_NE(camera, nullptr);
-    EXPECT_EQ(camera, &Session().GetView().Camera());
+    EXPECT_EQ(camera, &Session().GetView3D()->Camera());
     EXPECT_FALSE(camera->GetCameraFlag());
     camera->SetCameraFlag(true);
     EXPECT_TRUE(camera->GetCameraFlag());
@@ -39,7 +39,7 @@ TEST_F(CoreTest, TheViewIsACameraProvider) {
 
 TEST_F(CoreTest, OperationAFitsTheContentKeepingTheDirection) {
     Load(folder.Write("square.obj", kSquareObj));  // centre (5, 5, 0), radius sqrt(2)
-    HeadlessCamera& camera = Session().GetView().Camera();
+    HeadlessCamera& camera = Session().GetView3D()->Camera();
     camera.LookFrom({0, 0, 0}, {1, 0, 0}, {0, 0, 1});  // looking along +X
     camera.CameraOperationA();
 
@@ -53,7 +53,7 @@ TEST_F(CoreTest, OperationAFitsTheContentKeepingTheDirection) {
 }
 
 TEST_F(CoreTest, OperationAWithoutContentLeavesTheCameraAlone) {
-    HeadlessCamera& camera = Session().GetView().Camera();
+    HeadlessCamera& camera = Session().GetView3D()->Camera();
     camera.LookFrom({1, 2, 3}, {4, 5, 6}, {0, 1, 0});
     camera.CameraOperationA();
     ExpectPoint(camera.GetEye(), 1, 2, 3);
@@ -61,7 +61,7 @@ TEST_F(CoreTest, OperationAWithoutContentLeavesTheCameraAlone) {
 }
 
 TEST_F(CoreTest, OperationBRestoresTheDefaultOrientationAroundTheTarget) {
-    HeadlessCamera& camera = Session().GetView().Camera();
+    HeadlessCamera& camera = Session().GetView3D()->Camera();
     camera.LookFrom({3, 0, 0}, {0, 0, 0}, {0, 0, 1});
     camera.CameraOperationB();
     ExpectPoint(camera.GetEye(), 0, 0, 3);
@@ -74,7 +74,7 @@ TEST_F(CoreTest, TheOpenSequenceLooksAtTheContentFromTheFront) {
     ZELVizCore::Camera& camera = *CameraOf(Session());
     camera.CameraOperationA();
     camera.CameraOperationB();
-    const HeadlessCamera& state = Session().GetView().Camera();
+    const HeadlessCamera& state = Session().GetView3D()->Camera();
     ExpectPoint(state.GetTarget(), 5, 5, 0);
     EXPECT_NEAR(state.GetEye().x, 5, 1e-9);
     EXPECT_NEAR(state.GetEye().y, 5, 1e-9);
@@ -82,13 +82,13 @@ TEST_F(CoreTest, TheOpenSequenceLooksAtTheContentFromTheFront) {
 }
 
 TEST_F(CoreTest, OperationCRendersTheViewOnce) {
-    const int before = Session().GetView().RenderCount();
+    const int before = Session().GetView3D()->RenderCount();
     CameraOf(Session())->CameraOperationC();
-    EXPECT_EQ(Session().GetView().RenderCount(), before + 1);
+    EXPECT_EQ(Session().GetView3D()->RenderCount(), before + 1);
 }
 
 TEST_F(CoreTest, ContentChangesRenderOnlyWhileUpdatingIsOn) {
-    TavoHost::HeadlessView& view = Session().GetView();
+    TavoHost::HeadlessView& view = *Session().GetView3D();
     const int start = view.RenderCount();
     Session().NotifyContentChanged();
     EXPECT_EQ(view.RenderCount(), start + 1);
@@ -108,7 +108,7 @@ TEST_F(CoreTest, ContentChangesRenderOnlyWhileUpdatingIsOn) {
 }
 
 TEST_F(CoreTest, UpdateViewRendersWhenForcedOrStale) {
-    TavoHost::HeadlessView& view = Session().GetView();
+    TavoHost::HeadlessView& view = *Session().GetView3D();
     const int start = view.RenderCount();
     Session().UpdateView(false);  // up to date
     EXPECT_EQ(view.RenderCount(), start);
@@ -128,11 +128,11 @@ TEST_F(CoreTest, TheFlagMakesContentChangesFitTheContent) {
     Load(folder.Write("square.obj", kSquareObj));
     ZELVizCore::Camera& camera = *CameraOf(Session());
     Session().NotifyContentChanged();
-    ExpectPoint(Session().GetView().Camera().GetTarget(), 0, 0, 0);  // flag off: not followed
+    ExpectPoint(Session().GetView3D()->Camera().GetTarget(), 0, 0, 0);  // flag off: not followed
 
     camera.SetCameraFlag(true);
     Session().NotifyContentChanged();
-    ExpectPoint(Session().GetView().Camera().GetTarget(), 5, 5, 0);
+    ExpectPoint(Session().GetView3D()->Camera().GetTarget(), 5, 5, 0);
 }
 
 TEST_F(CoreTest, NotifyContentChangedTellsTheListeners) {
