@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace TavoShell {
 namespace {
@@ -15,6 +16,105 @@ bool ParseSeconds(const std::string& text, double& seconds) {
     return end == text.c_str() + text.size() && std::isfinite(seconds) && seconds > 0;
 }
 
+// One option: its names, the name of its value (empty for a flag), its help
+// text, and what it does to the options; a non-empty answer is the usage
+// error.
+struct Option {
+    std::string shortName;  // "-i", or empty
+    std::string longName;   // "--interactive", or empty
+    std::string argument;   // "CODE"
+    std::vector<std::string> help;
+    std::function<std::string(ShellOptions& options, const std::string& value)> apply;
+};
+
+std::function<std::string(ShellOptions&, const std::string&)> Sets(bool ShellOptions::*flag) {
+    return [flag](ShellOptions& options, const std::string&) {
+        options.*flag = true;
+        return std::string();
+    };
+}
+
+const std::vector<Option>& Options() {
+    static const std::vector<Option> options = {
+        {"-e",
+         "",
+         "CODE",
+         {"run CODE (may be given more than once)"},
+         [](ShellOptions& options, const std::string& code) {
+             options.codes.push_back(code);
+             return std::string();
+         }},
+        {"-i",
+         "--interactive",
+         "",
+         {"start the interactive prompt after the scripts"},
+         Sets(&ShellOptions::interactive)},
+        {"",
+         "--module",
+         "PATH",
+         {"load the command module from PATH instead of the", "one beside this program"},
+         [](ShellOptions& options, const std::string& path) {
+             options.modulePath = path;
+             return std::string();
+         }},
+        {"",
+         "--timeout",
+         "SECONDS",
+         {"stop a script that runs longer than SECONDS"},
+         [](ShellOptions& options, const std::string& seconds) {
+             return ParseSeconds(seconds, options.timeoutSeconds)
+                        ? std::string()
+                        : "--timeout needs a positive number of seconds, not \"" + seconds + "\"";
+         }},
+        {"",
+         "--manifest",
+         "",
+         {"print a JSON manifest of everything a script can",
+          "call, once the start-up script has run, and exit"},
+         Sets(&ShellOptions::manifest)},
+        {"",
+         "--typescript",
+         "",
+         {"print TypeScript declarations of the same, and exit"},
+         Sets(&ShellOptions::typescript)},
+        {"-h", "--help", "", {"show this text and exit"}, Sets(&ShellOptions::help)},
+        {"", "--version", "", {"show the version and exit"}, Sets(&ShellOptions::version)},
+    };
+    return options;
+}
+
+const Option* FindOption(const std::string& name) {
+    for (const Option& option : Options()) {
+        if (name == option.shortName || name == option.longName) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+// "  -i, --interactive  start the ...", the help text in a column of its own.
+std::string HelpLines(const Option& option) {
+    constexpr std::size_t kHelpColumn = 21;
+    std::string label = option.shortName.empty() ? "      " : "  " + option.shortName;
+    if (!option.longName.empty()) {
+        label += (option.shortName.empty() ? "" : ", ") + option.longName;
+    }
+    if (!option.argument.empty()) {
+        label += " " + option.argument;
+    }
+    std::string lines = label;
+    if (label.size() + 2 > kHelpColumn) {
+        lines += "\n";
+        label.clear();
+    }
+    const std::string indent(kHelpColumn, ' ');
+    for (std::size_t i = 0; i < option.help.size(); ++i) {
+        const std::size_t used = i == 0 && !label.empty() ? label.size() : 0;
+        lines += indent.substr(used) + option.help[i] + "\n";
+    }
+    return lines;
+}
+
 }  // namespace
 
 std::optional<ShellOptions> ParseCommandLine(const std::vector<std::string>& arguments,
@@ -23,37 +123,29 @@ std::optional<ShellOptions> ParseCommandLine(const std::vector<std::string>& arg
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        const bool hasValue = i + 1 < arguments.size();
         if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
             options.files.push_back(argument);
-        } else if (argument == "--") {
+            continue;
+        }
+        if (argument == "--") {
             optionsEnded = true;
-        } else if (argument == "--help" || argument == "-h") {
-            options.help = true;
-        } else if (argument == "--version") {
-            options.version = true;
-        } else if (argument == "--manifest") {
-            options.manifest = true;
-        } else if (argument == "--typescript") {
-            options.typescript = true;
-        } else if (argument == "-i" || argument == "--interactive") {
-            options.interactive = true;
-        } else if (argument == "-e" || argument == "--module" || argument == "--timeout") {
-            if (!hasValue) {
+            continue;
+        }
+        const Option* option = FindOption(argument);
+        if (option == nullptr) {
+            error = "unknown option " + argument;
+            return std::nullopt;
+        }
+        std::string value;
+        if (!option->argument.empty()) {
+            if (i + 1 >= arguments.size()) {
                 error = "option " + argument + " needs a value";
                 return std::nullopt;
             }
-            const std::string& value = arguments[++i];
-            if (argument == "-e") {
-                options.codes.push_back(value);
-            } else if (argument == "--module") {
-                options.modulePath = value;
-            } else if (!ParseSeconds(value, options.timeoutSeconds)) {
-                error = "--timeout needs a positive number of seconds, not \"" + value + "\"";
-                return std::nullopt;
-            }
-        } else {
-            error = "unknown option " + argument;
+            value = arguments[++i];
+        }
+        error = option->apply(options, value);
+        if (!error.empty()) {
             return std::nullopt;
         }
     }
@@ -61,20 +153,14 @@ std::optional<ShellOptions> ParseCommandLine(const std::vector<std::string>& arg
 }
 
 std::string UsageText() {
-    return "Usage: tavo-shell [OPTION]... [FILE.js]...\n"
-           "Runs scripts against the App commands of the command module.\n"
-           "\n"
-           "  -e CODE            run CODE (may be given more than once)\n"
-           "  -i, --interactive  start the interactive prompt after the scripts\n"
-           "      --module PATH  load the command module from PATH instead of the\n"
-           "                     one beside this program\n"
-           "      --timeout SECONDS\n"
-           "                     stop a script that runs longer than SECONDS\n"
-           "      --manifest     print a JSON manifest of everything a script can\n"
-           "                     call, once the start-up script has run, and exit\n"
-           "      --typescript   print TypeScript declarations of the same, and exit\n"
-           "  -h, --help         show this text and exit\n"
-           "      --version      show the version and exit\n"
+    std::string text =
+        "Usage: tavo-shell [OPTION]... [FILE.js]...\n"
+        "Runs scripts against the App commands of the command module.\n"
+        "\n";
+    for (const Option& option : Options()) {
+        text += HelpLines(option);
+    }
+    return text +
            "\n"
            "Each -e code runs first, in order, then each file. Without code and files\n"
            "the prompt starts when standard input is a terminal.\n"

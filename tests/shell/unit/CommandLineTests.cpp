@@ -39,5 +39,38 @@ TEST(CommandLine, RejectsWhatItDoesNotUnderstand) {
     }
 }
 
+// Each option's help comes from its declaration; the columns must line up
+// also for a name too long for its column.
+TEST(CommandLine, UsageListsEveryOptionWithItsHelp) {
+    const std::string usage = TavoShell::UsageText();
+    const std::size_t start = usage.find("  -e");
+    const std::size_t end = usage.find("\n\nEach -e");
+    ASSERT_LT(start, end);
+    EXPECT_EQ(usage.substr(start, end + 1 - start),
+              "  -e CODE            run CODE (may be given more than once)\n"
+              "  -i, --interactive  start the interactive prompt after the scripts\n"
+              "      --module PATH  load the command module from PATH instead of the\n"
+              "                     one beside this program\n"
+              "      --timeout SECONDS\n"
+              "                     stop a script that runs longer than SECONDS\n"
+              "      --manifest     print a JSON manifest of everything a script can\n"
+              "                     call, once the start-up script has run, and exit\n"
+              "      --typescript   print TypeScript declarations of the same, and exit\n"
+              "  -h, --help         show this text and exit\n"
+              "      --version      show the version and exit\n");
+}
+
+TEST(CommandLine, FlagsSetTheirOption) {
+    std::string error;
+    const auto options =
+        ParseCommandLine({"--manifest", "--typescript", "-h", "--version", "--help"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->manifest);
+    EXPECT_TRUE(options->typescript);
+    EXPECT_TRUE(options->help);
+    EXPECT_TRUE(options->version);
+    EXPECT_FALSE(options->interactive);
+}
+
 }  // namespace
 }  // namespace TavoShellTest
