@@ -1,5 +1,6 @@
 #include <stdexcept>
 
+#include "CoreInstallation.h"
 #include "CoreTestSupport.h"
 #include "TavoCore/Plugins.h"
 #include "TavoCore/SessionMgr.h"
@@ -29,6 +30,43 @@ TEST(HeadlessCoreInstall, InstallsTheSingletonsAndPutsBackWhatWasThere) {
     EXPECT_THROW(TavoCore::ScriptPluginManager::Instance(), std::logic_error);
     EXPECT_NE(plugins, nullptr);
     EXPECT_NE(scriptPlugins, nullptr);
+}
+
+class SilentSink final : public ZELCommandsNamespace::IMessageSink {
+  public:
+    void PrintMessage(const std::wstring&) override {}
+    void LogWarningMessage(const std::wstring&, int) override {}
+};
+
+ZELCommandsNamespace::IMessageSink* InstalledSink() {
+    ZELCommandsNamespace::IMessageSink* sink = ZELCommandsNamespace::InstallMessageSink(nullptr);
+    ZELCommandsNamespace::InstallMessageSink(sink);
+    return sink;
+}
+
+// The shell installs the headless core's parts with its own message sink;
+// whatever leaves the scope, an error too, the earlier ones come back.
+TEST(CoreInstallation, PutsBackTheEarlierCoreAndSinkAlsoWhenAnErrorPasses) {
+    TavoHost::HeadlessCore outer;
+    SilentSink outerSink;
+    const TavoCore::CoreInstallation outerInstallation(outer.Parts(), &outerSink);
+    TavoHost::HeadlessCore inner;
+    SilentSink innerSink;
+    try {
+        const TavoCore::CoreInstallation innerInstallation(inner.Parts(), &innerSink);
+        EXPECT_EQ(&TavoCore::SessionMgr::Instance(), &inner.GetSessionMgr());
+        EXPECT_EQ(InstalledSink(), &innerSink);
+        throw std::runtime_error("leaves the scope");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(&TavoCore::SessionMgr::Instance(), &outer.GetSessionMgr());
+    EXPECT_EQ(InstalledSink(), &outerSink);
+    {
+        const TavoCore::CoreInstallation coreOnly(inner.Parts());
+        EXPECT_EQ(&TavoCore::SessionMgr::Instance(), &inner.GetSessionMgr());
+        EXPECT_EQ(InstalledSink(), &outerSink) << "a core alone leaves the sink as it is";
+    }
+    EXPECT_EQ(&TavoCore::SessionMgr::Instance(), &outer.GetSessionMgr());
 }
 
 TEST_F(CoreTest, TheSessionManagerHandsOutTheSessionShellAndApplication) {
