@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellTestSupport.h"
+#include "TextConversion.h"
 #include "bridge/ShellFunctionTable.h"
 #include "bridge/ShellFunctions.h"
 
@@ -162,7 +163,7 @@ TEST_F(HostFunctionsTest, DescribedSurfaceIsWhatTheShellDefines) {
     std::sort(described.begin(), described.end());
     std::wstring expected;
     for (const std::string& name : described) {
-        expected += (expected.empty() ? L"" : L",") + std::wstring(name.begin(), name.end());
+        expected += (expected.empty() ? L"" : L",") + Tavo::AppScriptCommands::WidenBytes(name);
     }
     EXPECT_EQ(defined, expected);
 }
