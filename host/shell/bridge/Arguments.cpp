@@ -21,23 +21,26 @@ bool Arguments::IsGiven(duk_idx_t index) const {
     return index < Count() && !duk_is_undefined(context_, index);
 }
 
+const ShellParameter* Arguments::ParameterAt(duk_idx_t index) const {
+    const auto& parameters = function_.parameters;
+    if (index < 0 || parameters.empty()) {
+        return nullptr;
+    }
+    if (function_.variadic) {
+        return &parameters.back();  // the rest parameter takes every argument
+    }
+    const auto at = static_cast<std::size_t>(index);
+    return at < parameters.size() ? &parameters[at] : nullptr;
+}
+
 const std::string& Arguments::NameAt(duk_idx_t index) const {
     static const std::string unnamed;
-    const auto& parameters = function_.parameters;
-    const auto at = static_cast<std::size_t>(index);
-    if (parameters.empty()) {
-        return unnamed;
-    }
-    return function_.variadic || at >= parameters.size() ? parameters.back().name
-                                                         : parameters[at].name;
+    const ShellParameter* parameter = ParameterAt(index);
+    return parameter != nullptr ? parameter->name : unnamed;
 }
 
 void Arguments::CheckDeclared(duk_idx_t index, const char* typeScriptType) const {
-    const auto& parameters = function_.parameters;
-    const auto at = static_cast<std::size_t>(index);
-    const bool declared =
-        index >= 0 && (function_.variadic ? !parameters.empty() : at < parameters.size());
-    const ShellParameter* parameter = declared ? &parameters[function_.variadic ? 0 : at] : nullptr;
+    const ShellParameter* parameter = ParameterAt(index);
     if (parameter == nullptr || parameter->type != typeScriptType) {
         throw std::logic_error(function_.dottedName + ": argument " +
                                std::to_string(Position(index)) + " is read as " + typeScriptType +

@@ -62,6 +62,7 @@ class Arguments {
 
   private:
     std::size_t Position(duk_idx_t index) const { return static_cast<std::size_t>(index) + 1; }
+    const ShellParameter* ParameterAt(duk_idx_t index) const;
     const std::string& NameAt(duk_idx_t index) const;
     // A body that reads another type than its row declares is a fault of
     // the shell, not of the script.
