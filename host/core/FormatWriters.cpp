@@ -2,6 +2,7 @@
 
 #include <assimp/scene.h>
 #include <assimp/Exporter.hpp>
+#include <assimp/Importer.hpp>
 
 #include <algorithm>
 
@@ -95,6 +96,7 @@ std::optional<FormatWriter> FindFormatWriter(const std::string& extension) {
         // The STL writer writes every face as a facet, so a line or a point
         // would become a facet that no reader accepts.
         writer.holdsOnlyTriangles = IsStl(writer.formatId);
+        writer.readable = Assimp::Importer().IsExtensionSupported("." + extension);
         writer.write = WriteWithLibrary;
         writer.hazard = IsGltf(writer.formatId) ? BoneWithoutNode : nullptr;
         return writer;

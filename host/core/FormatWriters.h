@@ -24,6 +24,8 @@ struct FormatWriter {
 
     std::string formatId;  // the file-format library's name of the format
     bool holdsOnlyTriangles = false;
+    // Whether the loader reads the format, so that a save can be checked.
+    bool readable = false;
     WriteFunction write = nullptr;
     HazardFunction hazard = nullptr;
 };

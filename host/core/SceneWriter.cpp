@@ -49,6 +49,18 @@ std::string Utf8(const std::wstring& text) {
     return TavoCore::Utf16ToUtf8(text);
 }
 
+// `message` with the staging folder's name replaced by the target folder's,
+// which is what the user knows.
+std::string Unstaged(std::string message, const fs::path& staging, const fs::path& finalFolder) {
+    const std::string from = staging.string();
+    const std::string to = finalFolder.string();
+    for (std::size_t at = message.find(from); at != std::string::npos;
+         at = message.find(from, at + to.size())) {
+        message.replace(at, from.size(), to);
+    }
+    return message;
+}
+
 // The child's part: write, check every write, read back and compare. Its
 // message is the reason of a failure, in UTF-8.
 bool WriteAndCheck(const aiScene& scene, const FormatWriter& writer, const fs::path& staged,
@@ -59,16 +71,17 @@ bool WriteAndCheck(const aiScene& scene, const FormatWriter& writer, const fs::p
     const bool wrote =
         writer.write(scene, writer.formatId.c_str(), staged.string(), io, writerError);
     if (io.Failed()) {
-        const fs::path failed = fs::path(io.FailedFile()).filename();
+        const fs::path failed = fs::path(io.FailedFile()).lexically_relative(staged.parent_path());
         message = failed == staged.filename()
                       ? std::strerror(io.FailureErrorNumber())
-                      : "its companion \"" + (finalFolder / failed).string() +
+                      : "its companion \"" + (finalFolder / failed).lexically_normal().string() +
                             "\" could not be written: " + std::strerror(io.FailureErrorNumber());
         message += ".";
         return false;
     }
     if (!wrote) {
-        message = writerError.empty() ? "the writer gave no reason." : writerError;
+        message = writerError.empty() ? "the writer gave no reason."
+                                      : Unstaged(writerError, staged.parent_path(), finalFolder);
         return false;
     }
     if (!options.readBack) {
@@ -78,7 +91,8 @@ bool WriteAndCheck(const aiScene& scene, const FormatWriter& writer, const fs::p
         TavoCore::Utf8ToUtf16((finalFolder / staged.filename()).string());
     LoadedScene readBack = LoadScene(staged, shownName);
     if (!readBack.scene) {
-        message = "the written file cannot be read back (" + Utf8(readBack.error) + ")";
+        message = "the written file cannot be read back (" +
+                  Unstaged(Utf8(readBack.error), staged.parent_path(), finalFolder) + ")";
         return false;
     }
     const std::wstring loss = DescribeLoss(TallyGeometry(scene), TallyGeometry(*readBack.scene));
@@ -168,6 +182,11 @@ bool WriteScene(const aiScene& scene, unsigned kinds, const std::wstring& fileNa
         error = cannotWrite + L"the format \"." + extension +
                 L"\" holds only polygon meshes, and the document also holds " +
                 LongContentIds(kinds & ~unsigned(PolygonMeshes)) + L".";
+        return false;
+    }
+    if (options.readBack && !writer.readable) {
+        error = cannotWrite + L"the file-format library writes ." + extension +
+                L" files but cannot read them back, so the save cannot be checked.";
         return false;
     }
     if (options.refuseHazards && writer.hazard != nullptr) {
