@@ -236,6 +236,9 @@ bool WriteScene(const aiScene& scene, unsigned kinds, const std::wstring& fileNa
         error = cannotWrite + Shortened(TavoCore::Utf8ToUtf16(outcome.message));
         return false;
     }
+    // What the companions replace is looked at under the lock, so that
+    // another save cannot change it before they are moved.
+    const FolderLock lock(targetFolder, FolderLock::Mode::Exclusive);
     std::vector<StagedFile> companions;
     if (!CollectCompanions(staging.Path(), main.staged, targetFolder, companions, error)) {
         return false;
@@ -248,7 +251,6 @@ bool WriteScene(const aiScene& scene, unsigned kinds, const std::wstring& fileNa
         error = cannotWrite + SystemErrorText(errorNumber);
         return false;
     }
-    FolderLock lock(targetFolder, FolderLock::Mode::Exclusive);
     fs::path failedPath;
     if (!ReplaceFiles(staging.Path(), companions, main, failedPath, errorNumber)) {
         error = cannotWrite + L"\"" + TavoCore::Utf8ToUtf16(failedPath.string()) +
