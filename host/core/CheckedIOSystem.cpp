@@ -27,6 +27,9 @@ class CheckedStream : public Assimp::IOStream {
         return std::fread(buffer, size, count, file_);
     }
     size_t Write(const void* buffer, size_t size, size_t count) override {
+        if (size == 0 || count == 0) {
+            return count;  // nothing to write is no failure
+        }
         const size_t written = std::fwrite(buffer, size, count, file_);
         if (written != count) {
             Fail();
