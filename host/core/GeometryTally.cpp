@@ -55,8 +55,12 @@ std::wstring CountLoss(unsigned long long original, unsigned long long readBack,
     if (original == readBack) {
         return std::wstring();
     }
-    return std::to_wstring(readBack) + L" of the document's " + std::to_wstring(original) + L" " +
-           what;
+    if (readBack < original) {
+        return std::to_wstring(readBack) + L" of the document's " + std::to_wstring(original) +
+               L" " + what;
+    }
+    return std::to_wstring(readBack) + L" " + what + L" where the document holds " +
+           std::to_wstring(original);
 }
 
 bool Near(double a, double b, double tolerance) {

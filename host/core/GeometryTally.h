@@ -20,8 +20,9 @@ struct GeometryTally {
 
 GeometryTally TallyGeometry(const aiScene& scene);
 
-// Empty when `readBack` holds what `original` holds; otherwise what would be
-// lost, e.g. "11 of the document's 16 triangles".
+// Empty when `readBack` holds what `original` holds; otherwise what differs,
+// e.g. "11 of the document's 16 triangles" or "8 triangles where the
+// document holds 0".
 std::wstring DescribeLoss(const GeometryTally& original, const GeometryTally& readBack);
 
 }  // namespace TavoHost

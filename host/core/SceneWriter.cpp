@@ -98,7 +98,7 @@ bool WriteAndCheck(const aiScene& scene, const FormatWriter& writer, const fs::p
     const std::wstring loss = DescribeLoss(TallyGeometry(scene), TallyGeometry(*readBack.scene));
     if (!loss.empty()) {
         message = "read back, the ." + Utf8(extension) + " file holds " + Utf8(loss) +
-                  ", so saving would lose geometry.";
+                  ", so the save would not keep the document's geometry.";
         return false;
     }
     return true;

@@ -21,6 +21,8 @@ namespace TavoCoreTest {
 namespace {
 
 constexpr const char* kPrecious = "precious";
+using FormatWriterWrite = TavoHost::FormatWriter::WriteFunction;
+using HeadlessDocumentContent = TavoHost::HeadlessDocument::Content;
 
 // One triangle under the root node, its mesh skinned by bones whose names
 // match no node of the scene.
@@ -114,6 +116,48 @@ TEST(WriterContainment, AFailedLastStepPutsTheCompanionsBack) {
     EXPECT_EQ(ReadBytes(folder.Path() / "model.mtl"), "precious material");
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"model.mtl", "model.obj"}));
 }
+
+// Writers that write a whole, readable file that differs from the document
+// (two triangles 2 x 2 around (5, 5, 0)).
+template <const char* const& kBytes>
+bool WriteFixedObj(const aiScene&, const char*, const std::string& path, Assimp::IOSystem& io,
+                   std::string&) {
+    Assimp::IOStream* stream = io.Open(path.c_str(), "wb");
+    stream->Write(kBytes, 1, std::char_traits<char>::length(kBytes));
+    io.Close(stream);
+    return true;
+}
+const char* const kOneTriangleFewer = "v 4 4 0\nv 6 4 0\nv 6 6 0\nf 1 2 3\n";
+const char* const kMovedSquare = "v 4 4 0\nv 6 4 0\nv 6 6 0\nv 4 7 0\nf 1 2 3\nf 1 3 4\n";
+
+class ReadBack
+    : public CoreTest,
+      public ::testing::WithParamInterface<std::pair<FormatWriterWrite, const wchar_t*>> {};
+
+TEST_P(ReadBack, RefusesASaveThatWouldNotKeepTheGeometry) {
+    Load(folder.Write("square.obj", kSquareObj));
+    folder.Write("out.obj", kPrecious);
+    TavoHost::FormatWriter writer;
+    writer.write = GetParam().first;
+    writer.readable = true;
+    TavoHost::WriteOptions options;
+    options.writer = &writer;
+    const HeadlessDocumentContent& content = Session().GetDocument().GetContent();
+    std::wstring error;
+    EXPECT_FALSE(TavoHost::WriteScene(content->Scene(), content->Kinds(), folder.Name("out.obj"),
+                                      error, options));
+    EXPECT_NE(error.find(GetParam().second), std::wstring::npos) << Narrow(error);
+    EXPECT_EQ(ReadBytes(folder.Path() / "out.obj"), kPrecious);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"out.obj", "square.obj"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Differences, ReadBack,
+    ::testing::Values(
+        std::make_pair(&WriteFixedObj<kOneTriangleFewer>,
+                       L"read back, the .obj file holds 1 of the document's 2 triangles, so the "
+                       L"save would not keep the document's geometry."),
+        std::make_pair(&WriteFixedObj<kMovedSquare>, L"its bounding box differs")));
 
 // Starts its file and then waits to be stopped.
 bool WriteAndHang(const aiScene&, const char*, const std::string& path, Assimp::IOSystem& io,

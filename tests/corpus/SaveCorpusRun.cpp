@@ -55,7 +55,7 @@ std::string OneLine(std::string text) {
 // The kind of reason a save was refused for, so that alike reasons add up.
 std::string ReasonOf(const std::string& error) {
     static const std::pair<const char*, const char*> kinds[] = {
-        {"so saving would lose geometry", "read back with less geometry"},
+        {"would not keep the document's geometry", "read back with other geometry"},
         {"cannot be read back", "written file cannot be read back"},
         {"cannot read them back", "format cannot be read back"},
         {"writer crashed", "writer crashed (contained)"},
