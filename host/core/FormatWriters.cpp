@@ -82,7 +82,8 @@ std::wstring BoneWithoutNode(const aiScene& scene) {
     return std::wstring();
 }
 
-std::optional<FormatWriter> FindFormatWriter(const std::string& extension) {
+std::optional<FormatWriter> FindFormatWriter(const std::string& anyCaseExtension) {
+    const std::string extension = LowerAscii(anyCaseExtension);
     // Several library writers can share an extension ("stl" in text and
     // binary); the first one it lists is the one a plain extension asks for.
     Assimp::Exporter exporter;

@@ -30,7 +30,8 @@ struct FormatWriter {
     HazardFunction hazard = nullptr;
 };
 
-// The writer of `extension` (lower case, without dot), if there is one.
+// The writer of `extension` (without dot, letter case ignored), if there is
+// one.
 std::optional<FormatWriter> FindFormatWriter(const std::string& extension);
 
 // The extensions, without dot and in lower case, that can be written.

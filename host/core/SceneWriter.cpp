@@ -28,15 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string LowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
-
 std::wstring KnownExtensionsText() {
     std::wstring text;
     for (const std::string& extension : WritableExtensions()) {
@@ -170,7 +161,7 @@ bool WriteScene(const aiScene& scene, unsigned kinds, const std::wstring& fileNa
                 L".";
         return false;
     }
-    std::optional<FormatWriter> found = FindFormatWriter(LowerAscii(Utf8(extension)));
+    std::optional<FormatWriter> found = FindFormatWriter(Utf8(extension));
     if (!found && options.writer == nullptr) {
         error = L"Unknown file format \"." + extension + L"\". Known formats: " +
                 KnownExtensionsText() + L".";
