@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <exception>
 
 namespace TavoHost {
@@ -35,6 +36,8 @@ void WriteAll(int fd, const std::string& bytes) {
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGINT, SIGTERM}) {
         std::signal(signal, SIG_DFL);
     }
+    // What the library prints on its own is no output of the caller's.
+    dup2(STDERR_FILENO, STDOUT_FILENO);
     // Past a file-size limit a write fails with EFBIG instead of ending the
     // process, so the failure is reported like a full disk.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -61,6 +64,9 @@ ContainedOutcome RunContained(const std::function<bool(std::string& message)>& w
         outcome.startError = errno;
         return outcome;
     }
+    // Output still buffered would be copied into the child and could be
+    // written twice.
+    std::fflush(nullptr);
     const pid_t child = fork();
     if (child < 0) {
         outcome.startError = errno;

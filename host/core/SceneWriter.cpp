@@ -71,8 +71,9 @@ bool WriteAndCheck(const aiScene& scene, const FormatWriter& writer, const fs::p
         return false;
     }
     if (!wrote) {
-        message = writerError.empty() ? "the writer gave no reason."
-                                      : Unstaged(writerError, staged.parent_path(), finalFolder);
+        message = writerError.empty()
+                      ? "the ." + Utf8(extension) + " writer failed and gave no reason."
+                      : Unstaged(writerError, staged.parent_path(), finalFolder);
         return false;
     }
     if (!options.readBack) {

@@ -60,6 +60,7 @@ std::string ReasonOf(const std::string& error) {
         {"cannot read them back", "format cannot be read back"},
         {"writer crashed", "writer crashed (contained)"},
         {"writer cannot take this scene", "scene refused before writing"},
+        {"writer failed and gave no reason", "writer failed without a reason"},
         {"holds only polygon meshes", "format holds only polygon meshes"},
     };
     for (const auto& kind : kinds) {
