@@ -76,6 +76,10 @@ std::wstring Wide(const fs::path& path) {
     return TavoCore::Utf8ToUtf16(path.u8string());
 }
 
+std::string Narrow(const std::wstring& text) {
+    return TavoCore::Utf16ToUtf8(text);
+}
+
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

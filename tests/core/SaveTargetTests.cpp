@@ -32,10 +32,6 @@ bool IsLink(const fs::path& path) {
     return fs::is_symlink(fs::symlink_status(path));
 }
 
-std::string Narrow(const std::wstring& text) {
-    return TavoCore::Utf16ToUtf8(text);
-}
-
 // What is at a save's path before it, and what must be there after it.
 struct SaveTargetCase {
     const char* name;

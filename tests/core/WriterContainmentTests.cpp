@@ -55,10 +55,6 @@ std::unique_ptr<aiScene> SceneWithBonesNamingNoNode() {
     return scene;
 }
 
-std::string Narrow(const std::wstring& text) {
-    return TavoCore::Utf16ToUtf8(text);
-}
-
 TEST(WriterContainment, ACrashingWriterFailsTheSaveAndLeavesNothingBehind) {
     ScratchFolder folder;
     const std::wstring target = folder.Write("model.glb", kPrecious);
