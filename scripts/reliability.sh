@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The reliability run: every test in a plain and an ASan+UBSan build, the
 # fault-injection and hostile-input suites in both, valgrind memcheck of the
-# test programs and the tour, and bounded fuzzing with the replay of kept
+# test programs and the tour, the save corpus run over real model files
+# (scripts/save-corpus.sh), and bounded fuzzing with the replay of kept
 # crash inputs. Ends with a summary of figures; fails if any part failed.
 #
 #   TAVO_PLAIN_BUILD=dir     plain build folder (default build-rel); valgrind
@@ -103,6 +104,17 @@ valgrind_status=$?
 while IFS= read -r line; do summary+=("$line"); done < <(grep '^valgrind: ' "$logs/valgrind.log")
 if [[ $valgrind_status -ne 0 ]]; then
   tail -5 "$logs/valgrind.log"
+  failed=1
+fi
+
+echo "== save corpus"
+TAVO_CORPUS_BUILD="$plain" TAVO_CORPUS_JOBS="$jobs" bash "$root/scripts/save-corpus.sh" \
+  >"$logs/corpus.log" 2>&1
+corpus_status=$?
+while IFS= read -r line; do summary+=("$line"); done < <(grep '^corpus: ' "$logs/corpus.log")
+if [[ $corpus_status -ne 0 ]]; then
+  sed -n '/^Problems:/,$p' "$logs/corpus.log" | head -30
+  grep -q '^corpus: ' "$logs/corpus.log" || tail -5 "$logs/corpus.log"
   failed=1
 fi
 

@@ -3,6 +3,7 @@
 #include <assimp/scene.h>
 
 #include <memory>
+#include <utility>
 
 #include "ControllerEventKinds.h"
 #include "FilePath.h"
@@ -67,9 +68,9 @@ bool HeadlessSession::LoadFile(const std::wstring& fileName, std::wstring& error
     }
     const HeadlessDocument::Content& current = document_.GetContent();
     if (open || !current) {
-        document_.SetContent(std::make_shared<const SceneContent>(loaded.scene));
+        document_.SetContent(std::make_shared<const SceneContent>(std::move(loaded.scene)));
     } else {
-        document_.SetContent(current->CombinedWith(loaded.scene));
+        document_.SetContent(current->CombinedWith(std::move(loaded.scene)));
     }
     if (bringsCamera) {
         controller_.Send(EventKind::CameraFromFile);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace TavoHost {
@@ -81,7 +82,7 @@ double Bounds::Radius() const {
     return std::sqrt(dx * dx + dy * dy + dz * dz) / 2;
 }
 
-SceneContent::SceneContent(aiScene* scene) : scene_(scene) {
+SceneContent::SceneContent(std::unique_ptr<aiScene> scene) : scene_(std::move(scene)) {
     for (unsigned i = 0; i < scene_->mNumMeshes; ++i) {
         kinds_ |= KindsOfMesh(*scene_->mMeshes[i]);
     }
@@ -90,20 +91,21 @@ SceneContent::SceneContent(aiScene* scene) : scene_(scene) {
     }
 }
 
-SceneContent::~SceneContent() {
-    delete scene_;
-}
-
-std::shared_ptr<const SceneContent> SceneContent::CombinedWith(aiScene* added) const {
+std::shared_ptr<const SceneContent> SceneContent::CombinedWith(
+    std::unique_ptr<aiScene> added) const {
     aiScene* copy = nullptr;
-    Assimp::SceneCombiner::CopyScene(&copy, scene_);
-    std::vector<aiScene*> parts{copy, added};
+    Assimp::SceneCombiner::CopyScene(&copy, scene_.get());
+    std::unique_ptr<aiScene> ownedCopy(copy);
+    std::vector<aiScene*> parts;
+    parts.reserve(2);  // so that push_back cannot throw once ownership is released
+    parts.push_back(ownedCopy.release());
+    parts.push_back(added.release());
     aiScene* merged = nullptr;
     // MergeScenes takes both parts over and frees them.
     Assimp::SceneCombiner::MergeScenes(
         &merged, parts,
         AI_INT_MERGE_SCENE_GEN_UNIQUE_NAMES | AI_INT_MERGE_SCENE_GEN_UNIQUE_NAMES_IF_NECESSARY);
-    return std::make_shared<const SceneContent>(merged);
+    return std::make_shared<const SceneContent>(std::unique_ptr<aiScene>(merged));
 }
 
 std::wstring LongContentIds(unsigned kinds) {

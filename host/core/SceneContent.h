@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-struct aiScene;
+#include <assimp/scene.h>
 
 namespace TavoHost {
 
@@ -35,9 +35,8 @@ struct Bounds {
 // so every change makes a new one instead of editing in place.
 class SceneContent {
   public:
-    // Takes `scene` over; it must not be nullptr.
-    explicit SceneContent(aiScene* scene);
-    ~SceneContent();
+    // `scene` must not be empty.
+    explicit SceneContent(std::unique_ptr<aiScene> scene);
     SceneContent(const SceneContent&) = delete;
     SceneContent& operator=(const SceneContent&) = delete;
 
@@ -47,11 +46,11 @@ class SceneContent {
     // Empty when the scene has no vertices.
     const std::optional<Bounds>& GetBounds() const { return bounds_; }
 
-    // A new state holding this content followed by `added` (taken over).
-    std::shared_ptr<const SceneContent> CombinedWith(aiScene* added) const;
+    // A new state holding this content followed by `added`.
+    std::shared_ptr<const SceneContent> CombinedWith(std::unique_ptr<aiScene> added) const;
 
   private:
-    aiScene* scene_;
+    std::unique_ptr<aiScene> scene_;
     unsigned kinds_ = 0;
     std::optional<Bounds> bounds_;
 };

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "FilePath.h"
+#include "FolderLock.h"
 #include "TextEncoding.h"
 
 namespace TavoHost {
@@ -107,6 +108,11 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& dis
     std::vector<std::string> messages;
     std::string failure;
     {
+        // A save in the same folder moves a file and its companions into
+        // place under the exclusive lock; the read sees all of one save.
+        std::error_code ignored;
+        const FolderLock folderLock(std::filesystem::weakly_canonical(path, ignored).parent_path(),
+                                    FolderLock::Mode::Shared);
         std::lock_guard<std::mutex> lock(LoggerMutex());
         Assimp::DefaultLogger::set(new MessageCollector(messages));
         Assimp::Importer importer;
@@ -120,7 +126,7 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& dis
         if (read == nullptr) {
             failure = importer.GetErrorString();
         } else {
-            result.scene = importer.GetOrphanedScene();
+            result.scene.reset(importer.GetOrphanedScene());
         }
         Assimp::DefaultLogger::set(nullptr);  // frees the collector
     }
@@ -136,8 +142,7 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& dis
         return result;
     }
     if (!HasVertices(*result.scene)) {
-        delete result.scene;
-        result.scene = nullptr;
+        result.scene.reset();
         result.error = L"The file " + Quoted(displayName) + L" holds no geometry.";
     }
     return result;

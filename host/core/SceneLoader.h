@@ -1,16 +1,17 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
-struct aiScene;
+#include <assimp/scene.h>
 
 namespace TavoHost {
 
 // What one read of a file produced.
 struct LoadedScene {
-    aiScene* scene = nullptr;  // owned by the caller when set
+    std::unique_ptr<aiScene> scene;
     std::vector<std::wstring> warnings;
     std::wstring error;  // set when `scene` is nullptr
 };

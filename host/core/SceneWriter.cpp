@@ -1,16 +1,25 @@
 #include "SceneWriter.h"
 
 #include <assimp/scene.h>
-#include <assimp/Exporter.hpp>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "CheckedIOSystem.h"
+#include "ContainedRun.h"
 #include "FilePath.h"
+#include "FileReplacement.h"
+#include "FolderLock.h"
+#include "GeometryTally.h"
+#include "InterruptDeferral.h"
+#include "SaveTarget.h"
 #include "SceneContent.h"
+#include "SceneLoader.h"
+#include "StagingFolder.h"
 #include "TextEncoding.h"
 #include "ZELVizCore/Utils.h"
 
@@ -18,33 +27,6 @@ namespace TavoHost {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string LowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
-
-// Several writers can share an extension ("stl" in text and binary); the
-// first one the library lists is the one a plain extension asks for.
-const char* FormatIdForExtension(const Assimp::Exporter& exporter, const std::string& extension) {
-    for (std::size_t i = 0; i < exporter.GetExportFormatCount(); ++i) {
-        const aiExportFormatDesc* format = exporter.GetExportFormatDescription(i);
-        if (LowerAscii(format->fileExtension) == extension) {
-            return format->id;
-        }
-    }
-    return nullptr;
-}
-
-// The STL writer writes every face as a facet, so a line or a point would
-// become a facet that no reader accepts.
-bool HoldsOnlyTriangles(const std::string& formatId) {
-    return formatId == "stl" || formatId == "stlb";
-}
 
 std::wstring KnownExtensionsText() {
     std::wstring text;
@@ -54,62 +36,123 @@ std::wstring KnownExtensionsText() {
     return text;
 }
 
-// A folder of its own beside the target keeps the writer's extra files (an
-// OBJ's material library) under their final names and on the target's file
-// system, where a rename replaces atomically.
-class StagingFolder {
-  public:
-    bool Create(const fs::path& target, int& errorNumber) {
-        std::string pattern =
-            (target.parent_path() / ("." + target.filename().u8string() + ".saving-XXXXXX"))
-                .u8string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            errorNumber = errno;
-            return false;
-        }
-        path_ = fs::u8path(pattern);
-        return true;
-    }
-    const fs::path& Path() const { return path_; }
-    ~StagingFolder() {
-        if (!path_.empty()) {
-            std::error_code ignored;
-            fs::remove_all(path_, ignored);
-        }
-    }
+std::string Utf8(const std::wstring& text) {
+    return TavoCore::Utf16ToUtf8(text);
+}
 
-  private:
-    fs::path path_;
-};
-
-// Moves the staged files into the target's folder, the target itself last,
-// so it is replaced only once its companions are in place.
-bool MoveIntoPlace(const fs::path& staging, const fs::path& target, std::error_code& code) {
-    std::vector<fs::path> companions;
-    for (const fs::directory_entry& entry : fs::directory_iterator(staging, code)) {
-        if (entry.path().filename() != target.filename()) {
-            companions.push_back(entry.path());
-        }
+// `message` with the staging folder's name replaced by the target folder's,
+// which is what the user knows.
+std::string Unstaged(std::string message, const fs::path& staging, const fs::path& finalFolder) {
+    const std::string from = staging.string();
+    const std::string to = finalFolder.string();
+    for (std::size_t at = message.find(from); at != std::string::npos;
+         at = message.find(from, at + to.size())) {
+        message.replace(at, from.size(), to);
     }
-    if (code) {
+    return message;
+}
+
+// The child's part: write, check every write, read back and compare. Its
+// message is the reason of a failure, in UTF-8.
+bool WriteAndCheck(const aiScene& scene, const FormatWriter& writer, const fs::path& staged,
+                   const fs::path& finalFolder, const std::wstring& extension,
+                   const WriteOptions& options, std::string& message) {
+    CheckedIOSystem io;
+    std::string writerError;
+    const bool wrote =
+        writer.write(scene, writer.formatId.c_str(), staged.string(), io, writerError);
+    if (io.Failed()) {
+        const fs::path failed = fs::path(io.FailedFile()).lexically_relative(staged.parent_path());
+        message = failed == staged.filename()
+                      ? std::strerror(io.FailureErrorNumber())
+                      : "its companion \"" + (finalFolder / failed).lexically_normal().string() +
+                            "\" could not be written: " + std::strerror(io.FailureErrorNumber());
+        message += ".";
         return false;
     }
-    for (const fs::path& companion : companions) {
-        fs::rename(companion, target.parent_path() / companion.filename(), code);
-        if (code) {
+    if (!wrote) {
+        message = writerError.empty()
+                      ? "the ." + Utf8(extension) + " writer failed and gave no reason."
+                      : Unstaged(writerError, staged.parent_path(), finalFolder);
+        return false;
+    }
+    if (!options.readBack) {
+        return true;
+    }
+    const std::wstring shownName =
+        TavoCore::Utf8ToUtf16((finalFolder / staged.filename()).string());
+    LoadedScene readBack = LoadScene(staged, shownName);
+    if (!readBack.scene) {
+        message = "the written file cannot be read back (" +
+                  Unstaged(Utf8(readBack.error), staged.parent_path(), finalFolder) + ")";
+        return false;
+    }
+    const std::wstring loss = DescribeLoss(TallyGeometry(scene), TallyGeometry(*readBack.scene));
+    if (!loss.empty()) {
+        message = "read back, the ." + Utf8(extension) + " file holds " + Utf8(loss) +
+                  ", so the save would not keep the document's geometry.";
+        return false;
+    }
+    return true;
+}
+
+std::wstring CrashText(const std::wstring& extension, const ContainedOutcome& outcome) {
+    std::wstring text = L"the ." + extension + L" writer crashed (";
+    if (outcome.signal != 0) {
+        text += L"signal " + std::to_wstring(outcome.signal);
+    } else {
+        text += L"exit status " + std::to_wstring(outcome.exitStatus);
+    }
+    return text + L").";
+}
+
+// The staged companions, each with what it replaces beside the target.
+bool CollectCompanions(const fs::path& staging, const fs::path& stagedMain,
+                       const fs::path& targetFolder, std::vector<StagedFile>& companions,
+                       std::wstring& error) {
+    std::error_code code;
+    for (const fs::directory_entry& entry : fs::directory_iterator(staging, code)) {
+        if (entry.path() == stagedMain) {
+            continue;
+        }
+        StagedFile companion;
+        companion.staged = entry.path();
+        const fs::path place = targetFolder / entry.path().filename();
+        if (!FindSaveTarget(place, TavoCore::Utf8ToUtf16(place.string()), companion.target,
+                            error)) {
             return false;
         }
+        companions.push_back(companion);
     }
-    fs::rename(staging / target.filename(), target, code);
-    return !code;
+    if (code) {
+        error = L"Cannot list the written files: " + SystemErrorText(code.value());
+        return false;
+    }
+    return true;
+}
+
+// Gives a staged file what the file it replaces had, and flushes that too.
+bool PrepareStaged(const StagedFile& file, int& errorNumber) {
+    const int fd = open(file.staged.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        errorNumber = errno;
+        return false;
+    }
+    bool prepared = TakeOverAttributes(fd, file.target, errorNumber);
+    if (prepared && file.target.exists && fsync(fd) != 0) {
+        errorNumber = errno;
+        prepared = false;
+    }
+    close(fd);
+    return prepared;
 }
 
 }  // namespace
 
 bool WriteScene(const aiScene& scene, unsigned kinds, const std::wstring& fileName,
-                std::wstring& error) {
-    fs::path target;
-    if (!ToFileSystemPath(fileName, target, error)) {
+                std::wstring& error, const WriteOptions& options) {
+    fs::path path;
+    if (!ToFileSystemPath(fileName, path, error)) {
         return false;
     }
     const std::wstring extension = ZELVizCore::Utils::GetFileExtension(fileName);
@@ -119,54 +162,94 @@ bool WriteScene(const aiScene& scene, unsigned kinds, const std::wstring& fileNa
                 L".";
         return false;
     }
-    Assimp::Exporter exporter;
-    const char* formatId =
-        FormatIdForExtension(exporter, LowerAscii(TavoCore::Utf16ToUtf8(extension)));
-    if (formatId == nullptr) {
+    std::optional<FormatWriter> found = FindFormatWriter(Utf8(extension));
+    if (!found && options.writer == nullptr) {
         error = L"Unknown file format \"." + extension + L"\". Known formats: " +
                 KnownExtensionsText() + L".";
         return false;
     }
-    if (HoldsOnlyTriangles(formatId) && (kinds & ~unsigned(PolygonMeshes)) != 0) {
-        error = L"Cannot write " + Quoted(fileName) + L": the format \"." + extension +
+    const FormatWriter& writer = options.writer != nullptr ? *options.writer : *found;
+    const std::wstring cannotWrite = L"Cannot write " + Quoted(fileName) + L": ";
+    if (writer.holdsOnlyTriangles && (kinds & ~unsigned(PolygonMeshes)) != 0) {
+        error = cannotWrite + L"the format \"." + extension +
                 L"\" holds only polygon meshes, and the document also holds " +
                 LongContentIds(kinds & ~unsigned(PolygonMeshes)) + L".";
         return false;
     }
-    target = fs::absolute(target);
-    std::error_code code;
-    if (fs::is_directory(target, code)) {
-        error = L"Cannot write " + Quoted(fileName) + L": it is a folder.";
+    if (options.readBack && !writer.readable) {
+        error = cannotWrite + L"the file-format library writes ." + extension +
+                L" files but cannot read them back, so the save cannot be checked.";
         return false;
     }
+    if (options.refuseHazards && writer.hazard != nullptr) {
+        const std::wstring hazard = writer.hazard(scene);
+        if (!hazard.empty()) {
+            error = cannotWrite + L"the ." + extension + L" writer cannot take this scene: " +
+                    hazard + L".";
+            return false;
+        }
+    }
+    StagedFile main;
+    if (!FindSaveTarget(path, fileName, main.target, error)) {
+        return false;
+    }
+    const fs::path targetFolder = main.target.file.parent_path();
+
+    // Declared before the staging folder, so that the folder is gone before
+    // a signal that came meanwhile takes its course.
+    InterruptDeferral deferral;
     StagingFolder staging;
     int errorNumber = 0;
-    if (!staging.Create(target, errorNumber)) {
-        error = L"Cannot write " + Quoted(fileName) + L": " + SystemErrorText(errorNumber);
+    if (!staging.Create(targetFolder, errorNumber)) {
+        error = cannotWrite + SystemErrorText(errorNumber);
         return false;
     }
-    const fs::path staged = staging.Path() / target.filename();
-    if (exporter.Export(&scene, formatId, staged.u8string()) != AI_SUCCESS) {
-        error = L"Cannot write " + Quoted(fileName) + L": " +
-                TavoCore::Utf8ToUtf16(exporter.GetErrorString());
+    main.staged = staging.Path() / main.target.file.filename();
+    const ContainedOutcome outcome = RunContained(
+        [&](std::string& message) {
+            return WriteAndCheck(scene, writer, main.staged, targetFolder, extension, options,
+                                 message);
+        },
+        [&] { return deferral.Interrupted(); });
+    if (deferral.Interrupted()) {
+        error = cannotWrite + L"the save was interrupted.";
         return false;
     }
-    if (!MoveIntoPlace(staging.Path(), target, code)) {
-        error = L"Cannot write " + Quoted(fileName) + L": " + SystemErrorText(code.value());
+    if (outcome.startError != 0) {
+        error = cannotWrite + L"the writer could not be started: " +
+                SystemErrorText(outcome.startError);
+        return false;
+    }
+    if (!outcome.finished) {
+        error = cannotWrite + CrashText(extension, outcome);
+        return false;
+    }
+    if (!outcome.succeeded) {
+        error = cannotWrite + Shortened(TavoCore::Utf8ToUtf16(outcome.message));
+        return false;
+    }
+    // What the companions replace is looked at under the lock, so that
+    // another save cannot change it before they are moved.
+    const FolderLock lock(targetFolder, FolderLock::Mode::Exclusive);
+    std::vector<StagedFile> companions;
+    if (!CollectCompanions(staging.Path(), main.staged, targetFolder, companions, error)) {
+        return false;
+    }
+    bool prepared = PrepareStaged(main, errorNumber);
+    for (std::size_t i = 0; prepared && i < companions.size(); ++i) {
+        prepared = PrepareStaged(companions[i], errorNumber);
+    }
+    if (!prepared) {
+        error = cannotWrite + SystemErrorText(errorNumber);
+        return false;
+    }
+    fs::path failedPath;
+    if (!ReplaceFiles(staging.Path(), companions, main, failedPath, errorNumber)) {
+        error = cannotWrite + L"\"" + TavoCore::Utf8ToUtf16(failedPath.string()) +
+                L"\" could not be replaced: " + SystemErrorText(errorNumber);
         return false;
     }
     return true;
-}
-
-std::vector<std::string> WritableExtensions() {
-    Assimp::Exporter exporter;
-    std::vector<std::string> extensions;
-    for (std::size_t i = 0; i < exporter.GetExportFormatCount(); ++i) {
-        extensions.push_back(LowerAscii(exporter.GetExportFormatDescription(i)->fileExtension));
-    }
-    std::sort(extensions.begin(), extensions.end());
-    extensions.erase(std::unique(extensions.begin(), extensions.end()), extensions.end());
-    return extensions;
 }
 
 }  // namespace TavoHost

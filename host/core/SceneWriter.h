@@ -3,19 +3,31 @@
 #include <string>
 #include <vector>
 
+#include "FormatWriters.h"
+
 struct aiScene;
 
 namespace TavoHost {
 
-// Writes `scene` to `fileName` in the format that the name's extension
-// names. The files are written into a fresh folder beside the target and
-// then renamed into place, so a failed write leaves any existing file as it
-// was. `kinds` are the content kinds the scene holds. False, with `error`
-// set, when nothing was written.
-bool WriteScene(const aiScene& scene, unsigned kinds, const std::wstring& fileName,
-                std::wstring& error);
+struct WriteOptions {
+    // Read the written files back and refuse the save when they hold less
+    // than the scene.
+    bool readBack = true;
+    // Refuse scenes the chosen writer is known to mishandle.
+    bool refuseHazards = true;
+    // The writer to use instead of the one the extension names.
+    const FormatWriter* writer = nullptr;
+};
 
-// The extensions, without dot and in lower case, that the library writes.
-std::vector<std::string> WritableExtensions();
+// Writes `scene` to `fileName` in the format that the name's extension
+// names. The writer runs in a child process and writes into a fresh folder
+// beside the target, through file access that checks every write; what it
+// wrote is read back and compared with the scene, and only then moved into
+// place, so a failed save leaves every existing file as it was. A symlink is
+// written through, an existing file keeps its mode and, where the process
+// may set them, its owner and group. `kinds` are the content kinds the scene
+// holds. False, with `error` set, when nothing was replaced.
+bool WriteScene(const aiScene& scene, unsigned kinds, const std::wstring& fileName,
+                std::wstring& error, const WriteOptions& options = WriteOptions());
 
 }  // namespace TavoHost

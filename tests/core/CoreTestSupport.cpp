@@ -51,8 +51,7 @@ ScratchFolder::~ScratchFolder() {
 
 std::wstring ScratchFolder::Write(const std::string& name, const std::string& bytes) const {
     const fs::path path = path_ / fs::u8path(name);
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
+    WriteBytes(path, bytes);
     return Wide(path);
 }
 
@@ -61,8 +60,12 @@ std::wstring ScratchFolder::Name(const std::string& name) const {
 }
 
 std::vector<std::string> ScratchFolder::Entries() const {
+    return EntriesOf(path_);
+}
+
+std::vector<std::string> EntriesOf(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(path_)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         names.push_back(entry.path().filename().u8string());
     }
     std::sort(names.begin(), names.end());
@@ -73,9 +76,18 @@ std::wstring Wide(const fs::path& path) {
     return TavoCore::Utf8ToUtf16(path.u8string());
 }
 
+std::string Narrow(const std::wstring& text) {
+    return TavoCore::Utf16ToUtf8(text);
+}
+
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
 }
 
 std::wstring DataFile(const std::string& name) {

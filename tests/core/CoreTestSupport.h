@@ -36,7 +36,12 @@ class ScratchFolder {
 };
 
 std::wstring Wide(const fs::path& path);
+// A UTF-16 text as UTF-8, for failure messages.
+std::string Narrow(const std::wstring& text);
 std::string ReadBytes(const fs::path& path);
+void WriteBytes(const fs::path& path, const std::string& bytes);
+// The names of the entries in `folder`, sorted.
+std::vector<std::string> EntriesOf(const fs::path& folder);
 // A file kept under tests/core/data.
 std::wstring DataFile(const std::string& name);
 

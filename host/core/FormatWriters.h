@@ -1,0 +1,44 @@
+#pragma once
+
+#include <assimp/IOSystem.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct aiScene;
+
+namespace TavoHost {
+
+// One way of writing a file format. This table is the one place that
+// chooses which writer a save of an extension uses.
+struct FormatWriter {
+    // Writes `scene` to `path` (UTF-8), opening every file through `io`.
+    // False, with `error` (UTF-8), when the writer itself gave up.
+    using WriteFunction = bool (*)(const aiScene& scene, const char* formatId,
+                                   const std::string& path, Assimp::IOSystem& io,
+                                   std::string& error);
+    // Empty, or why the writer must not be handed `scene` (what it is known
+    // to mishandle).
+    using HazardFunction = std::wstring (*)(const aiScene& scene);
+
+    std::string formatId;  // the file-format library's name of the format
+    bool holdsOnlyTriangles = false;
+    // Whether the loader reads the format, so that a save can be checked.
+    bool readable = false;
+    WriteFunction write = nullptr;
+    HazardFunction hazard = nullptr;
+};
+
+// The writer of `extension` (without dot, letter case ignored), if there is
+// one.
+std::optional<FormatWriter> FindFormatWriter(const std::string& extension);
+
+// The extensions, without dot and in lower case, that can be written.
+std::vector<std::string> WritableExtensions();
+
+// Why the library's glTF writers cannot take `scene`: a bone that names no
+// node of the scene makes them read past their node list.
+std::wstring BoneWithoutNode(const aiScene& scene);
+
+}  // namespace TavoHost

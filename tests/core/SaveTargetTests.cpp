@@ -1,0 +1,260 @@
+#include <assimp/scene.h>
+
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CoreTestSupport.h"
+#include "SceneWriter.h"
+#include "TextEncoding.h"
+
+namespace TavoCoreTest {
+namespace {
+
+constexpr const char* kPrecious = "precious bytes that no failed save may touch";
+
+mode_t ModeOf(const fs::path& path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+bool IsLink(const fs::path& path) {
+    return fs::is_symlink(fs::symlink_status(path));
+}
+
+// What is at a save's path before it, and what must be there after it.
+struct SaveTargetCase {
+    const char* name;
+    // Prepares the folder; answers the name to save to.
+    std::function<std::string(const fs::path& folder)> prepare;
+    bool saves;
+    const wchar_t* errorPart;  // in the error text, when the save fails
+    // Checks the folder afterwards: bytes, mode, link state.
+    std::function<void(const fs::path& folder)> check;
+    bool needsPermissionChecks = false;  // meaningless where the user bypasses them
+};
+
+void PrintTo(const SaveTargetCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::string Stl(const fs::path& file) {
+    return ReadBytes(file).substr(0, 5);
+}
+
+const SaveTargetCase kSaveTargetCases[] = {
+    {"ExistingFileOfMode0600",
+     [](const fs::path& folder) {
+         WriteBytes(folder / "private.stl", kPrecious);
+         fs::permissions(folder / "private.stl", fs::perms(0600));
+         return std::string("private.stl");
+     },
+     true, L"",
+     [](const fs::path& folder) {
+         EXPECT_EQ(Stl(folder / "private.stl"), "solid");
+         EXPECT_EQ(ModeOf(folder / "private.stl"), 0600u);
+         EXPECT_EQ(EntriesOf(folder), (std::vector<std::string>{"private.stl", "square.obj"}));
+     }},
+    {"Symlink",
+     [](const fs::path& folder) {
+         fs::create_directory(folder / "real");
+         WriteBytes(folder / "real/model.stl", kPrecious);
+         fs::permissions(folder / "real/model.stl", fs::perms(0640));
+         fs::create_symlink("real/model.stl", folder / "link.stl");
+         return std::string("link.stl");
+     },
+     true, L"",
+     [](const fs::path& folder) {
+         ASSERT_TRUE(IsLink(folder / "link.stl"));
+         EXPECT_EQ(fs::read_symlink(folder / "link.stl"), "real/model.stl");
+         EXPECT_EQ(Stl(folder / "real/model.stl"), "solid");
+         EXPECT_EQ(ModeOf(folder / "real/model.stl"), 0640u);
+         EXPECT_EQ(EntriesOf(folder / "real"), (std::vector<std::string>{"model.stl"}));
+     }},
+    {"DanglingSymlink",
+     [](const fs::path& folder) {
+         fs::create_symlink("missing.stl", folder / "link.stl");
+         return std::string("link.stl");
+     },
+     true, L"",
+     [](const fs::path& folder) {
+         ASSERT_TRUE(IsLink(folder / "link.stl"));
+         EXPECT_EQ(fs::read_symlink(folder / "link.stl"), "missing.stl");
+         EXPECT_EQ(Stl(folder / "missing.stl"), "solid");
+         const mode_t mask = umask(0);
+         umask(mask);
+         EXPECT_EQ(ModeOf(folder / "missing.stl"), 0666u & ~mask);
+     }},
+    {"Fifo",
+     [](const fs::path& folder) {
+         mkfifo((folder / "pipe.stl").c_str(), 0600);
+         return std::string("pipe.stl");
+     },
+     false, L"it is not a regular file.",
+     [](const fs::path& folder) {
+         EXPECT_TRUE(fs::is_fifo(fs::symlink_status(folder / "pipe.stl")));
+         EXPECT_EQ(ModeOf(folder / "pipe.stl"), 0600u);
+         EXPECT_EQ(EntriesOf(folder), (std::vector<std::string>{"pipe.stl", "square.obj"}));
+     }},
+    {"Folder",
+     [](const fs::path& folder) {
+         fs::create_directory(folder / "sub.stl");
+         return std::string("sub.stl");
+     },
+     false, L"it is a folder.",
+     [](const fs::path& folder) {
+         EXPECT_TRUE(fs::is_directory(fs::symlink_status(folder / "sub.stl")));
+         EXPECT_TRUE(fs::is_empty(folder / "sub.stl"));
+     }},
+    {"ReadOnlyFolder",
+     [](const fs::path& folder) {
+         fs::create_directory(folder / "locked");
+         WriteBytes(folder / "locked/model.stl", kPrecious);
+         fs::permissions(folder / "locked", fs::perms(0555));
+         return std::string("locked/model.stl");
+     },
+     false, L"Permission denied",
+     [](const fs::path& folder) {
+         EXPECT_EQ(ReadBytes(folder / "locked/model.stl"), kPrecious);
+         EXPECT_EQ(EntriesOf(folder / "locked"), (std::vector<std::string>{"model.stl"}));
+         fs::permissions(folder / "locked", fs::perms(0755));
+     },
+     true},
+    {"NameOf255Bytes", [](const fs::path&) { return std::string(251, 'n') + ".stl"; }, true, L"",
+     [](const fs::path& folder) {
+         EXPECT_EQ(Stl(folder / (std::string(251, 'n') + ".stl")), "solid");
+         EXPECT_EQ(EntriesOf(folder).size(), 2u);
+     }},
+    {"NameWithANewline", [](const fs::path&) { return std::string("two\nlines.stl"); }, true, L"",
+     [](const fs::path& folder) {
+         EXPECT_EQ(Stl(folder / "two\nlines.stl"), "solid");
+         EXPECT_EQ(EntriesOf(folder).size(), 2u);
+     }},
+};
+
+// While it lives, the process's file permission checks hold for it even
+// when it runs as root: the capabilities that bypass them are out of its
+// effective set (and stay permitted, so they come back).
+class PermissionChecksHeld {
+  public:
+    PermissionChecksHeld() {
+        if (syscall(SYS_capget, &header_, saved_) != 0) {
+            return;
+        }
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+            lowered[capability / 32].effective &= ~(1u << (capability % 32));
+        }
+        lowered_ = syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~PermissionChecksHeld() {
+        if (lowered_) {
+            syscall(SYS_capset, &header_, saved_);
+        }
+    }
+    bool Held() const { return lowered_ || geteuid() != 0; }
+
+  private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool lowered_ = false;
+};
+
+class SavesToTarget : public CoreTest, public ::testing::WithParamInterface<SaveTargetCase> {};
+
+TEST_P(SavesToTarget, KeepsWhatIsAtThePathOrRefusesClearly) {
+    const SaveTargetCase& c = GetParam();
+    Load(folder.Write("square.obj", kSquareObj));
+    const std::string name = c.prepare(folder.Path());
+    std::wstring error;
+    bool saved = false;
+    {
+        const PermissionChecksHeld checks;
+        if (c.needsPermissionChecks && !checks.Held()) {
+            GTEST_SKIP() << "file permissions do not hold back this user";
+        }
+        saved = Session().SaveFile(Wide(folder.Path() / name), error);
+    }
+    EXPECT_EQ(saved, c.saves) << Narrow(error);
+    if (!c.saves) {
+        EXPECT_NE(error.find(c.errorPart), std::wstring::npos) << Narrow(error);
+    }
+    c.check(folder.Path());
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SavesToTarget, ::testing::ValuesIn(kSaveTargetCases),
+                         [](const ::testing::TestParamInfo<SaveTargetCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Holds the process's file-size limit at `bytes` while it lives; past it a
+// write fails with EFBIG, as on a full disk.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, previous_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+  private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+class ShortWrite : public CoreTest, public ::testing::WithParamInterface<std::string> {};
+
+// Most writers write through the checked streams, so the failed write itself
+// is the reason. The rest fail in their own ways, all before the target.
+std::wstring ExpectedShortWriteReason(const std::string& extension) {
+    if (extension == "3mf") {
+        return L"the written file cannot be read back";  // its zip writer opens files itself
+    }
+    if (extension == "fbx") {
+        return L"the .fbx writer crashed (signal 6)";  // it asserts on a short write
+    }
+    if (extension == "assxml" || extension == "json" || extension == "pbrt") {
+        return L"files but cannot read them back, so the save cannot be checked.";
+    }
+    return L"File too large.";
+}
+
+TEST_P(ShortWrite, FailsWithTheReasonAndLeavesTheTargetAsItWas) {
+    Load(folder.Write("square.obj", kSquareObj));
+    const std::string name = "model." + GetParam();
+    folder.Write(name, kPrecious);
+    fs::permissions(folder.Path() / name, fs::perms(0640));
+    std::wstring error;
+    bool saved = false;
+    {
+        const FileSizeLimit limit(64);
+        saved = Session().SaveFile(folder.Name(name), error);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_NE(error.find(ExpectedShortWriteReason(GetParam())), std::wstring::npos)
+        << Narrow(error);
+    EXPECT_EQ(ReadBytes(folder.Path() / name), kPrecious);
+    EXPECT_EQ(ModeOf(folder.Path() / name), 0640u);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{name, "square.obj"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWritableFormat, ShortWrite,
+                         ::testing::ValuesIn(TavoHost::WritableExtensions()));
+
+}  // namespace
+}  // namespace TavoCoreTest

@@ -1,0 +1,211 @@
+#include <assimp/scene.h>
+#include <assimp/IOStream.hpp>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CoreTestSupport.h"
+#include "SceneContent.h"
+#include "SceneWriter.h"
+#include "TextEncoding.h"
+
+namespace TavoCoreTest {
+namespace {
+
+constexpr const char* kPrecious = "precious";
+using FormatWriterWrite = TavoHost::FormatWriter::WriteFunction;
+using HeadlessDocumentContent = TavoHost::HeadlessDocument::Content;
+
+// One triangle under the root node, its mesh skinned by bones whose names
+// match no node of the scene.
+std::unique_ptr<aiScene> SceneWithBonesNamingNoNode() {
+    auto scene = std::make_unique<aiScene>();
+    scene->mRootNode = new aiNode("root");
+    scene->mRootNode->mNumMeshes = 1;
+    scene->mRootNode->mMeshes = new unsigned[1]{0};
+    scene->mNumMaterials = 1;
+    scene->mMaterials = new aiMaterial* [1] { new aiMaterial };
+    aiMesh* mesh = new aiMesh;
+    mesh->mNumVertices = 3;
+    mesh->mVertices = new aiVector3D[3]{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh->mNumFaces = 1;
+    mesh->mFaces = new aiFace[1];
+    mesh->mFaces[0].mNumIndices = 3;
+    mesh->mFaces[0].mIndices = new unsigned[3]{0, 1, 2};
+    mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
+    mesh->mNumBones = 2;
+    mesh->mBones = new aiBone*[2];
+    const char* const names[2] = {"ghost", "phantom"};
+    for (unsigned b = 0; b < 2; ++b) {
+        mesh->mBones[b] = new aiBone;
+        mesh->mBones[b]->mName = aiString(names[b]);
+        mesh->mBones[b]->mNumWeights = 3;
+        mesh->mBones[b]->mWeights = new aiVertexWeight[3]{{0, 0.5f}, {1, 0.5f}, {2, 0.5f}};
+    }
+    scene->mNumMeshes = 1;
+    scene->mMeshes = new aiMesh* [1] { mesh };
+    return scene;
+}
+
+TEST(WriterContainment, ACrashingWriterFailsTheSaveAndLeavesNothingBehind) {
+    ScratchFolder folder;
+    const std::wstring target = folder.Write("model.glb", kPrecious);
+    const std::unique_ptr<aiScene> scene = SceneWithBonesNamingNoNode();
+    TavoHost::WriteOptions unguarded;
+    unguarded.refuseHazards = false;
+    std::wstring error;
+    EXPECT_FALSE(TavoHost::WriteScene(*scene, TavoHost::PolygonMeshes, target, error, unguarded));
+    EXPECT_NE(error.find(L"the .glb writer crashed (signal "), std::wstring::npos) << Narrow(error);
+    EXPECT_EQ(ReadBytes(folder.Path() / "model.glb"), kPrecious);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"model.glb"}));
+
+    // This process lives on, and with the known hazard refused up front the
+    // writer is never handed the scene.
+    EXPECT_FALSE(TavoHost::WriteScene(*scene, TavoHost::PolygonMeshes, target, error));
+    EXPECT_NE(error.find(L"the .glb writer cannot take this scene: the bone \"ghost\" names no "
+                         L"node of the scene."),
+              std::wstring::npos)
+        << Narrow(error);
+    EXPECT_EQ(ReadBytes(folder.Path() / "model.glb"), kPrecious);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"model.glb"}));
+}
+
+// Writes the main file and its companion, then puts a folder where the main
+// file goes, as another program might in the meantime: the last rename fails.
+bool WriteThenBlockTheTarget(const aiScene&, const char*, const std::string& path,
+                             Assimp::IOSystem& io, std::string&) {
+    const fs::path staged(path);
+    for (const fs::path& file : {staged, fs::path(staged).replace_extension(".mtl")}) {
+        Assimp::IOStream* stream = io.Open(file.c_str(), "wb");
+        stream->Write("new", 1, 3);
+        io.Close(stream);
+    }
+    const fs::path target = staged.parent_path().parent_path() / staged.filename();
+    fs::remove(target);
+    fs::create_directory(target);
+    return true;
+}
+
+TEST(WriterContainment, AFailedLastStepPutsTheCompanionsBack) {
+    ScratchFolder folder;
+    folder.Write("model.obj", kPrecious);
+    folder.Write("model.mtl", "precious material");
+    const std::unique_ptr<aiScene> scene = SceneWithBonesNamingNoNode();
+    TavoHost::FormatWriter writer;
+    writer.write = WriteThenBlockTheTarget;
+    TavoHost::WriteOptions options;
+    options.readBack = false;
+    options.writer = &writer;
+    std::wstring error;
+    EXPECT_FALSE(TavoHost::WriteScene(*scene, TavoHost::PolygonMeshes, folder.Name("model.obj"),
+                                      error, options));
+    EXPECT_NE(error.find(L"could not be replaced: Is a directory"), std::wstring::npos)
+        << Narrow(error);
+    EXPECT_EQ(ReadBytes(folder.Path() / "model.mtl"), "precious material");
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"model.mtl", "model.obj"}));
+}
+
+// Writers that write a whole, readable file that differs from the document
+// (two triangles 2 x 2 around (5, 5, 0)).
+template <const char* const& kBytes>
+bool WriteFixedObj(const aiScene&, const char*, const std::string& path, Assimp::IOSystem& io,
+                   std::string&) {
+    Assimp::IOStream* stream = io.Open(path.c_str(), "wb");
+    stream->Write(kBytes, 1, std::char_traits<char>::length(kBytes));
+    io.Close(stream);
+    return true;
+}
+const char* const kOneTriangleFewer = "v 4 4 0\nv 6 4 0\nv 6 6 0\nf 1 2 3\n";
+const char* const kMovedSquare = "v 4 4 0\nv 6 4 0\nv 6 6 0\nv 4 7 0\nf 1 2 3\nf 1 3 4\n";
+
+class ReadBack
+    : public CoreTest,
+      public ::testing::WithParamInterface<std::pair<FormatWriterWrite, const wchar_t*>> {};
+
+TEST_P(ReadBack, RefusesASaveThatWouldNotKeepTheGeometry) {
+    Load(folder.Write("square.obj", kSquareObj));
+    folder.Write("out.obj", kPrecious);
+    TavoHost::FormatWriter writer;
+    writer.write = GetParam().first;
+    writer.readable = true;
+    TavoHost::WriteOptions options;
+    options.writer = &writer;
+    const HeadlessDocumentContent& content = Session().GetDocument().GetContent();
+    std::wstring error;
+    EXPECT_FALSE(TavoHost::WriteScene(content->Scene(), content->Kinds(), folder.Name("out.obj"),
+                                      error, options));
+    EXPECT_NE(error.find(GetParam().second), std::wstring::npos) << Narrow(error);
+    EXPECT_EQ(ReadBytes(folder.Path() / "out.obj"), kPrecious);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"out.obj", "square.obj"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Differences, ReadBack,
+    ::testing::Values(
+        std::make_pair(&WriteFixedObj<kOneTriangleFewer>,
+                       L"read back, the .obj file holds 1 of the document's 2 triangles, so the "
+                       L"save would not keep the document's geometry."),
+        std::make_pair(&WriteFixedObj<kMovedSquare>, L"its bounding box differs")));
+
+// Starts its file and then waits to be stopped.
+bool WriteAndHang(const aiScene&, const char*, const std::string& path, Assimp::IOSystem& io,
+                  std::string&) {
+    Assimp::IOStream* stream = io.Open(path.c_str(), "wb");
+    stream->Write("partial", 1, 7);
+    stream->Flush();
+    pause();
+    return true;
+}
+
+class InterruptedSave : public ::testing::TestWithParam<int> {};
+
+TEST_P(InterruptedSave, EndsByTheSignalAndRemovesTheStagedFiles) {
+    ScratchFolder folder;
+    folder.Write("model.obj", kPrecious);
+    const std::wstring target = folder.Name("model.obj");
+    const pid_t saver = fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        const std::unique_ptr<aiScene> scene = SceneWithBonesNamingNoNode();
+        TavoHost::FormatWriter writer;
+        writer.write = WriteAndHang;
+        writer.readable = true;
+        TavoHost::WriteOptions options;
+        options.writer = &writer;
+        std::wstring error;
+        TavoHost::WriteScene(*scene, TavoHost::PolygonMeshes, target, error, options);
+        _exit(0);  // not reached: the signal ends the process once it cleaned up
+    }
+    // Waits until the writer has started its file in the staging folder.
+    bool started = false;
+    for (int tries = 0; tries < 1000 && !started; ++tries) {
+        for (const std::string& entry : folder.Entries()) {
+            started = started ||
+                      (entry != "model.obj" && fs::exists(folder.Path() / entry / "model.obj"));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(started);
+    kill(saver, GetParam());
+    int status = 0;
+    ASSERT_EQ(waitpid(saver, &status, 0), saver);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
+    EXPECT_EQ(ReadBytes(folder.Path() / "model.obj"), kPrecious);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"model.obj"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedSave, ::testing::Values(SIGINT, SIGTERM),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM");
+                         });
+
+}  // namespace
+}  // namespace TavoCoreTest
