@@ -138,7 +138,7 @@ TEST_P(ReadBack, RefusesASaveThatWouldNotKeepTheGeometry) {
     writer.readable = true;
     TavoHost::WriteOptions options;
     options.writer = &writer;
-    const HeadlessDocumentContent& content = Session().GetDocument().GetContent();
+    const HeadlessDocumentContent& content = Session().Document().GetContent();
     std::wstring error;
     EXPECT_FALSE(TavoHost::WriteScene(content->Scene(), content->Kinds(), folder.Name("out.obj"),
                                       error, options));

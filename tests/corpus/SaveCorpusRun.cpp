@@ -77,7 +77,7 @@ std::string ReasonOf(const std::string& error) {
 }
 
 TavoHost::GeometryTally TallyOf(TavoHost::HeadlessSession& session) {
-    return TavoHost::TallyGeometry(session.GetDocument().GetContent()->Scene());
+    return TavoHost::TallyGeometry(session.Document().GetContent()->Scene());
 }
 
 // One model, in the child: one line per outcome, "format\toutcome\tdetail".
