@@ -157,6 +157,9 @@ int RunShell(const ShellOptions& options) {
         {
             DuktapeEngine engine;
             engine.SetTimeLimit(std::chrono::duration<double>(options.timeoutSeconds));
+            if (options.timeoutSeconds > 0) {
+                engine.EnableHardStop(std::chrono::seconds(1), kStatusScriptError);
+            }
             core.SetScriptEngine(&engine);
             PrepareEngine(engine, commands, access, module.GetNamespace(), ProgramFolder());
             if (!engine.RunScript(module.GetStartupScript(), L"<startup>")) {

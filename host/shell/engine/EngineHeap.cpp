@@ -22,9 +22,9 @@ EngineHeap::EngineHeap() {
 
 EngineHeap::~EngineHeap() {
     // Destroying the heap runs finalizers and frees through the allocator,
-    // which must not fail on purpose then.
+    // which must not fail on purpose then. A deadline its owner set stays:
+    // the finalizers are script code.
     failureInjector_ = nullptr;
-    deadline_.reset();
     duk_destroy_heap(context_);
 }
 
