@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace TavoShell {
@@ -13,6 +14,16 @@ bool ParseSeconds(const std::string& text, double& seconds) {
     char* end = nullptr;
     seconds = std::strtod(text.c_str(), &end);
     return end == text.c_str() + text.size() && std::isfinite(seconds) && seconds > 0;
+}
+
+// A whole number of megabytes, from 1 to what a size in bytes can hold.
+bool ParseMegabytes(const std::string& text, std::size_t& megabytes) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
+        text.size() > 12) {
+        return false;
+    }
+    megabytes = std::stoull(text);
+    return megabytes > 0 && megabytes <= SIZE_MAX / (1024 * 1024);
 }
 
 }  // namespace
@@ -38,7 +49,8 @@ std::optional<ShellOptions> ParseCommandLine(const std::vector<std::string>& arg
             options.typescript = true;
         } else if (argument == "-i" || argument == "--interactive") {
             options.interactive = true;
-        } else if (argument == "-e" || argument == "--module" || argument == "--timeout") {
+        } else if (argument == "-e" || argument == "--module" || argument == "--timeout" ||
+                   argument == "--memory-limit") {
             if (!hasValue) {
                 error = "option " + argument + " needs a value";
                 return std::nullopt;
@@ -48,6 +60,12 @@ std::optional<ShellOptions> ParseCommandLine(const std::vector<std::string>& arg
                 options.codes.push_back(value);
             } else if (argument == "--module") {
                 options.modulePath = value;
+            } else if (argument == "--memory-limit") {
+                if (!ParseMegabytes(value, options.memoryLimitMegabytes)) {
+                    error = "--memory-limit needs a whole positive number of megabytes, not \"" +
+                            value + "\"";
+                    return std::nullopt;
+                }
             } else if (!ParseSeconds(value, options.timeoutSeconds)) {
                 error = "--timeout needs a positive number of seconds, not \"" + value + "\"";
                 return std::nullopt;
@@ -70,6 +88,9 @@ std::string UsageText() {
            "                     one beside this program\n"
            "      --timeout SECONDS\n"
            "                     stop a script that runs longer than SECONDS\n"
+           "      --memory-limit MB\n"
+           "                     let the shell hold at most MB megabytes; past them a\n"
+           "                     load or a command fails with \"out of memory\"\n"
            "      --manifest     print a JSON manifest of everything a script can\n"
            "                     call, once the start-up script has run, and exit\n"
            "      --typescript   print TypeScript declarations of the same, and exit\n"

@@ -25,6 +25,7 @@
 #include "bridge/HostFunctions.h"
 #include "bridge/ViewFunctions.h"
 #include "engine/DuktapeEngine.h"
+#include "memory/MemoryBudget.h"
 
 #ifndef TAVO_MODULE_FILE_NAME
 #define TAVO_MODULE_FILE_NAME "libTavoAppScriptStrongCommands.so"
@@ -117,6 +118,7 @@ bool CollectSources(const ShellOptions& options, std::vector<Source>& sources) {
 }  // namespace
 
 int RunShell(const ShellOptions& options) {
+    MemoryBudget::SetLimit(options.memoryLimitMegabytes * 1024 * 1024);
     const std::string modulePath =
         options.modulePath ? *options.modulePath : ProgramFolder() + "/" + TAVO_MODULE_FILE_NAME;
     ModuleLibrary library;
