@@ -21,11 +21,21 @@ constexpr std::size_t kMegabyte = 1024 * 1024;
 // A limit of `headroom` above what is held now, lifted again at the end.
 class MemoryBudgetTest : public ::testing::Test {
   protected:
+    // A memory checker that brings allocation functions of its own takes
+    // over from the program's, and then new counts nothing.
+    static bool NewCounts() {
+        const std::size_t before = MemoryBudget::InUse();
+        const auto probe = std::make_unique<char[]>(4096);
+        return MemoryBudget::InUse() != before;
+    }
     void Limit(std::size_t headroom) { MemoryBudget::SetLimit(MemoryBudget::InUse() + headroom); }
     void TearDown() override { MemoryBudget::SetLimit(0); }
 };
 
 TEST_F(MemoryBudgetTest, AnAllocationPastTheLimitThrowsAClearTextAndTheNextOneWorks) {
+    if (!NewCounts()) {
+        GTEST_SKIP() << "the program's allocation functions are not in use";
+    }
     Limit(64 * kMegabyte);
     std::vector<double> values;
     try {
@@ -42,6 +52,9 @@ TEST_F(MemoryBudgetTest, AnAllocationPastTheLimitThrowsAClearTextAndTheNextOneWo
 }
 
 TEST_F(MemoryBudgetTest, EveryFormOfNewGivesBackWhatItTook) {
+    if (!NewCounts()) {
+        GTEST_SKIP() << "the program's allocation functions are not in use";
+    }
     const std::size_t before = MemoryBudget::InUse();
     struct alignas(256) Aligned {
         char bytes[1000];
