@@ -66,14 +66,15 @@ build_and_test() {
   fi
 }
 
-# The fault and hostile suites again on their own, for their figures; the
-# engine's allocation failures at every STRIDE-th point (1: all of them).
+# The fault and hostile suites again on their own, for their figures (the
+# hostile suite with its heavy cases too); the engine's allocation failures
+# at every STRIDE-th point (1: all of them).
 suite_figures() {
   local name=$1 build=$2 stride=$3
   local program
   for program in tavo_fault_tests tavo_hostile_tests; do
     [[ -x $build/bin/$program ]] || { note "$program ($name): not built"; continue; }
-    (cd "$build" && TAVO_ENGINE_FAULT_STRIDE="$stride" "bin/$program") >"$logs/$name-$program.log" 2>&1
+    (cd "$build" && TAVO_ENGINE_FAULT_STRIDE="$stride" TAVO_HOSTILE_HEAVY=1 "bin/$program") >"$logs/$name-$program.log" 2>&1
     local status=$?
     local figures ran
     figures=$(grep -hE '^(fault injection points exercised|engine allocation failure points exercised|hostile cases tried):' \

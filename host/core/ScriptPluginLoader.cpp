@@ -2,10 +2,13 @@
 
 #include <dlfcn.h>
 
+#include <exception>
 #include <system_error>
 
 #include "FilePath.h"
+#include "PluginText.h"
 #include "ScriptPlugin.h"
+#include "SharedObjectCheck.h"
 #include "TextEncoding.h"
 
 namespace TavoHost {
@@ -20,17 +23,40 @@ class ScriptModuleInfo : public TavoCore::AScriptModulePluginFactory {
     TavoCore::PluginInfo info_;
 };
 
+// The texts enter the core escaped: listings show one plug-in per line
+// whatever bytes its library gave.
 TavoCore::PluginInfo CopyInfo(const TavoScriptPluginDescriptor& descriptor) {
     std::vector<std::string> products;
     for (const char* const* product = descriptor.products;
          product != nullptr && *product != nullptr; ++product) {
-        products.emplace_back(*product);
+        products.push_back(EscapedPluginText(*product));
     }
-    return TavoCore::PluginInfo(descriptor.name,
-                                descriptor.description != nullptr
-                                    ? TavoCore::Utf8ToUtf16(descriptor.description)
-                                    : std::wstring(),
-                                std::move(products));
+    return TavoCore::PluginInfo(
+        EscapedPluginText(descriptor.name),
+        descriptor.description != nullptr
+            ? TavoCore::Utf8ToUtf16(EscapedPluginText(descriptor.description))
+            : std::wstring(),
+        std::move(products));
+}
+
+// A library handle that closes itself unless it was handed on.
+struct LibraryCloser {
+    void operator()(void* handle) const { dlclose(handle); }
+};
+using LibraryHandle = std::unique_ptr<void, LibraryCloser>;
+
+// What the entry point of `entry` answers; nullptr, with `thrown` set, when
+// it throws instead.
+const TavoScriptPluginDescriptor* CallEntry(TavoScriptPluginEntryFunction entry,
+                                            std::wstring& thrown) {
+    try {
+        return entry();
+    } catch (const std::exception& error) {
+        thrown = L"\"" + TavoCore::Utf8ToUtf16(EscapedPluginText(error.what())) + L"\"";
+    } catch (...) {
+        thrown = L"an exception that is no std::exception";
+    }
+    return nullptr;
 }
 
 std::wstring LastLoaderError() {
@@ -88,35 +114,45 @@ bool ScriptPluginLoader::LoadPluginFile(const wchar_t* fileName) {
             return Fail(Quoted(name) + L" is already loaded.");
         }
     }
-    void* handle = dlopen(canonical.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
+    std::wstring notLoadable;
+    if (!CheckSharedObjectFile(canonical, notLoadable)) {
+        return Fail(L"Cannot load " + Quoted(name) + L": " + notLoadable);
+    }
+    LibraryHandle handle(dlopen(canonical.c_str(), RTLD_NOW | RTLD_LOCAL));
+    if (!handle) {
         return Fail(L"Cannot load " + Quoted(name) + L": " + LastLoaderError());
     }
     for (const auto& plugin : loaded_) {
-        if (plugin->handle == handle) {  // the same library under another name
-            dlclose(handle);
+        if (plugin->handle == handle.get()) {  // the same library under another name
             return Fail(Quoted(name) + L" is already loaded.");
         }
     }
     const auto entry = reinterpret_cast<TavoScriptPluginEntryFunction>(
-        dlsym(handle, TAVO_SCRIPT_PLUGIN_ENTRY_NAME));
-    const TavoScriptPluginDescriptor* descriptor = entry != nullptr ? entry() : nullptr;
+        dlsym(handle.get(), TAVO_SCRIPT_PLUGIN_ENTRY_NAME));
+    std::wstring thrown;
+    const TavoScriptPluginDescriptor* descriptor =
+        entry != nullptr ? CallEntry(entry, thrown) : nullptr;
+    if (!thrown.empty()) {
+        return Fail(Quoted(name) + L" is not a script plug-in: its " +
+                    TavoCore::Utf8ToUtf16(TAVO_SCRIPT_PLUGIN_ENTRY_NAME) + L" threw " + thrown +
+                    L".");
+    }
     if (descriptor == nullptr || descriptor->apiVersion != TAVO_SCRIPT_PLUGIN_API_VERSION ||
         descriptor->name == nullptr || descriptor->name[0] == '\0') {
-        dlclose(handle);
         return Fail(Quoted(name) + L" is not a script plug-in: it has no usable " +
                     TavoCore::Utf8ToUtf16(TAVO_SCRIPT_PLUGIN_ENTRY_NAME) + L".");
     }
     TavoCore::PluginInfo info = CopyInfo(*descriptor);
     for (const auto& plugin : loaded_) {
         if (plugin->info.GetInfo().GetName() == info.GetName()) {
-            dlclose(handle);
             return Fail(L"A plug-in named \"" + TavoCore::Utf8ToUtf16(info.GetName()) +
                         L"\" is already loaded.");
         }
     }
-    loaded_.push_back(
-        std::unique_ptr<Loaded>(new Loaded{handle, canonical, ScriptModuleInfo(std::move(info))}));
+    auto loaded = std::unique_ptr<Loaded>(
+        new Loaded{handle.get(), canonical, ScriptModuleInfo(std::move(info))});
+    handle.release();  // the entry closes it from now on
+    loaded_.push_back(std::move(loaded));
     lastError_.clear();
     return true;
 }

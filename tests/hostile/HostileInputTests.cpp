@@ -1,6 +1,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,9 +62,17 @@ function done() { print('hostile case done'); }
 )js";
 
 enum class Expect {
-    Works,        // exit status 0 and "hostile case done" printed
+    Works,        // exit status 0, "hostile case done" printed and `text` in the output
     ScriptError,  // exit status 1 and `text` on standard error
+    // Either of the two: what the case meets depends on the machine, such as
+    // whether the system grants a reader's request for gigabytes at once.
+    WorksOrScriptError,
 };
+
+const char kInvalidModels[] = "/usr/share/assimp/models/invalid";
+
+// Files a case needs beside the common ones, written into its folder.
+using Preparation = void (*)(const fs::path& folder);
 
 struct HostileCase {
     const char* name;
@@ -73,7 +82,61 @@ struct HostileCase {
     std::vector<std::string> options = {};
     // The script's own file name; it need not be valid UTF-8.
     std::string scriptFile = "case.js";
+    Preparation prepare = nullptr;
+    std::string input = "";  // standard input, for the prompt
+    // Limits of wall time and of memory at its peak (0: not checked).
+    double seconds = 0;
+    long megabytes = 0;
+    const char* otherText = "";  // the ScriptError text of WorksOrScriptError
+    // Runs only when TAVO_HOSTILE_HEAVY is set, as the reliability run does.
+    bool heavy = false;
 };
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The example plug-in cut short at many points, as cut<N>.so, and the list
+// of their names in cuts.js.
+void WriteCutPlugins(const fs::path& folder) {
+    const std::string library = ReadFile(TAVO_EXAMPLE_PLUGIN_PATH);
+    std::string names = "var cuts = [";
+    for (std::size_t cut = 0; cut < library.size(); cut += cut < 256 ? 37 : 601) {
+        const std::string name = "cut" + std::to_string(cut) + ".so";
+        WriteFile(folder / name, library.substr(0, cut));
+        names += "'" + name + "', ";
+    }
+    WriteFile(folder / "cuts.js", names + "];\n");
+}
+
+// The paths of every file in the library's folder of invalid models, as
+// invalidModels in invalid.js; the one that asks for gigabytes comes last.
+void ListInvalidModels(const fs::path& folder) {
+    std::vector<std::string> paths;
+    for (const auto& entry : fs::directory_iterator(kInvalidModels)) {
+        paths.push_back(entry.path().string());
+    }
+    std::sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {
+        const bool aLast = a.find("OutOfMemory") != std::string::npos;
+        const bool bLast = b.find("OutOfMemory") != std::string::npos;
+        return aLast != bLast ? bLast : a < b;
+    });
+    std::string list = "var invalidModels = [";
+    for (const std::string& path : paths) {
+        list += "'" + path + "', ";
+    }
+    WriteFile(folder / "invalid.js", list + "];\n");
+}
+
+void CopyOddPlugins(const fs::path& folder) {
+    fs::copy_file(TAVO_THROWING_ENTRY_PLUGIN_PATH, folder / "throwing.so");
+    fs::copy_file(TAVO_ODD_TEXTS_PLUGIN_PATH, folder / "odd.so");
+}
 
 std::ostream& operator<<(std::ostream& out, const HostileCase& c) {
     return out << c.name;
@@ -200,6 +263,167 @@ done();
          Expect::ScriptError,
          "time limit",
          {"--timeout", "1"}},
+        {"ThrownValueWhoseToStringLoops",
+         "throw { toString: function () { while (true) {} } };\n",
+         Expect::ScriptError,
+         "case.js: the script ran longer than the time limit of 1 s",
+         {"--timeout", "1"},
+         "case.js",
+         nullptr,
+         "",
+         3,
+         400},
+        {"ErrorWhoseFileNameGetterLoops",
+         R"js(
+var e = new Error('looping getter');
+Object.defineProperty(e, 'fileName', { get: function () { for (;;) {} } });
+throw e;
+)js",
+         Expect::ScriptError,
+         "case.js: the script ran longer than the time limit of 1 s",
+         {"--timeout", "1"},
+         "case.js",
+         nullptr,
+         "",
+         3,
+         400},
+        {"FinalizerThatLoopsAtExit",
+         R"js(
+var kept = {};
+Duktape.fin(kept, function () { for (;;) {} });
+done();
+)js",
+         Expect::Works,
+         "",
+         {"--timeout", "1"},
+         "case.js",
+         nullptr,
+         "",
+         3,
+         400},
+        // Read from a stream, the prompt evaluates and shows each line as on a
+        // terminal, without the line editor.
+        {"PromptResultWhoseToJsonLoops",
+         "",
+         Expect::Works,
+         "<prompt>: the script ran longer than the time limit of 1 s",
+         {"--timeout", "1", "-i"},
+         "case.js",
+         nullptr,
+         "({ toJSON: function () { while (true) {} } })\n'the prompt goes on'\ndone()\n",
+         3,
+         400},
+        {"LoadThatAsksForGigabytesUnderAMemoryLimit",
+         R"js(
+try {
+  App.open('/usr/share/assimp/models/invalid/OutOfMemory.off');
+} catch (e) {
+  print(e.message);
+}
+attempt('the shell goes on', function () { App.open('model.obj'); });
+print('content: ' + contentType());
+done();
+)js",
+         Expect::Works,
+         "Cannot read \"/usr/share/assimp/models/invalid/OutOfMemory.off\": out of memory (the "
+         "memory limit is 256 MB)",
+         {"--memory-limit", "256"},
+         "case.js",
+         nullptr,
+         "",
+         10,
+         900},
+        {"EveryInvalidModelUnderTimeAndMemoryLimits",
+         R"js(
+App.loadScript('invalid.js');
+invalidModels.forEach(function (path) {
+  try {
+    App.open(path);
+    print(path + ': works');
+  } catch (e) {
+    var reason = e.message.split('\n').pop();
+    if (reason.indexOf('Cannot read') !== 0 && reason.indexOf('The file') !== 0) {
+      throw new Error(path + ': ' + e.message);
+    }
+    print(path + ': ' + reason);
+  }
+});
+done();
+)js",
+         Expect::Works,
+         "OutOfMemory.off: Cannot read \"/usr/share/assimp/models/invalid/OutOfMemory.off\": out "
+         "of memory (the memory limit is 512 MB)",
+         {"--timeout", "1", "--memory-limit", "512"},
+         "case.js",
+         &ListInvalidModels,
+         "",
+         3,
+         900},
+        // With a time limit alone, the gigabytes the reader asks for are either
+        // refused by the system at once or zeroed until the hard stop ends the
+        // shell: up to some gigabytes within the limit, hence a heavy case.
+        {"ModelAskingForGigabytesUnderATimeLimitAlone",
+         R"js(
+attempt('open', function () { App.open('/usr/share/assimp/models/invalid/OutOfMemory.off'); });
+done();
+)js",
+         Expect::WorksOrScriptError,
+         "open: error",
+         {"--timeout", "1"},
+         "case.js",
+         nullptr,
+         "",
+         3,
+         8000,
+         "case.js: the script ran longer than the time limit of 1 s and was stopped inside a "
+         "native call",
+         true},
+        // The command gives scripts one fixed text for every refusal; the
+        // core's own tests check the loader's reasons.
+        {"PlugInCutShortAtManyPoints",
+         R"js(
+App.loadScript('cuts.js');
+cuts.forEach(function (name) {
+  try {
+    App.loadPlugin(name);
+  } catch (e) {
+    if (e.message === 'Plug-in could not be loaded!') return;
+    throw new Error(name + ': ' + e.message);
+  }
+  throw new Error(name + ' was loaded');
+});
+print(cuts.length + ' cut plug-ins refused');
+if (App.listPlugins().indexOf('Example') !== -1) throw new Error('a cut plug-in is listed');
+done();
+)js",
+         Expect::Works,
+         "cut plug-ins refused",
+         {},
+         "case.js",
+         &WriteCutPlugins,
+         "",
+         20,
+         400},
+        {"PlugInsWhoseEntryThrowsOrWhoseNamesBreakLines",
+         R"js(
+attempt('throwing entry point', function () { App.loadPlugin('throwing.so'); });
+attempt('odd texts', function () { App.loadPlugin('odd.so'); });
+var lines = App.listPlugins().split('\n');
+var odd = lines.filter(function (line) { return line.indexOf('Odd') !== -1; });
+var expected = 'Content\tOdd\\nName\\tWith\\xFF\\\\bytes\t' +
+               'First line\\nsecond line\\r\\n\\u2028\u00e9';
+if (odd.length !== 1 || odd[0] !== expected) throw new Error('listed as ' + JSON.stringify(odd));
+print('listed on one line: ' + odd[0]);
+done();
+)js",
+         Expect::Works,
+         "throwing entry point: error (35 characters): Error: Plug-in could not be loaded!",
+         {},
+         "case.js",
+         &CopyOddPlugins,
+         "",
+         20,
+         400},
         {"PlugInFilesThatAreNoLibraries", R"js(
 attempt('a text file', function () { App.loadPlugin('notalib.so'); });
 attempt('a missing file', function () { App.loadPlugin('missing.so'); });
@@ -237,15 +461,6 @@ done();
 )js"},
     };
     return cases;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 // A scratch folder with the files the cases work on; removed afterwards.
@@ -286,19 +501,27 @@ class HostileInputTest : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileInputTest, WorksOrFailsClearlyAndHarmsNothing) {
     const HostileCase& c = GetParam();
+    if (c.heavy && std::getenv("TAVO_HOSTILE_HEAVY") == nullptr) {
+        GTEST_SKIP() << "a heavy case: set TAVO_HOSTILE_HEAVY=1 to run it";
+    }
     ScratchFolder scratch;
     const fs::path folder = scratch.Path();
     WriteFile(folder / c.scriptFile, std::string(kPrelude) + c.script);
+    if (c.prepare != nullptr) {
+        c.prepare(folder);
+    }
     const std::string existingBefore = ReadFile(folder / "existing.obj");
     const std::string modelBefore = ReadFile(folder / "model.obj");
 
     std::vector<std::string> arguments = c.options;
     arguments.push_back(c.scriptFile);
-    const ProcessResult run = TavoHostile::RunProcess(TAVO_SHELL_PATH, arguments, folder, 90);
+    const ProcessResult run =
+        TavoHostile::RunProcess(TAVO_SHELL_PATH, arguments, folder, 90, c.input);
     ++casesTried;
     const std::string report = "status " + std::to_string(run.status) + ", signal " +
                                std::to_string(run.signal) + ", " + std::to_string(run.seconds) +
-                               " s\n--- stdout (end)\n" +
+                               " s, " + std::to_string(run.maxResidentKilobytes / 1024) +
+                               " MB\n--- stdout (end)\n" +
                                run.out.substr(run.out.size() > 3000 ? run.out.size() - 3000 : 0) +
                                "\n--- stderr\n" + run.err.substr(0, 3000);
 
@@ -310,13 +533,23 @@ TEST_P(HostileInputTest, WorksOrFailsClearlyAndHarmsNothing) {
     ASSERT_TRUE(run.exited) << "the shell crashed\n" << report;
     EXPECT_FALSE(HasSanitizerReport(run.err)) << report;
     EXPECT_EQ(run.err.find("fatal script engine error"), std::string::npos) << report;
-    if (c.expect == Expect::Works) {
+    const bool worked =
+        c.expect == Expect::Works || (c.expect == Expect::WorksOrScriptError && run.status == 0);
+    if (worked) {
         EXPECT_EQ(run.status, 0) << report;
         EXPECT_NE(run.out.find("hostile case done"), std::string::npos) << report;
+        EXPECT_NE((run.out + run.err).find(c.text), std::string::npos) << report;
     } else {
+        const char* text = c.expect == Expect::ScriptError ? c.text : c.otherText;
         EXPECT_EQ(run.status, 1) << report;
-        EXPECT_NE(run.err.find(c.text), std::string::npos) << report;
+        EXPECT_NE(run.err.find(text), std::string::npos) << report;
         EXPECT_LT(run.seconds, 30) << "the time limit did not stop the script in time";
+    }
+    if (c.seconds > 0) {
+        EXPECT_LT(run.seconds, c.seconds) << report;
+    }
+    if (c.megabytes > 0) {
+        EXPECT_LT(run.maxResidentKilobytes, c.megabytes * 1024) << report;
     }
 
     EXPECT_EQ(ReadFile(folder / "existing.obj"), existingBefore) << "an existing file changed";

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,11 +23,13 @@ std::string ReadFile(const std::string& path) {
 }  // namespace
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& folder, double limitSeconds) {
+                         const std::string& folder, double limitSeconds, const std::string& input) {
     // The outputs go to files, so that a program writing megabytes cannot
     // block on a full pipe while nobody reads it.
     const std::string outPath = folder + "/.stdout";
     const std::string errPath = folder + "/.stderr";
+    const std::string inPath = folder + "/.stdin";
+    std::ofstream(inPath, std::ios::binary) << input;
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments) {
@@ -41,7 +44,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         if (chdir(folder.c_str()) != 0) {
             _exit(126);
         }
-        const int in = open("/dev/null", O_RDONLY);
+        const int in = open(inPath.c_str(), O_RDONLY);
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0) {
@@ -56,11 +59,12 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 
     ProcessResult result;
     int status = 0;
-    while (waitpid(child, &status, WNOHANG) == 0) {
+    struct rusage usage {};
+    while (wait4(child, &status, WNOHANG, &usage) == 0) {
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         if (elapsed.count() > limitSeconds) {
             kill(child, SIGKILL);
-            waitpid(child, &status, 0);
+            wait4(child, &status, 0, &usage);
             result.timedOut = true;
             break;
         }
@@ -68,6 +72,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     }
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.maxResidentKilobytes = usage.ru_maxrss;
     result.exited = WIFEXITED(status);
     result.status = result.exited ? WEXITSTATUS(status) : -1;
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;

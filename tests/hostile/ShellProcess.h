@@ -12,13 +12,15 @@ struct ProcessResult {
     int signal = 0;         // the signal that ended it, when it did not exit
     bool timedOut = false;  // killed after the time limit
     double seconds = 0;
+    long maxResidentKilobytes = 0;  // the most memory it held at once
     std::string out;
     std::string err;
 };
 
-// Runs `program` with `arguments` in `folder`, with standard input empty, and
-// kills it once it runs longer than `limitSeconds`.
+// Runs `program` with `arguments` in `folder`, with `input` as its standard
+// input, and kills it once it runs longer than `limitSeconds`.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& folder, double limitSeconds);
+                         const std::string& folder, double limitSeconds,
+                         const std::string& input = std::string());
 
 }  // namespace TavoHostile

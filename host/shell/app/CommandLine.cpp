@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 
@@ -14,6 +15,16 @@ bool ParseSeconds(const std::string& text, double& seconds) {
     char* end = nullptr;
     seconds = std::strtod(text.c_str(), &end);
     return end == text.c_str() + text.size() && std::isfinite(seconds) && seconds > 0;
+}
+
+// A whole number of megabytes, from 1 to what a size in bytes can hold.
+bool ParseMegabytes(const std::string& text, std::size_t& megabytes) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
+        text.size() > 12) {
+        return false;
+    }
+    megabytes = std::stoull(text);
+    return megabytes > 0 && megabytes <= SIZE_MAX / (1024 * 1024);
 }
 
 // One option: its names, the name of its value (empty for a flag), its help
@@ -65,6 +76,17 @@ const std::vector<Option>& Options() {
              return ParseSeconds(seconds, options.timeoutSeconds)
                         ? std::string()
                         : "--timeout needs a positive number of seconds, not \"" + seconds + "\"";
+         }},
+        {"",
+         "--memory-limit",
+         "MB",
+         {"let the shell hold at most MB megabytes; past them a",
+          "load or a command fails with \"out of memory\""},
+         [](ShellOptions& options, const std::string& megabytes) {
+             return ParseMegabytes(megabytes, options.memoryLimitMegabytes)
+                        ? std::string()
+                        : "--memory-limit needs a whole positive number of megabytes, not \"" +
+                              megabytes + "\"";
          }},
         {"",
          "--manifest",

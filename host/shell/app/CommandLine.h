@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ struct ShellOptions {
     bool manifest = false;    // --manifest: print the JSON manifest and exit
     bool typescript = false;  // --typescript: print TypeScript declarations and exit
     double timeoutSeconds = 0;  // 0: no limit
+    std::size_t memoryLimitMegabytes = 0;  // --memory-limit MB; 0: no limit
 };
 
 // The options, or std::nullopt with `error` set for a usage error.

@@ -26,6 +26,7 @@
 #include "bridge/ShellFunctions.h"
 #include "bridge/WriteLine.h"
 #include "engine/DuktapeEngine.h"
+#include "memory/MemoryBudget.h"
 
 #ifndef TAVO_MODULE_FILE_NAME
 #define TAVO_MODULE_FILE_NAME "libTavoAppScriptStrongCommands.so"
@@ -123,6 +124,7 @@ bool CollectSources(const ShellOptions& options, std::vector<Source>& sources) {
 }  // namespace
 
 int RunShell(const ShellOptions& options) {
+    MemoryBudget::SetLimit(options.memoryLimitMegabytes * 1024 * 1024);
     const std::string modulePath =
         options.modulePath ? *options.modulePath : ProgramFolder() + "/" + TAVO_MODULE_FILE_NAME;
     ModuleLibrary library;
@@ -162,6 +164,9 @@ int RunShell(const ShellOptions& options) {
         {
             DuktapeEngine engine;
             engine.SetTimeLimit(std::chrono::duration<double>(options.timeoutSeconds));
+            if (options.timeoutSeconds > 0) {
+                engine.EnableHardStop(std::chrono::seconds(1), kStatusScriptError);
+            }
             core.SetScriptEngine(&engine);
             PrepareEngine(engine, commands, services, module.GetNamespace());
             if (!engine.RunScript(module.GetStartupScript(), L"<startup>")) {

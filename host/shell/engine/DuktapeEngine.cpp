@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "TextEncoding.h"
 #include "engine/EngineStrings.h"
 
 namespace TavoShell {
@@ -61,7 +62,16 @@ bool GetOwnOrInherited(duk_context* context, duk_idx_t index, const char* key) {
 
 DuktapeEngine::DuktapeEngine() : heap_(std::make_unique<EngineHeap>()) {}
 
-DuktapeEngine::~DuktapeEngine() = default;
+DuktapeEngine::~DuktapeEngine() {
+    // Destroying the heap runs the finalizers still pending, script code too.
+    if (runDepth_ == 0) {
+        StartDeadline(L"<finalizers at exit>");
+    }
+}
+
+void DuktapeEngine::EnableHardStop(std::chrono::duration<double> grace, int exitStatus) {
+    watchdog_ = std::make_unique<RunWatchdog>(grace, exitStatus);
+}
 
 std::string DuktapeEngine::GetVersion() {
     return VersionText();
@@ -80,13 +90,41 @@ bool DuktapeEngine::Evaluate(const std::wstring& code, const std::wstring& sourc
     return Run(code, sourceName, Mode::Evaluation, &display);
 }
 
+std::wstring DuktapeEngine::TimeLimitText() const {
+    return L"the script ran longer than the time limit of " +
+           Widen(SecondsText(timeLimit_.count())) + L" s";
+}
+
+void DuktapeEngine::StartDeadline(const std::wstring& sourceName) {
+    if (timeLimit_.count() <= 0) {
+        return;
+    }
+    const EngineHeap::Clock::time_point deadline =
+        EngineHeap::Clock::now() +
+        std::chrono::duration_cast<EngineHeap::Clock::duration>(timeLimit_);
+    heap_->SetDeadline(deadline);
+    if (watchdog_) {
+        watchdog_->Arm(deadline, TavoCore::Utf16ToUtf8(sourceName + L": " + TimeLimitText() +
+                                                       L" and was stopped inside a native call"));
+    }
+}
+
+void DuktapeEngine::EndDeadline() {
+    heap_->SetDeadline(std::nullopt);
+    if (watchdog_) {
+        watchdog_->Disarm();
+    }
+}
+
 bool DuktapeEngine::Run(const std::wstring& code, const std::wstring& sourceName, Mode mode,
                         std::wstring* display) {
     duk_context* context = Context();
+    // Everything up to the end of this run counts as part of it, so that no
+    // code it leads to (a result's toJSON, an error's getters, a finalizer)
+    // starts a run of its own without the deadline.
     const bool outermost = runDepth_ == 0;
-    if (outermost && timeLimit_.count() > 0) {
-        heap_->SetDeadline(EngineHeap::Clock::now() +
-                           std::chrono::duration_cast<EngineHeap::Clock::duration>(timeLimit_));
+    if (outermost) {
+        StartDeadline(sourceName);
     }
     ++runDepth_;
     const duk_uint_t flags = mode == Mode::Evaluation ? DUK_COMPILE_EVAL : 0;
@@ -99,41 +137,61 @@ bool DuktapeEngine::Run(const std::wstring& code, const std::wstring& sourceName
         return 1;
     };
     const bool succeeded = Protected(context, 0, 1, compileAndCall);
-    --runDepth_;
-
-    const bool timedOut = heap_->DeadlinePassed();
-    if (outermost) {
-        // Past this point the interrupt check must answer false again, or
-        // describing the error (which may run script code) would fail too.
-        heap_->SetDeadline(std::nullopt);
-    }
+    const bool timedOutInScript = heap_->DeadlinePassed();
     if (succeeded && display != nullptr) {
-        duk_dup_top(context);
-        // A safe call runs in the caller's frame: its argument is the top value.
-        auto show = [&](duk_context* c) -> duk_ret_t {
-            *display = DisplayText(c, duk_normalize_index(c, -1));
-            return 0;
-        };
-        if (!Protected(context, 1, 0, show)) {
-            display->clear();
-        }
+        ShowResult(*display);
     }
     if (!succeeded) {
-        duk_dup_top(context);
-        auto describe = [&](duk_context* c) -> duk_ret_t {
-            lastError_ = DescribeError(duk_normalize_index(c, -1), sourceName);
-            return 0;
-        };
-        if (!Protected(context, 1, 0, describe)) {
-            lastError_ = sourceName + L": the script failed, and so did reading its error";
-        }
-        if (timedOut) {
-            lastError_ += L" (the script ran longer than the time limit of " +
-                          Widen(SecondsText(timeLimit_.count())) + L" s)";
-        }
+        DescribeFailure(sourceName);
     }
     duk_pop(context);
-    return succeeded;
+    const bool timedOut = heap_->DeadlinePassed();
+    --runDepth_;
+    if (outermost) {
+        EndDeadline();
+    }
+    if (!timedOut) {
+        return succeeded;
+    }
+    if (display != nullptr) {
+        display->clear();
+    }
+    // A description made after the deadline may be the fallback text of a
+    // conversion the interrupt cut short; it says nothing true of the error.
+    if (succeeded || !timedOutInScript) {
+        lastError_ = sourceName + L": " + TimeLimitText();
+    } else {
+        lastError_ += L" (" + TimeLimitText() + L")";
+    }
+    return false;
+}
+
+// What the prompt shows of the value on top of the stack; nothing when
+// showing it fails.
+void DuktapeEngine::ShowResult(std::wstring& display) {
+    duk_context* context = Context();
+    duk_dup_top(context);
+    // A safe call runs in the caller's frame: its argument is the top value.
+    auto show = [&](duk_context* c) -> duk_ret_t {
+        display = DisplayText(c, duk_normalize_index(c, -1));
+        return 0;
+    };
+    if (!Protected(context, 1, 0, show)) {
+        display.clear();
+    }
+}
+
+// Sets the last error to the description of the error on top of the stack.
+void DuktapeEngine::DescribeFailure(const std::wstring& sourceName) {
+    duk_context* context = Context();
+    duk_dup_top(context);
+    auto describe = [&](duk_context* c) -> duk_ret_t {
+        lastError_ = DescribeError(duk_normalize_index(c, -1), sourceName);
+        return 0;
+    };
+    if (!Protected(context, 1, 0, describe)) {
+        lastError_ = sourceName + L": the script failed, and so did reading its error";
+    }
 }
 
 std::wstring DuktapeEngine::DescribeError(duk_idx_t index, const std::wstring& sourceName) const {

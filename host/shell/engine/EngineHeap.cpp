@@ -5,6 +5,8 @@
 #include <new>
 #include <utility>
 
+#include "memory/MemoryBudget.h"
+
 int TavoEngineShouldInterrupt(void* heapUserData) {
     return heapUserData != nullptr &&
            static_cast<const TavoShell::EngineHeap*>(heapUserData)->ShouldInterrupt();
@@ -12,7 +14,7 @@ int TavoEngineShouldInterrupt(void* heapUserData) {
 
 namespace TavoShell {
 
-EngineHeap::EngineHeap() {
+EngineHeap::EngineHeap() : budgeted_(MemoryBudget::Limit() != 0) {
     context_ = duk_create_heap(&EngineHeap::Allocate, &EngineHeap::Reallocate, &EngineHeap::Free,
                                this, &EngineHeap::Fatal);
     if (context_ == nullptr) {
@@ -22,9 +24,9 @@ EngineHeap::EngineHeap() {
 
 EngineHeap::~EngineHeap() {
     // Destroying the heap runs finalizers and frees through the allocator,
-    // which must not fail on purpose then.
+    // which must not fail on purpose then. A deadline its owner set stays:
+    // the finalizers are script code.
     failureInjector_ = nullptr;
-    deadline_.reset();
     duk_destroy_heap(context_);
 }
 
@@ -37,22 +39,28 @@ bool EngineHeap::AllocationShouldFail(std::size_t size) const {
 }
 
 void* EngineHeap::Allocate(void* heap, duk_size_t size) {
-    if (static_cast<const EngineHeap*>(heap)->AllocationShouldFail(size)) {
+    const auto* self = static_cast<const EngineHeap*>(heap);
+    if (self->AllocationShouldFail(size)) {
         return nullptr;
     }
-    return std::malloc(size);
+    return self->budgeted_ ? MemoryBudget::Allocate(size) : std::malloc(size);
 }
 
 void* EngineHeap::Reallocate(void* heap, void* block, duk_size_t size) {
+    const auto* self = static_cast<const EngineHeap*>(heap);
     // A shrink to zero is a free and cannot fail.
-    if (size != 0 && static_cast<const EngineHeap*>(heap)->AllocationShouldFail(size)) {
+    if (size != 0 && self->AllocationShouldFail(size)) {
         return nullptr;
     }
-    return std::realloc(block, size);
+    return self->budgeted_ ? MemoryBudget::Reallocate(block, size) : std::realloc(block, size);
 }
 
-void EngineHeap::Free(void* /*heap*/, void* block) {
-    std::free(block);
+void EngineHeap::Free(void* heap, void* block) {
+    if (static_cast<const EngineHeap*>(heap)->budgeted_) {
+        MemoryBudget::Free(block);
+    } else {
+        std::free(block);
+    }
 }
 
 void EngineHeap::Fatal(void* /*heap*/, const char* message) {

@@ -45,6 +45,9 @@ class EngineHeap {
 
     bool AllocationShouldFail(std::size_t size) const;
 
+    // Whether the heap's blocks count against the memory limit: decided once,
+    // when the heap is made, so that every block goes back where it came from.
+    const bool budgeted_;
     AllocationFailureInjector failureInjector_;
     std::optional<Clock::time_point> deadline_;
     duk_context* context_ = nullptr;

@@ -14,7 +14,7 @@ TEST(CommandLine, KeepsCodesAndFilesInOrder) {
     std::string error;
     const auto options =
         ParseCommandLine({"-e", "a()", "one.js", "--module", "/x/m.so", "-e", "b()", "two.js", "-i",
-                          "--timeout", "1.5", "--", "-three.js"},
+                          "--timeout", "1.5", "--memory-limit", "256", "--", "-three.js"},
                          error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->codes, (std::vector<std::string>{"a()", "b()"}));
@@ -22,6 +22,7 @@ TEST(CommandLine, KeepsCodesAndFilesInOrder) {
     EXPECT_EQ(options->modulePath, "/x/m.so");
     EXPECT_TRUE(options->interactive);
     EXPECT_EQ(options->timeoutSeconds, 1.5);
+    EXPECT_EQ(options->memoryLimitMegabytes, 256u);
 }
 
 TEST(CommandLine, RejectsWhatItDoesNotUnderstand) {
@@ -31,6 +32,15 @@ TEST(CommandLine, RejectsWhatItDoesNotUnderstand) {
         {{"x.js", "--module"}, "option --module needs a value"},
         {{"--timeout", "0"}, "--timeout needs a positive number of seconds, not \"0\""},
         {{"--timeout", "soon"}, "--timeout needs a positive number of seconds, not \"soon\""},
+        {{"--memory-limit"}, "option --memory-limit needs a value"},
+        {{"--memory-limit", "0"},
+         "--memory-limit needs a whole positive number of megabytes, not \"0\""},
+        {{"--memory-limit", "1.5"},
+         "--memory-limit needs a whole positive number of megabytes, not \"1.5\""},
+        {{"--memory-limit", "-5"},
+         "--memory-limit needs a whole positive number of megabytes, not \"-5\""},
+        {{"--memory-limit", "99999999999999"},
+         "--memory-limit needs a whole positive number of megabytes, not \"99999999999999\""},
     };
     for (const auto& [arguments, message] : cases) {
         std::string error;
@@ -53,6 +63,9 @@ TEST(CommandLine, UsageListsEveryOptionWithItsHelp) {
               "                     one beside this program\n"
               "      --timeout SECONDS\n"
               "                     stop a script that runs longer than SECONDS\n"
+              "      --memory-limit MB\n"
+              "                     let the shell hold at most MB megabytes; past them a\n"
+              "                     load or a command fails with \"out of memory\"\n"
               "      --manifest     print a JSON manifest of everything a script can\n"
               "                     call, once the start-up script has run, and exit\n"
               "      --typescript   print TypeScript declarations of the same, and exit\n"

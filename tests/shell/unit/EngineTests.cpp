@@ -1,5 +1,8 @@
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +67,102 @@ TEST(Engine, TheTimeLimitStopsARunawayScriptEvenThroughItsCatch) {
               L"limit of 0.2 s)");
     EXPECT_TRUE(engine.RunScript(L"var afterwards = 1;", L"next.js"))
         << "the limit covers each run on its own";
+}
+
+DuktapeEngine* nestingEngine = nullptr;
+
+duk_ret_t RunNested(duk_context*) {
+    nestingEngine->RunScript(L"var inner = 1;", L"inner.js");
+    return 0;
+}
+
+// Script code that the engine runs on its own accord after the script: to
+// show the result, to describe the error, to release values. Each must stop
+// at the deadline like the script itself.
+TEST(Engine, TheTimeLimitCoversShowingResultsAndDescribingErrors) {
+    struct Case {
+        const char* name;
+        const wchar_t* code;
+        bool evaluate;  // as the prompt does, showing the result
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {"thrown value whose toString loops",
+         L"throw { toString: function () { while (true) {} } }", false,
+         L"x.js: the script ran longer than the time limit of 0.2 s"},
+        {"error whose fileName getter loops",
+         L"var e = new Error('x');\n"
+         L"Object.defineProperty(e, 'fileName', { get: function () { for (;;) {} } });\n"
+         L"throw e;",
+         false, L"x.js: the script ran longer than the time limit of 0.2 s"},
+        {"error whose message getter restarts the limit through a nested run",
+         L"var e = new Error('x');\n"
+         L"Object.defineProperty(e, 'message', { get: function () {\n"
+         L"  nested(); for (;;) {} } });\n"
+         L"throw e;",
+         false, L"x.js: the script ran longer than the time limit of 0.2 s"},
+        {"result whose toJSON loops", L"({ toJSON: function () { while (true) {} } })", true,
+         L"x.js: the script ran longer than the time limit of 0.2 s"},
+        {"function result whose toString loops",
+         L"var f = function () {}; f.toString = function () { for (;;) {} }; f", true,
+         L"x.js: the script ran longer than the time limit of 0.2 s"},
+    };
+    for (const Case& c : cases) {
+        DuktapeEngine engine;
+        engine.SetTimeLimit(std::chrono::milliseconds(200));
+        // A nested run, as App.loadScript makes one, must not start a
+        // deadline of its own.
+        duk_context* context = engine.Context();
+        nestingEngine = &engine;
+        duk_push_c_function(context, &RunNested, 0);
+        duk_put_global_string(context, "nested");
+        const auto start = std::chrono::steady_clock::now();
+        std::wstring display;
+        const bool succeeded = c.evaluate ? engine.Evaluate(c.code, L"x.js", display)
+                                          : engine.RunScript(c.code, L"x.js");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << c.name;
+        EXPECT_FALSE(succeeded) << c.name;
+        EXPECT_EQ(display, L"") << c.name;
+        EXPECT_EQ(engine.GetLastErrorMessage(), c.message)
+            << c.name << ": " << TavoCore::Utf16ToUtf8(engine.GetLastErrorMessage());
+        EXPECT_TRUE(engine.RunScript(L"var afterwards = 1;", L"next.js")) << c.name;
+    }
+}
+
+duk_ret_t SleepLong(duk_context*) {
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+    return 0;
+}
+
+// A native call that does not come back is out of the interrupt's reach; the
+// hard stop ends the process soon after the deadline instead.
+TEST(EngineDeathTest, TheHardStopEndsAProcessStuckInANativeCall) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto stuckRun = [] {
+        DuktapeEngine engine;
+        engine.SetTimeLimit(std::chrono::milliseconds(200));
+        engine.EnableHardStop(std::chrono::milliseconds(300), 7);
+        duk_push_c_function(engine.Context(), &SleepLong, 0);
+        duk_put_global_string(engine.Context(), "sleepLong");
+        const auto start = std::chrono::steady_clock::now();
+        engine.RunScript(L"sleepLong();", L"stuck.js");
+        std::fprintf(
+            stderr, "came back after %g s\n",
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        std::exit(0);
+    };
+    EXPECT_EXIT(stuckRun(), ::testing::ExitedWithCode(7),
+                "^stuck.js: the script ran longer than the time limit of 0.2 s and was stopped "
+                "inside a native call\n$");
+}
+
+TEST(Engine, TheHardStopLeavesRunsThatEndInTimeAlone) {
+    DuktapeEngine engine;
+    engine.SetTimeLimit(std::chrono::milliseconds(100));
+    engine.EnableHardStop(std::chrono::milliseconds(50), 7);
+    EXPECT_FALSE(engine.RunScript(L"while (true) {}", L"loop.js"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(engine.RunScript(L"var after = 1;", L"next.js"));
 }
 
 TEST(Engine, AllocationFailuresCanBeInjectedAndReachTheScriptAsErrors) {
