@@ -5,54 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+
+#include "ScenePart.h"
 
 namespace TavoHost {
 namespace {
-
-unsigned KindsOfMesh(const aiMesh& mesh) {
-    unsigned kinds = 0;
-    if (mesh.mNumVertices == 0) {
-        return kinds;
-    }
-    if (mesh.mPrimitiveTypes & (aiPrimitiveType_TRIANGLE | aiPrimitiveType_POLYGON)) {
-        kinds |= PolygonMeshes;
-    }
-    if (mesh.mPrimitiveTypes & aiPrimitiveType_POINT) {
-        kinds |= PointClouds;
-    }
-    if (mesh.mPrimitiveTypes & aiPrimitiveType_LINE) {
-        kinds |= Curves;
-    }
-    return kinds;
-}
-
-void Include(std::optional<Bounds>& bounds, const aiVector3D& p) {
-    if (!bounds) {
-        bounds = Bounds{{p.x, p.y, p.z}, {p.x, p.y, p.z}};
-        return;
-    }
-    bounds->min = {std::min<double>(bounds->min.x, p.x), std::min<double>(bounds->min.y, p.y),
-                   std::min<double>(bounds->min.z, p.z)};
-    bounds->max = {std::max<double>(bounds->max.x, p.x), std::max<double>(bounds->max.y, p.y),
-                   std::max<double>(bounds->max.z, p.z)};
-}
-
-// Meshes are placed by the nodes that refer to them, so bounds follow the
-// node hierarchy rather than the raw vertex arrays.
-void IncludeNode(std::optional<Bounds>& bounds, const aiScene& scene, const aiNode& node,
-                 const aiMatrix4x4& parent) {
-    const aiMatrix4x4 transform = parent * node.mTransformation;
-    for (unsigned i = 0; i < node.mNumMeshes; ++i) {
-        const aiMesh& mesh = *scene.mMeshes[node.mMeshes[i]];
-        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-            Include(bounds, transform * mesh.mVertices[v]);
-        }
-    }
-    for (unsigned i = 0; i < node.mNumChildren; ++i) {
-        IncludeNode(bounds, scene, *node.mChildren[i], transform);
-    }
-}
 
 std::wstring JoinNames(unsigned kinds, const wchar_t* const names[3], const wchar_t* separator) {
     const unsigned order[3] = {PolygonMeshes, PointClouds, Curves};
@@ -81,29 +38,67 @@ double Bounds::Radius() const {
     return std::sqrt(dx * dx + dy * dy + dz * dz) / 2;
 }
 
-SceneContent::SceneContent(aiScene* scene) : scene_(scene) {
-    for (unsigned i = 0; i < scene_->mNumMeshes; ++i) {
-        kinds_ |= KindsOfMesh(*scene_->mMeshes[i]);
+void Include(std::optional<Bounds>& bounds, const Bounds& added) {
+    if (!bounds) {
+        bounds = added;
+        return;
     }
-    if (scene_->mRootNode != nullptr) {
-        IncludeNode(bounds_, *scene_, *scene_->mRootNode, aiMatrix4x4());
+    bounds->min = {std::min(bounds->min.x, added.min.x), std::min(bounds->min.y, added.min.y),
+                   std::min(bounds->min.z, added.min.z)};
+    bounds->max = {std::max(bounds->max.x, added.max.x), std::max(bounds->max.y, added.max.y),
+                   std::max(bounds->max.z, added.max.z)};
+}
+
+SceneContent::SceneContent(aiScene* scene)
+    : SceneContent(std::vector<Part>{std::make_shared<const ScenePart>(scene)}) {}
+
+SceneContent::SceneContent(std::vector<Part> parts) : parts_(std::move(parts)) {
+    for (const Part& part : parts_) {
+        kinds_ |= part->Kinds();
+        if (part->GetBounds()) {
+            Include(bounds_, *part->GetBounds());
+        }
     }
 }
 
-SceneContent::~SceneContent() {
-    delete scene_;
+SceneContent::~SceneContent() = default;
+
+const aiScene& SceneContent::Scene() const {
+    if (parts_.size() == 1) {
+        return parts_.front()->Scene();
+    }
+    if (!merged_) {
+        // MergeScenes takes its inputs over and frees them, so it gets copies.
+        std::vector<aiScene*> copies;
+        for (const Part& part : parts_) {
+            copies.push_back(nullptr);
+            Assimp::SceneCombiner::CopyScene(&copies.back(), &part->Scene());
+        }
+        aiScene* merged = nullptr;
+        Assimp::SceneCombiner::MergeScenes(
+            &merged, copies,
+            AI_INT_MERGE_SCENE_GEN_UNIQUE_NAMES | AI_INT_MERGE_SCENE_GEN_UNIQUE_NAMES_IF_NECESSARY);
+        merged_.reset(merged);
+    }
+    return *merged_;
+}
+
+void SceneContent::DropMergedScene() const {
+    merged_.reset();
+}
+
+std::size_t SceneContent::Bytes() const {
+    std::size_t bytes = 0;
+    for (const Part& part : parts_) {
+        bytes += part->Bytes();
+    }
+    return bytes;
 }
 
 std::shared_ptr<const SceneContent> SceneContent::CombinedWith(aiScene* added) const {
-    aiScene* copy = nullptr;
-    Assimp::SceneCombiner::CopyScene(&copy, scene_);
-    std::vector<aiScene*> parts{copy, added};
-    aiScene* merged = nullptr;
-    // MergeScenes takes both parts over and frees them.
-    Assimp::SceneCombiner::MergeScenes(
-        &merged, parts,
-        AI_INT_MERGE_SCENE_GEN_UNIQUE_NAMES | AI_INT_MERGE_SCENE_GEN_UNIQUE_NAMES_IF_NECESSARY);
-    return std::make_shared<const SceneContent>(merged);
+    std::vector<Part> parts = parts_;
+    parts.push_back(std::make_shared<const ScenePart>(added));
+    return std::shared_ptr<const SceneContent>(new SceneContent(std::move(parts)));
 }
 
 std::wstring LongContentIds(unsigned kinds) {

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct aiScene;
 
 namespace TavoHost {
+
+class ScenePart;
 
 // The kinds of geometry a document can hold, as bits of a mask.
 enum ContentKind : unsigned {
@@ -30,30 +34,49 @@ struct Bounds {
     double Radius() const;
 };
 
-// One state of a document's content: a scene of the file-format library that
-// nobody changes any more. Undo history and the document share these states,
-// so every change makes a new one instead of editing in place.
+// Grows `bounds` to hold `added`.
+void Include(std::optional<Bounds>& bounds, const Bounds& added);
+
+// One state of a document's content: the scenes of the files it was made
+// of, in order, which nobody changes any more. Undo history and the
+// document share these states, and the states share the parts they have in
+// common, so a change makes a new state that holds the parts it kept
+// instead of editing or copying them.
 class SceneContent {
   public:
+    using Part = std::shared_ptr<const ScenePart>;
+
     // Takes `scene` over; it must not be nullptr.
     explicit SceneContent(aiScene* scene);
     ~SceneContent();
     SceneContent(const SceneContent&) = delete;
     SceneContent& operator=(const SceneContent&) = delete;
 
-    const aiScene& Scene() const { return *scene_; }
+    // The content as one scene. With one part that is the part itself; the
+    // parts of a combined content are merged into a copy on first use,
+    // which is kept until DropMergedScene.
+    const aiScene& Scene() const;
+    // Frees the merged copy, if one was made; Scene makes it again.
+    void DropMergedScene() const;
+
+    const std::vector<Part>& Parts() const { return parts_; }
     unsigned Kinds() const { return kinds_; }
     bool HasGeometry() const { return kinds_ != 0; }
     // Empty when the scene has no vertices.
     const std::optional<Bounds>& GetBounds() const { return bounds_; }
+    // The bytes of the parts (see SceneBytes), the merged copy not counted.
+    std::size_t Bytes() const;
 
     // A new state holding this content followed by `added` (taken over).
     std::shared_ptr<const SceneContent> CombinedWith(aiScene* added) const;
 
   private:
-    aiScene* scene_;
+    explicit SceneContent(std::vector<Part> parts);
+
+    std::vector<Part> parts_;
     unsigned kinds_ = 0;
     std::optional<Bounds> bounds_;
+    mutable std::unique_ptr<aiScene> merged_;
 };
 
 // The names of the kinds in `kinds`, in the order meshes, point clouds,
