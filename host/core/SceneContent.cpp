@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "PointFaces.h"
 #include "ScenePart.h"
 
 namespace TavoHost {
@@ -64,8 +65,9 @@ SceneContent::SceneContent(std::vector<Part> parts) : parts_(std::move(parts)) {
 SceneContent::~SceneContent() = default;
 
 const aiScene& SceneContent::Scene() const {
-    if (parts_.size() == 1) {
-        return parts_.front()->Scene();
+    const aiScene* only = OnlyPart();
+    if (only != nullptr && !HasMeshWithoutFaces(*only)) {
+        return *only;
     }
     if (!merged_) {
         // MergeScenes takes its inputs over and frees them, so it gets copies.
@@ -74,13 +76,22 @@ const aiScene& SceneContent::Scene() const {
             copies.push_back(nullptr);
             Assimp::SceneCombiner::CopyScene(&copies.back(), &part->Scene());
         }
-        aiScene* merged = nullptr;
-        Assimp::SceneCombiner::MergeScenes(
-            &merged, copies,
-            AI_INT_MERGE_SCENE_GEN_UNIQUE_NAMES | AI_INT_MERGE_SCENE_GEN_UNIQUE_NAMES_IF_NECESSARY);
+        aiScene* merged = copies.front();
+        if (copies.size() > 1) {
+            merged = nullptr;  // MergeScenes would build the result inside a scene given here
+            Assimp::SceneCombiner::MergeScenes(
+                &merged, copies,
+                AI_INT_MERGE_SCENE_GEN_UNIQUE_NAMES |
+                    AI_INT_MERGE_SCENE_GEN_UNIQUE_NAMES_IF_NECESSARY);
+        }
+        GivePointFaces(*merged);
         merged_.reset(merged);
     }
     return *merged_;
+}
+
+const aiScene* SceneContent::OnlyPart() const {
+    return parts_.size() == 1 ? &parts_.front()->Scene() : nullptr;
 }
 
 void SceneContent::DropMergedScene() const {

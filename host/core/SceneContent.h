@@ -52,12 +52,17 @@ class SceneContent {
     SceneContent(const SceneContent&) = delete;
     SceneContent& operator=(const SceneContent&) = delete;
 
-    // The content as one scene. With one part that is the part itself; the
-    // parts of a combined content are merged into a copy on first use,
-    // which is kept until DropMergedScene.
+    // The content as one scene, in the form the library's writers take:
+    // with one point face per point of a point cloud. Where a part is that
+    // already, and is the only one, that is the part itself; otherwise a
+    // copy is made on first use (the parts merged, the faces given), and
+    // kept until DropMergedScene.
     const aiScene& Scene() const;
-    // Frees the merged copy, if one was made; Scene makes it again.
+    // Frees that copy, if one was made; Scene makes it again.
     void DropMergedScene() const;
+    // The scene of the only part, as it was read, or nullptr for a content
+    // of several parts. Our own writers take it as it is, without a copy.
+    const aiScene* OnlyPart() const;
 
     const std::vector<Part>& Parts() const { return parts_; }
     unsigned Kinds() const { return kinds_; }

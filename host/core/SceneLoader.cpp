@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "FilePath.h"
+#include "PointFaces.h"
 #include "TextEncoding.h"
 
 namespace TavoHost {
@@ -39,24 +40,6 @@ class MessageCollector : public Assimp::Logger {
 std::mutex& LoggerMutex() {
     static std::mutex mutex;
     return mutex;
-}
-
-// Readers give a file of bare vertices (a point cloud) no faces, which the
-// validation refuses; one point primitive per vertex states what it is.
-void GivePointCloudsPointFaces(aiScene& scene) {
-    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
-        aiMesh& mesh = *scene.mMeshes[m];
-        if (mesh.mNumFaces != 0 || mesh.mNumVertices == 0) {
-            continue;
-        }
-        mesh.mFaces = new aiFace[mesh.mNumVertices];
-        mesh.mNumFaces = mesh.mNumVertices;
-        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-            mesh.mFaces[v].mNumIndices = 1;
-            mesh.mFaces[v].mIndices = new unsigned[1]{v};
-        }
-        mesh.mPrimitiveTypes = aiPrimitiveType_POINT;
-    }
 }
 
 bool HasVertices(const aiScene& scene) {
@@ -106,6 +89,7 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& dis
     }
     std::vector<std::string> messages;
     std::string failure;
+    bool heldPointClouds = false;
     {
         std::lock_guard<std::mutex> lock(LoggerMutex());
         Assimp::DefaultLogger::set(new MessageCollector(messages));
@@ -114,8 +98,13 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& dis
         if (read != nullptr) {
             // The importer owns the scene and hands it out const; it was made
             // by new and may be changed before the validation looks at it.
-            GivePointCloudsPointFaces(*const_cast<aiScene*>(read));
+            const std::vector<aiMesh*> pointClouds =
+                GiveValidationFaces(*const_cast<aiScene*>(read));
+            heldPointClouds = !pointClouds.empty();
             read = importer.ApplyPostProcessing(aiProcess_ValidateDataStructure);
+            if (read != nullptr) {
+                TakeBackValidationFaces(pointClouds);
+            }
         }
         if (read == nullptr) {
             failure = importer.GetErrorString();
@@ -125,7 +114,7 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& dis
         Assimp::DefaultLogger::set(nullptr);  // frees the collector
     }
     for (const std::string& message : messages) {
-        if (message != failure) {
+        if (message != failure && !(heldPointClouds && message == kUnreferencedVerticesWarning)) {
             result.warnings.push_back(Shortened(TavoCore::Utf8ToUtf16(message)));
         }
     }
