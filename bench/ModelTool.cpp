@@ -2,8 +2,10 @@
 // process so that each has its own peak memory:
 //
 //   generate mesh|cloud VERTICES OUT     a grid mesh (OBJ) or a point cloud (binary PLY)
-//   convert IN OUT [text]                open IN as the core does, save OUT with our writer
-//                                        (.ply .stl .obj) or the library's (any other)
+//   convert IN OUT [text|faceless]       open IN as the core does, save OUT with our writer
+//                                        (.ply .stl .obj) or the library's (any other);
+//                                        faceless hands the library the content as held,
+//                                        without the point faces a copy gets
 //   io IN BYTES OUT                      read IN whole, write BYTES bytes to OUT
 //   history IN IMPORTS                   IMPORTS undoable imports of IN into one document
 //
@@ -143,7 +145,8 @@ bool WriteOurs(const aiScene& scene, const fs::path& out, bool text) {
     return true;
 }
 
-int Convert(const fs::path& in, const fs::path& out, bool text) {
+int Convert(const fs::path& in, const fs::path& out, const std::string& option) {
+    const bool text = option == "text";
     const auto start = Clock::now();
     TavoHost::LoadedScene loaded = TavoHost::LoadScene(in, TavoCore::Utf8ToUtf16(in.string()));
     if (loaded.scene == nullptr) {
@@ -155,8 +158,9 @@ int Convert(const fs::path& in, const fs::path& out, bool text) {
     const auto writeStart = Clock::now();
     if (!WriteOurs(*content.OnlyPart(), out, text)) {
         std::wstring error;
-        if (!TavoHost::WriteScene(content.Scene(), content.Kinds(),
-                                  TavoCore::Utf8ToUtf16(out.string()), error)) {
+        const aiScene& scene = option == "faceless" ? *content.OnlyPart() : content.Scene();
+        if (!TavoHost::WriteScene(scene, content.Kinds(), TavoCore::Utf8ToUtf16(out.string()),
+                                  error)) {
             std::fprintf(stderr, "%s\n", TavoCore::Utf16ToUtf8(error).c_str());
             return 1;
         }
@@ -215,7 +219,7 @@ int main(int argc, char** argv) {
             return Generate(args[1], std::stoul(args[2]), args[3]);
         }
         if ((args.size() == 3 || args.size() == 4) && args[0] == "convert") {
-            return Convert(args[1], args[2], args.size() == 4 && args[3] == "text");
+            return Convert(args[1], args[2], args.size() == 4 ? args[3] : "");
         }
         if (args.size() == 4 && args[0] == "io") {
             return Io(args[1], std::stoull(args[2]), args[3]);

@@ -32,12 +32,13 @@ TOOL = os.path.join(args.bin, "tavo_model_tool")
 WORK = os.path.join(args.out, "models")
 ASSIMP = shutil.which("assimp")
 
-# Output extension, our text flag, and the format id `assimp export` takes
-# for the same form (None: it has no such writer).
-MESH_JOBS = [("obj", False, "obj"), ("ply", False, "plyb"), ("ply", True, "ply"),
-             ("stl", False, "stlb"), ("stl", True, "stl"), ("glb", False, "glb2")]
-CLOUD_JOBS = [("ply", False, "plyb"), ("ply", True, "ply"), ("obj", False, "obj"),
-              ("glb", False, "glb2")]
+# Output extension, the option of our conversion ("text", "faceless" or
+# ""), and the format id `assimp export` takes for the same form (None: it
+# has no such writer).
+MESH_JOBS = [("obj", "", "obj"), ("ply", "", "plyb"), ("ply", "text", "ply"),
+             ("stl", "", "stlb"), ("stl", "text", "stl"), ("glb", "", "glb2")]
+CLOUD_JOBS = [("ply", "", "plyb"), ("ply", "text", "ply"), ("obj", "", "obj"),
+              ("glb", "", "glb2"), ("glb", "faceless", "glb2")]
 
 
 def run(command):
@@ -68,8 +69,8 @@ def size_name(vertices):
 
 
 def measure(kind, vertices, source, jobs, results):
-    for extension, text, assimp_format in jobs:
-        form = "text" if text else ("binary" if extension in ("ply", "stl") else "")
+    for extension, option, assimp_format in jobs:
+        form = option or ("binary" if extension in ("ply", "stl") else "")
         ours_out = os.path.join(WORK, f"ours.{extension}")
         theirs_out = os.path.join(WORK, f"theirs.{extension}")
         samples = {"ours": [], "assimp": [], "io": []}
@@ -81,7 +82,7 @@ def measure(kind, vertices, source, jobs, results):
                     failures["assimp_failed"] = True
                 else:
                     samples["assimp"].append(theirs)
-            ours = run_measured([TOOL, "convert", source, ours_out] + (["text"] if text else []))
+            ours = run_measured([TOOL, "convert", source, ours_out] + ([option] if option else []))
             if ours is None:
                 raise RuntimeError(f"our conversion of {source} to .{extension} failed")
             samples["ours"].append(ours)
@@ -109,7 +110,7 @@ def print_row(e):
     theirs = ("assimp  failed" + " " * 14 if e.get("assimp_failed") else
               f"assimp {e['assimp_s']:7.3f} s {e['assimp_peak_kb'] / 1024:7.0f} MB" if "assimp_s" in e
               else "assimp  has no such writer  ")
-    print(f"{e['kind']:5} {size_name(e['vertices']):>4} {e['format']:3} {e['form']:6} "
+    print(f"{e['kind']:5} {size_name(e['vertices']):>4} {e['format']:3} {e['form']:8} "
           f"ours {e['ours_s']:7.3f} s {e['ours_peak_kb'] / 1024:7.0f} MB | {theirs} | "
           f"io {e['io_s']:6.3f} s | "
           f"time x{ratio('ours_s', 'assimp_s')} peak x{ratio('ours_peak_kb', 'assimp_peak_kb')} "
