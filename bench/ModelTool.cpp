@@ -13,10 +13,8 @@
 #include <assimp/scene.h>
 #include <sys/resource.h>
 
-#include <array>
 #include <cctype>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -27,6 +25,7 @@
 
 #include "FileByteSink.h"
 #include "FileEncoding.h"
+#include "GeneratedModels.h"
 #include "HeadlessSession.h"
 #include "ObjWriter.h"
 #include "PlyWriter.h"
@@ -51,50 +50,6 @@ long PeakKilobytes() {
     return usage.ru_maxrss;
 }
 
-// One mesh of `vertices` vertices on a square grid, gently waved, with two
-// triangles per grid cell when `grid` is set and as a point cloud otherwise.
-std::unique_ptr<aiScene> NewScene(unsigned vertices, bool grid) {
-    auto scene = std::make_unique<aiScene>();
-    scene->mNumMaterials = 1;
-    scene->mMaterials = new aiMaterial* [1] { new aiMaterial };
-    auto* mesh = new aiMesh;
-    mesh->mNumVertices = vertices;
-    mesh->mVertices = new aiVector3D[vertices];
-    const unsigned side = static_cast<unsigned>(std::sqrt(double(vertices)));
-    for (unsigned v = 0; v < vertices; ++v) {
-        const float x = float(v % side) / side;
-        const float y = float(v / side) / side;
-        mesh->mVertices[v] = aiVector3D(x, y, 0.1f * std::sin(40 * x) * std::cos(30 * y));
-    }
-    if (grid) {
-        const unsigned rows = vertices / side;
-        mesh->mNumFaces = 2 * (side - 1) * (rows - 1);
-        mesh->mFaces = new aiFace[mesh->mNumFaces];
-        aiFace* face = mesh->mFaces;
-        for (unsigned r = 0; r + 1 < rows; ++r) {
-            for (unsigned c = 0; c + 1 < side; ++c) {
-                const unsigned a = r * side + c;
-                const std::array<std::array<unsigned, 3>, 2> triangles{
-                    {{a, a + 1, a + side + 1}, {a, a + side + 1, a + side}}};
-                for (const std::array<unsigned, 3>& corners : triangles) {
-                    face->mNumIndices = 3;
-                    face->mIndices = new unsigned[3]{corners[0], corners[1], corners[2]};
-                    ++face;
-                }
-            }
-        }
-        mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
-    } else {
-        mesh->mPrimitiveTypes = aiPrimitiveType_POINT;
-    }
-    scene->mNumMeshes = 1;
-    scene->mMeshes = new aiMesh* [1] { mesh };
-    scene->mRootNode = new aiNode("root");
-    scene->mRootNode->mNumMeshes = 1;
-    scene->mRootNode->mMeshes = new unsigned[1]{0};
-    return scene;
-}
-
 std::string Extension(const fs::path& path) {
     std::string extension = path.extension().string();
     for (char& c : extension) {
@@ -105,7 +60,8 @@ std::string Extension(const fs::path& path) {
 
 int Generate(const std::string& kind, unsigned vertices, const fs::path& out) {
     const auto start = Clock::now();
-    const std::unique_ptr<aiScene> scene = NewScene(vertices, kind == "mesh");
+    const std::unique_ptr<aiScene> scene =
+        kind == "mesh" ? TavoBench::GridMesh(vertices) : TavoBench::PointCloud(vertices);
     TavoHost::FileByteSink sink(out);
     if (kind == "mesh") {
         fs::path mtl = out;
