@@ -48,8 +48,4 @@ std::vector<MeshInstance> MeshInstances(const aiScene& scene) {
     return instances;
 }
 
-bool IsPointCloud(const aiMesh& mesh) {
-    return mesh.mPrimitiveTypes == aiPrimitiveType_POINT || mesh.mNumFaces == 0;
-}
-
 }  // namespace TavoHost

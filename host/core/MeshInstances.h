@@ -29,8 +29,4 @@ struct MeshInstance {
 // the list.
 std::vector<MeshInstance> MeshInstances(const aiScene& scene);
 
-// True when a point face (one index) is all the mesh has, or it has no
-// faces at all: a point cloud, whose vertices are the points.
-bool IsPointCloud(const aiMesh& mesh);
-
 }  // namespace TavoHost

@@ -96,6 +96,11 @@ std::unique_ptr<aiScene> NewMeshScene() {
         NewMesh({{0.1f, 0.2f, 0.3f}, {1e-7f, 3, 1}, {123456.789f, 1, 0}, {-4, -5, -6}, {2, 2, 2}},
                 {{0, 1, 2, 3, 4}}, "placed");
     GiveNormalsAndColours(*placed);
+    placed->mNumUVComponents[0] = 2;
+    placed->mTextureCoords[0] = new aiVector3D[placed->mNumVertices];
+    for (unsigned v = 0; v < placed->mNumVertices; ++v) {
+        placed->mTextureCoords[0][v] = aiVector3D(0.25f * v, 1 - 0.125f * v, 0);
+    }
     return NewScene({flat, placed}, {aiMatrix4x4(), TurnedAndMoved()});
 }
 
@@ -315,9 +320,9 @@ INSTANTIATE_TEST_SUITE_P(Encodings, PlyAttributeTest,
                              return info.param.name;
                          });
 
-class ObjMaterialTest : public WriterTest {};
+class ObjAttributeTest : public WriterTest {};
 
-TEST_P(ObjMaterialTest, TheMaterialLibraryKeepsTheNameAndColour) {
+TEST_P(ObjAttributeTest, TheMaterialLibraryKeepsTheNameAndColour) {
     const std::unique_ptr<aiScene> scene = NewMeshScene();
     const aiScene& read = ReadBack(Write(*scene));
     bool found = false;
@@ -337,7 +342,29 @@ TEST_P(ObjMaterialTest, TheMaterialLibraryKeepsTheNameAndColour) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Obj, ObjMaterialTest,
+TEST_P(ObjAttributeTest, CornersKeepTheirTextureCoordinatesAndNormals) {
+    const std::unique_ptr<aiScene> scene = NewMeshScene();
+    const aiScene& read = ReadBack(Write(*scene));
+    ASSERT_EQ(read.mNumMeshes, 2u);
+    // The reader gives every corner a vertex of its own, in the order of the
+    // corners; the placed mesh's one face runs through its vertices in order.
+    const aiMesh& placed = *scene->mMeshes[1];
+    const aiMesh& back = *read.mMeshes[1];
+    ASSERT_EQ(back.mNumVertices, placed.mNumVertices);
+    ASSERT_TRUE(back.HasTextureCoords(0));
+    ASSERT_TRUE(back.HasNormals());
+    const aiMatrix3x3 turn(TurnedAndMoved());
+    for (unsigned v = 0; v < placed.mNumVertices; ++v) {
+        EXPECT_NEAR(back.mTextureCoords[0][v].x, placed.mTextureCoords[0][v].x, 1e-6);
+        EXPECT_NEAR(back.mTextureCoords[0][v].y, placed.mTextureCoords[0][v].y, 1e-6);
+        const aiVector3D normal = turn * placed.mNormals[v];
+        EXPECT_NEAR(back.mNormals[v].x, normal.x, 1e-6);
+        EXPECT_NEAR(back.mNormals[v].y, normal.y, 1e-6);
+        EXPECT_NEAR(back.mNormals[v].z, normal.z, 1e-6);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Obj, ObjAttributeTest,
                          ::testing::Values(WriterCase{"Obj", Format::Obj, FileEncoding::Text}),
                          [](const ::testing::TestParamInfo<WriterCase>& info) {
                              return info.param.name;
