@@ -1,6 +1,9 @@
 #include "HeadlessDocument.h"
 
+#include <unordered_set>
 #include <utility>
+
+#include "ScenePart.h"
 
 namespace TavoHost {
 
@@ -16,17 +19,25 @@ std::wstring HeadlessDocument::GetContentIdsShort() const {
     return content_ ? ShortContentIds(content_->Kinds()) : std::wstring();
 }
 
+void HeadlessDocument::Replace(Content content) {
+    if (content_) {
+        content_->DropMergedScene();
+    }
+    content_ = std::move(content);
+}
+
 void HeadlessDocument::SetContent(Content content) {
-    if (checkpointPending_) {
+    const bool filesStep = checkpointPending_;
+    if (filesStep) {
         undo_.push_back(std::move(checkpoint_));
-        if (undo_.size() > kMaxUndoSteps) {
-            undo_.erase(undo_.begin());
-        }
         redo_.clear();
         checkpointPending_ = false;
     }
     checkpoint_.reset();
-    content_ = std::move(content);
+    Replace(std::move(content));
+    if (filesStep) {
+        KeepWithinBudget();
+    }
 }
 
 void HeadlessDocument::MarkCheckpoint() {
@@ -40,9 +51,10 @@ void HeadlessDocument::Undo() {
     if (undo_.empty()) {
         return;
     }
-    redo_.push_back(std::move(content_));
-    content_ = std::move(undo_.back());
+    Content previous = std::move(undo_.back());
     undo_.pop_back();
+    redo_.push_back(content_);
+    Replace(std::move(previous));
     if (onStep_) {
         onStep_();
     }
@@ -54,20 +66,60 @@ void HeadlessDocument::Redo() {
     if (redo_.empty()) {
         return;
     }
-    undo_.push_back(std::move(content_));
-    content_ = std::move(redo_.back());
+    Content next = std::move(redo_.back());
     redo_.pop_back();
+    undo_.push_back(content_);
+    Replace(std::move(next));
     if (onStep_) {
         onStep_();
     }
 }
 
 void HeadlessDocument::Reset() {
-    content_.reset();
+    Replace(nullptr);
     undo_.clear();
     redo_.clear();
     checkpoint_.reset();
     checkpointPending_ = false;
+}
+
+std::size_t HeadlessDocument::HistoryBytes() const {
+    std::unordered_set<const ScenePart*> counted;
+    if (content_) {
+        for (const SceneContent::Part& part : content_->Parts()) {
+            counted.insert(part.get());
+        }
+    }
+    std::size_t bytes = 0;
+    for (const std::vector<Content>* steps : {&undo_, &redo_}) {
+        for (const Content& step : *steps) {
+            if (!step) {
+                continue;
+            }
+            for (const SceneContent::Part& part : step->Parts()) {
+                if (counted.insert(part.get()).second) {
+                    bytes += part->Bytes();
+                }
+            }
+        }
+    }
+    return bytes;
+}
+
+void HeadlessDocument::SetHistoryBudget(std::size_t bytes) {
+    historyBudget_ = bytes;
+    KeepWithinBudget();
+}
+
+void HeadlessDocument::KeepWithinBudget() {
+    std::size_t drop = undo_.size() > kMaxUndoSteps ? undo_.size() - kMaxUndoSteps : 0;
+    undo_.erase(undo_.begin(), undo_.begin() + drop);
+    while (!undo_.empty() && HistoryBytes() > historyBudget_) {
+        undo_.erase(undo_.begin());
+    }
+    while (!redo_.empty() && HistoryBytes() > historyBudget_) {
+        redo_.erase(redo_.begin());  // the step farthest from the current content
+    }
 }
 
 }  // namespace TavoHost

@@ -8,52 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "PointFaces.h"
+#include "ScenePart.h"
+
 namespace TavoHost {
 namespace {
-
-unsigned KindsOfMesh(const aiMesh& mesh) {
-    unsigned kinds = 0;
-    if (mesh.mNumVertices == 0) {
-        return kinds;
-    }
-    if (mesh.mPrimitiveTypes & (aiPrimitiveType_TRIANGLE | aiPrimitiveType_POLYGON)) {
-        kinds |= PolygonMeshes;
-    }
-    if (mesh.mPrimitiveTypes & aiPrimitiveType_POINT) {
-        kinds |= PointClouds;
-    }
-    if (mesh.mPrimitiveTypes & aiPrimitiveType_LINE) {
-        kinds |= Curves;
-    }
-    return kinds;
-}
-
-void Include(std::optional<Bounds>& bounds, const aiVector3D& p) {
-    if (!bounds) {
-        bounds = Bounds{{p.x, p.y, p.z}, {p.x, p.y, p.z}};
-        return;
-    }
-    bounds->min = {std::min<double>(bounds->min.x, p.x), std::min<double>(bounds->min.y, p.y),
-                   std::min<double>(bounds->min.z, p.z)};
-    bounds->max = {std::max<double>(bounds->max.x, p.x), std::max<double>(bounds->max.y, p.y),
-                   std::max<double>(bounds->max.z, p.z)};
-}
-
-// Meshes are placed by the nodes that refer to them, so bounds follow the
-// node hierarchy rather than the raw vertex arrays.
-void IncludeNode(std::optional<Bounds>& bounds, const aiScene& scene, const aiNode& node,
-                 const aiMatrix4x4& parent) {
-    const aiMatrix4x4 transform = parent * node.mTransformation;
-    for (unsigned i = 0; i < node.mNumMeshes; ++i) {
-        const aiMesh& mesh = *scene.mMeshes[node.mMeshes[i]];
-        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-            Include(bounds, transform * mesh.mVertices[v]);
-        }
-    }
-    for (unsigned i = 0; i < node.mNumChildren; ++i) {
-        IncludeNode(bounds, scene, *node.mChildren[i], transform);
-    }
-}
 
 std::wstring JoinNames(unsigned kinds, const wchar_t* const names[3], const wchar_t* separator) {
     const unsigned order[3] = {PolygonMeshes, PointClouds, Curves};
@@ -82,30 +41,88 @@ double Bounds::Radius() const {
     return std::sqrt(dx * dx + dy * dy + dz * dz) / 2;
 }
 
-SceneContent::SceneContent(std::unique_ptr<aiScene> scene) : scene_(std::move(scene)) {
-    for (unsigned i = 0; i < scene_->mNumMeshes; ++i) {
-        kinds_ |= KindsOfMesh(*scene_->mMeshes[i]);
+void Include(std::optional<Bounds>& bounds, const Bounds& added) {
+    if (!bounds) {
+        bounds = added;
+        return;
     }
-    if (scene_->mRootNode != nullptr) {
-        IncludeNode(bounds_, *scene_, *scene_->mRootNode, aiMatrix4x4());
+    bounds->min = {std::min(bounds->min.x, added.min.x), std::min(bounds->min.y, added.min.y),
+                   std::min(bounds->min.z, added.min.z)};
+    bounds->max = {std::max(bounds->max.x, added.max.x), std::max(bounds->max.y, added.max.y),
+                   std::max(bounds->max.z, added.max.z)};
+}
+
+SceneContent::SceneContent(std::unique_ptr<aiScene> scene)
+    : SceneContent(std::vector<Part>{std::make_shared<const ScenePart>(std::move(scene))}) {}
+
+SceneContent::SceneContent(std::vector<Part> parts) : parts_(std::move(parts)) {
+    for (const Part& part : parts_) {
+        kinds_ |= part->Kinds();
+        if (part->GetBounds()) {
+            Include(bounds_, *part->GetBounds());
+        }
     }
+}
+
+SceneContent::~SceneContent() = default;
+
+const aiScene& SceneContent::Scene() const {
+    const aiScene* only = OnlyPart();
+    if (only != nullptr && !HasMeshWithoutFaces(*only)) {
+        return *only;
+    }
+    if (!merged_) {
+        std::vector<std::unique_ptr<aiScene>> copies;
+        copies.reserve(parts_.size());  // so that adding a copy cannot throw and lose it
+        for (const Part& part : parts_) {
+            aiScene* copy = nullptr;
+            Assimp::SceneCombiner::CopyScene(&copy, &part->Scene());
+            copies.emplace_back(copy);
+        }
+        std::unique_ptr<aiScene> merged;
+        if (copies.size() == 1) {
+            merged = std::move(copies.front());
+        } else {
+            // MergeScenes takes its inputs over and frees them.
+            std::vector<aiScene*> inputs;
+            inputs.reserve(copies.size());
+            for (std::unique_ptr<aiScene>& copy : copies) {
+                inputs.push_back(copy.release());
+            }
+            aiScene* result = nullptr;  // it would build the result inside a scene given here
+            Assimp::SceneCombiner::MergeScenes(
+                &result, inputs,
+                AI_INT_MERGE_SCENE_GEN_UNIQUE_NAMES |
+                    AI_INT_MERGE_SCENE_GEN_UNIQUE_NAMES_IF_NECESSARY);
+            merged.reset(result);
+        }
+        GivePointFaces(*merged);
+        merged_ = std::move(merged);
+    }
+    return *merged_;
+}
+
+const aiScene* SceneContent::OnlyPart() const {
+    return parts_.size() == 1 ? &parts_.front()->Scene() : nullptr;
+}
+
+void SceneContent::DropMergedScene() const {
+    merged_.reset();
+}
+
+std::size_t SceneContent::Bytes() const {
+    std::size_t bytes = 0;
+    for (const Part& part : parts_) {
+        bytes += part->Bytes();
+    }
+    return bytes;
 }
 
 std::shared_ptr<const SceneContent> SceneContent::CombinedWith(
     std::unique_ptr<aiScene> added) const {
-    aiScene* copy = nullptr;
-    Assimp::SceneCombiner::CopyScene(&copy, scene_.get());
-    std::unique_ptr<aiScene> ownedCopy(copy);
-    std::vector<aiScene*> parts;
-    parts.reserve(2);  // so that push_back cannot throw once ownership is released
-    parts.push_back(ownedCopy.release());
-    parts.push_back(added.release());
-    aiScene* merged = nullptr;
-    // MergeScenes takes both parts over and frees them.
-    Assimp::SceneCombiner::MergeScenes(
-        &merged, parts,
-        AI_INT_MERGE_SCENE_GEN_UNIQUE_NAMES | AI_INT_MERGE_SCENE_GEN_UNIQUE_NAMES_IF_NECESSARY);
-    return std::make_shared<const SceneContent>(std::unique_ptr<aiScene>(merged));
+    std::vector<Part> parts = parts_;
+    parts.push_back(std::make_shared<const ScenePart>(std::move(added)));
+    return std::shared_ptr<const SceneContent>(new SceneContent(std::move(parts)));
 }
 
 std::wstring LongContentIds(unsigned kinds) {

@@ -12,6 +12,7 @@
 
 #include "FilePath.h"
 #include "FolderLock.h"
+#include "PointFaces.h"
 #include "TextEncoding.h"
 
 namespace TavoHost {
@@ -40,24 +41,6 @@ class MessageCollector : public Assimp::Logger {
 std::mutex& LoggerMutex() {
     static std::mutex mutex;
     return mutex;
-}
-
-// Readers give a file of bare vertices (a point cloud) no faces, which the
-// validation refuses; one point primitive per vertex states what it is.
-void GivePointCloudsPointFaces(aiScene& scene) {
-    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
-        aiMesh& mesh = *scene.mMeshes[m];
-        if (mesh.mNumFaces != 0 || mesh.mNumVertices == 0) {
-            continue;
-        }
-        mesh.mFaces = new aiFace[mesh.mNumVertices];
-        mesh.mNumFaces = mesh.mNumVertices;
-        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-            mesh.mFaces[v].mNumIndices = 1;
-            mesh.mFaces[v].mIndices = new unsigned[1]{v};
-        }
-        mesh.mPrimitiveTypes = aiPrimitiveType_POINT;
-    }
 }
 
 bool HasVertices(const aiScene& scene) {
@@ -107,6 +90,7 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& dis
     }
     std::vector<std::string> messages;
     std::string failure;
+    bool heldPointClouds = false;
     {
         // A save in the same folder moves a file and its companions into
         // place under the exclusive lock; the read sees all of one save.
@@ -120,8 +104,13 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& dis
         if (read != nullptr) {
             // The importer owns the scene and hands it out const; it was made
             // by new and may be changed before the validation looks at it.
-            GivePointCloudsPointFaces(*const_cast<aiScene*>(read));
+            const std::vector<aiMesh*> pointClouds =
+                GiveValidationFaces(*const_cast<aiScene*>(read));
+            heldPointClouds = !pointClouds.empty();
             read = importer.ApplyPostProcessing(aiProcess_ValidateDataStructure);
+            if (read != nullptr) {
+                TakeBackValidationFaces(pointClouds);
+            }
         }
         if (read == nullptr) {
             failure = importer.GetErrorString();
@@ -131,7 +120,7 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& dis
         Assimp::DefaultLogger::set(nullptr);  // frees the collector
     }
     for (const std::string& message : messages) {
-        if (message != failure) {
+        if (message != failure && !(heldPointClouds && message == kUnreferencedVerticesWarning)) {
             result.warnings.push_back(Shortened(TavoCore::Utf8ToUtf16(message)));
         }
     }

@@ -1,5 +1,10 @@
+#include <assimp/scene.h>
+
+#include <string>
+
 #include "ControllerEventKinds.h"
 #include "CoreTestSupport.h"
+#include "ScenePart.h"
 
 namespace TavoCoreTest {
 namespace {
@@ -12,7 +17,23 @@ class HistoryTest : public CoreTest {
         Load(folder.Write(name, bytes), open);
     }
     std::wstring Kinds() { return Session().Document().GetContentIdsShort(); }
+    TavoHost::HeadlessDocument& Document() { return Session().Document(); }
+    // The number of vertices of the content's first part, which tells the
+    // generated clouds apart.
+    unsigned FirstPartVertices() {
+        return Document().GetContent()->Parts().front()->Scene().mMeshes[0]->mNumVertices;
+    }
 };
+
+// A PLY cloud of `points` points, each file with points of its own.
+std::string PointCloudPly(unsigned points) {
+    std::string ply = "ply\nformat ascii 1.0\nelement vertex " + std::to_string(points) +
+                      "\nproperty float x\nproperty float y\nproperty float z\nend_header\n";
+    for (unsigned i = 0; i < points; ++i) {
+        ply += std::to_string(i) + " " + std::to_string(points) + " 0.5\n";
+    }
+    return ply;
+}
 
 TEST_F(HistoryTest, UndoAndRedoStepThroughTheRecordedChanges) {
     LoadAsChange("triangle.obj", kTriangleObj);
@@ -120,6 +141,74 @@ TEST_F(HistoryTest, KeepsOnlyTheMostRecentSteps) {
         Session().Document().Undo();
     }
     EXPECT_TRUE(Session().Document().HasContent());  // the empty start was dropped
+}
+
+TEST_F(HistoryTest, StepsShareTheFilesTheyHaveInCommonInsteadOfCopyingThem) {
+    const std::wstring cloud = folder.Write("cloud.ply", PointCloudPly(500));
+    for (int i = 0; i < 200; ++i) {
+        Session().PrepareContentChange();
+        Load(cloud, /*open=*/false);
+    }
+    const TavoHost::HeadlessDocument::Content current = Document().GetContent();
+    ASSERT_EQ(current->Parts().size(), 200u);
+    EXPECT_EQ(Document().UndoSteps(), TavoHost::HeadlessDocument::kMaxUndoSteps);
+    // Every file's part exists once: the history keeps nothing of its own.
+    EXPECT_EQ(Document().HistoryBytes(), 0u);
+    EXPECT_GE(current->Bytes(), 200u * 500 * sizeof(aiVector3D));
+    for (std::size_t parts = 199; parts >= 100; --parts) {
+        Document().Undo();
+        const auto& stepParts = Document().GetContent()->Parts();
+        ASSERT_EQ(stepParts.size(), parts);
+        EXPECT_TRUE(std::equal(stepParts.begin(), stepParts.end(), current->Parts().begin()));
+    }
+    EXPECT_EQ(Document().GetContent()->Scene().mNumMeshes, 100u);
+}
+
+TEST_F(HistoryTest, TheBudgetDropsTheOldestStepsFirst) {
+    std::vector<std::wstring> clouds;
+    for (unsigned points : {1000u, 1001u, 1002u, 1003u}) {
+        clouds.push_back(
+            folder.Write("cloud" + std::to_string(points) + ".ply", PointCloudPly(points)));
+    }
+    Load(clouds[0]);
+    const std::size_t cloudBytes = Document().GetContent()->Bytes();
+    Document().SetHistoryBudget(cloudBytes * 5 / 2);  // room for two clouds, not three
+    for (std::size_t i = 1; i < clouds.size(); ++i) {
+        Session().PrepareContentChange();
+        Load(clouds[i]);
+    }
+    EXPECT_LE(Document().HistoryBytes(), Document().HistoryBudget());
+    ASSERT_EQ(Document().UndoSteps(), 2u);
+    Document().Undo();
+    EXPECT_EQ(FirstPartVertices(), 1002u);
+    Document().Undo();
+    EXPECT_EQ(FirstPartVertices(), 1001u);
+    Document().Undo();
+    EXPECT_EQ(FirstPartVertices(), 1001u);  // the first cloud was dropped
+    Document().Redo();
+    Document().Redo();
+    EXPECT_EQ(FirstPartVertices(), 1003u);
+}
+
+TEST_F(HistoryTest, ABudgetTooSmallForAStepLeavesNothingToUndo) {
+    const std::wstring small = folder.Write("small.ply", PointCloudPly(10));
+    const std::wstring large = folder.Write("large.ply", PointCloudPly(5000));
+    Load(large);
+    Document().SetHistoryBudget(Document().GetContent()->Bytes() / 2);
+    Session().PrepareContentChange();
+    Load(small);
+    EXPECT_EQ(Document().UndoSteps(), 0u);
+
+    // Lowering the budget drops the steps it no longer holds at once.
+    Document().SetHistoryBudget(TavoHost::HeadlessDocument::kDefaultHistoryBudget);
+    Session().PrepareContentChange();
+    Load(large);
+    Session().PrepareContentChange();
+    Load(small);
+    ASSERT_EQ(Document().UndoSteps(), 2u);
+    Document().SetHistoryBudget(0);
+    EXPECT_EQ(Document().UndoSteps(), 0u);
+    EXPECT_EQ(FirstPartVertices(), 10u);
 }
 
 }  // namespace

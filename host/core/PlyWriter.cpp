@@ -1,0 +1,163 @@
+#include "PlyWriter.h"
+
+#include <assimp/scene.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "MeshInstances.h"
+#include "SinkBuffer.h"
+
+namespace TavoHost {
+namespace {
+
+struct PlyLayout {
+    std::uint64_t vertices = 0;
+    std::uint64_t faces = 0;
+    unsigned mostCorners = 0;
+    bool normals = true;
+    bool colours = true;
+};
+
+PlyLayout LayoutOf(const std::vector<MeshInstance>& instances) {
+    PlyLayout layout;
+    for (const MeshInstance& instance : instances) {
+        const aiMesh& mesh = *instance.mesh;
+        layout.vertices += mesh.mNumVertices;
+        layout.normals = layout.normals && mesh.HasNormals();
+        layout.colours = layout.colours && mesh.HasVertexColors(0);
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            const unsigned corners = mesh.mFaces[f].mNumIndices;
+            if (corners >= 2) {
+                ++layout.faces;
+                layout.mostCorners = std::max(layout.mostCorners, corners);
+            }
+        }
+    }
+    if (instances.empty()) {
+        layout.normals = layout.colours = false;
+    }
+    if (layout.vertices > std::uint64_t(std::numeric_limits<std::int32_t>::max())) {
+        throw std::length_error("too many vertices for a PLY file");
+    }
+    return layout;
+}
+
+void WriteHeader(const PlyLayout& layout, FileEncoding encoding, SinkBuffer& out) {
+    std::string header = "ply\nformat ";
+    header += encoding == FileEncoding::Binary ? "binary_little_endian 1.0\n" : "ascii 1.0\n";
+    header += "element vertex " + std::to_string(layout.vertices) + "\n";
+    header += "property float x\nproperty float y\nproperty float z\n";
+    if (layout.normals) {
+        header += "property float nx\nproperty float ny\nproperty float nz\n";
+    }
+    if (layout.colours) {
+        header +=
+            "property uchar red\nproperty uchar green\nproperty uchar blue\nproperty uchar alpha\n";
+    }
+    if (layout.faces != 0) {
+        header += "element face " + std::to_string(layout.faces) + "\n";
+        header += layout.mostCorners <= 255 ? "property list uchar int vertex_indices\n"
+                                            : "property list uint int vertex_indices\n";
+    }
+    header += "end_header\n";
+    out.Text(header);
+}
+
+std::uint8_t ColourByte(float channel) {
+    return static_cast<std::uint8_t>(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+void PutFloats(const aiVector3D& v, FileEncoding encoding, SinkBuffer& out) {
+    if (encoding == FileEncoding::Binary) {
+        out.LittleEndian(v.x);
+        out.LittleEndian(v.y);
+        out.LittleEndian(v.z);
+        return;
+    }
+    out.Decimal(v.x);
+    out.Char(' ');
+    out.Decimal(v.y);
+    out.Char(' ');
+    out.Decimal(v.z);
+}
+
+void WriteVertices(const MeshInstance& instance, const PlyLayout& layout, FileEncoding encoding,
+                   SinkBuffer& out) {
+    const aiMesh& mesh = *instance.mesh;
+    const bool text = encoding == FileEncoding::Text;
+    for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+        PutFloats(instance.Position(v), encoding, out);
+        if (layout.normals) {
+            if (text) {
+                out.Char(' ');
+            }
+            PutFloats(instance.Normal(v), encoding, out);
+        }
+        if (layout.colours) {
+            const aiColor4D& c = mesh.mColors[0][v];
+            for (float channel : {c.r, c.g, c.b, c.a}) {
+                if (text) {
+                    out.Char(' ');
+                    out.Decimal(std::uint64_t(ColourByte(channel)));
+                } else {
+                    out.LittleEndian(ColourByte(channel));
+                }
+            }
+        }
+        if (text) {
+            out.Char('\n');
+        }
+    }
+}
+
+void WriteFaces(const aiMesh& mesh, std::uint32_t firstVertex, const PlyLayout& layout,
+                FileEncoding encoding, SinkBuffer& out) {
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+        const aiFace& face = mesh.mFaces[f];
+        if (face.mNumIndices < 2) {
+            continue;
+        }
+        if (encoding == FileEncoding::Text) {
+            out.Decimal(std::uint64_t(face.mNumIndices));
+            for (unsigned i = 0; i < face.mNumIndices; ++i) {
+                out.Char(' ');
+                out.Decimal(std::uint64_t(firstVertex) + face.mIndices[i]);
+            }
+            out.Char('\n');
+            continue;
+        }
+        if (layout.mostCorners <= 255) {
+            out.LittleEndian(static_cast<std::uint8_t>(face.mNumIndices));
+        } else {
+            out.LittleEndian(std::uint32_t(face.mNumIndices));
+        }
+        for (unsigned i = 0; i < face.mNumIndices; ++i) {
+            out.LittleEndian(firstVertex + face.mIndices[i]);
+        }
+    }
+}
+
+}  // namespace
+
+void WritePly(const aiScene& scene, FileEncoding encoding, ByteSink& sink) {
+    const std::vector<MeshInstance> instances = MeshInstances(scene);
+    const PlyLayout layout = LayoutOf(instances);
+    SinkBuffer out(sink);
+    WriteHeader(layout, encoding, out);
+    for (const MeshInstance& instance : instances) {
+        WriteVertices(instance, layout, encoding, out);
+    }
+    std::uint32_t firstVertex = 0;
+    for (const MeshInstance& instance : instances) {
+        WriteFaces(*instance.mesh, firstVertex, layout, encoding, out);
+        firstVertex += instance.mesh->mNumVertices;
+    }
+    out.Flush();
+}
+
+}  // namespace TavoHost

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ByteSink.h"
+#include "FileEncoding.h"
+
+struct aiScene;
+
+namespace TavoHost {
+
+// Writes the scene as one PLY model: the vertices of every placed mesh in
+// world coordinates, with normals and the first set of colours when every
+// mesh has them, and its faces of two or more corners. A point face needs
+// no entry, its vertex is the point. Time and memory are linear in the
+// size of the scene, and nothing but the header is held. Throws
+// std::length_error for a scene with more vertices than PLY can index.
+void WritePly(const aiScene& scene, FileEncoding encoding, ByteSink& sink);
+
+}  // namespace TavoHost

@@ -1,0 +1,395 @@
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <assimp/Importer.hpp>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "CoreTestSupport.h"
+#include "FileByteSink.h"
+#include "ObjWriter.h"
+#include "PlyWriter.h"
+#include "StlWriter.h"
+
+namespace TavoCoreTest {
+namespace {
+
+using TavoHost::FileEncoding;
+
+aiMesh* NewMesh(const std::vector<aiVector3D>& vertices,
+                const std::vector<std::vector<unsigned>>& faces, const char* name) {
+    auto* mesh = new aiMesh;
+    mesh->mName = name;
+    mesh->mNumVertices = static_cast<unsigned>(vertices.size());
+    mesh->mVertices = new aiVector3D[vertices.size()];
+    std::copy(vertices.begin(), vertices.end(), mesh->mVertices);
+    mesh->mNumFaces = static_cast<unsigned>(faces.size());
+    mesh->mFaces = faces.empty() ? nullptr : new aiFace[faces.size()];
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        mesh->mFaces[f].mNumIndices = static_cast<unsigned>(faces[f].size());
+        mesh->mFaces[f].mIndices = new unsigned[faces[f].size()];
+        std::copy(faces[f].begin(), faces[f].end(), mesh->mFaces[f].mIndices);
+        mesh->mPrimitiveTypes |= faces[f].size() >= 3   ? aiPrimitiveType_TRIANGLE
+                                 : faces[f].size() == 2 ? aiPrimitiveType_LINE
+                                                        : aiPrimitiveType_POINT;
+    }
+    if (faces.empty()) {
+        mesh->mPrimitiveTypes = aiPrimitiveType_POINT;
+    }
+    return mesh;
+}
+
+void GiveNormalsAndColours(aiMesh& mesh) {
+    mesh.mNormals = new aiVector3D[mesh.mNumVertices];
+    mesh.mColors[0] = new aiColor4D[mesh.mNumVertices];
+    for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+        mesh.mNormals[v] = aiVector3D(0, 0, 1);
+        mesh.mColors[0][v] = aiColor4D(v % 2, 0.2f * v, 1, 1);
+    }
+}
+
+// A scene of meshes placed by nodes, each mesh with its own transform.
+std::unique_ptr<aiScene> NewScene(std::vector<aiMesh*> meshes,
+                                  const std::vector<aiMatrix4x4>& transforms) {
+    auto scene = std::make_unique<aiScene>();
+    scene->mNumMaterials = 1;
+    scene->mMaterials = new aiMaterial* [1] { new aiMaterial };
+    const aiString materialName("clay red");
+    scene->mMaterials[0]->AddProperty(&materialName, AI_MATKEY_NAME);
+    const aiColor3D diffuse(0.75f, 0.25f, 0.125f);
+    scene->mMaterials[0]->AddProperty(&diffuse, 1, AI_MATKEY_COLOR_DIFFUSE);
+    scene->mNumMeshes = static_cast<unsigned>(meshes.size());
+    scene->mMeshes = new aiMesh*[meshes.size()];
+    std::copy(meshes.begin(), meshes.end(), scene->mMeshes);
+    scene->mRootNode = new aiNode("root");
+    scene->mRootNode->mNumChildren = scene->mNumMeshes;
+    scene->mRootNode->mChildren = new aiNode*[meshes.size()];
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        auto* node = new aiNode("part");
+        node->mParent = scene->mRootNode;
+        node->mTransformation = transforms[m];
+        node->mNumMeshes = 1;
+        node->mMeshes = new unsigned[1]{m};
+        scene->mRootNode->mChildren[m] = node;
+    }
+    return scene;
+}
+
+aiMatrix4x4 TurnedAndMoved() {
+    aiMatrix4x4 turn;
+    aiMatrix4x4::RotationZ(0.5f, turn);
+    aiMatrix4x4 move;
+    aiMatrix4x4::Translation(aiVector3D(10, -2, 3.25f), move);
+    return move * turn;
+}
+
+// A quad, a triangle and a fraction-laden pentagon; the second mesh is
+// turned and moved by its node, so the writers must place it.
+std::unique_ptr<aiScene> NewMeshScene() {
+    aiMesh* flat = NewMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5f, 2, 0.1f}},
+                           {{0, 1, 2, 3}, {3, 2, 4}}, "flat part");
+    GiveNormalsAndColours(*flat);
+    aiMesh* placed =
+        NewMesh({{0.1f, 0.2f, 0.3f}, {1e-7f, 3, 1}, {123456.789f, 1, 0}, {-4, -5, -6}, {2, 2, 2}},
+                {{0, 1, 2, 3, 4}}, "placed");
+    GiveNormalsAndColours(*placed);
+    placed->mNumUVComponents[0] = 2;
+    placed->mTextureCoords[0] = new aiVector3D[placed->mNumVertices];
+    for (unsigned v = 0; v < placed->mNumVertices; ++v) {
+        placed->mTextureCoords[0][v] = aiVector3D(0.25f * v, 1 - 0.125f * v, 0);
+    }
+    return NewScene({flat, placed}, {aiMatrix4x4(), TurnedAndMoved()});
+}
+
+std::unique_ptr<aiScene> NewPointCloudScene(unsigned points) {
+    std::vector<aiVector3D> vertices;
+    for (unsigned i = 0; i < points; ++i) {
+        vertices.emplace_back(0.001f * i, std::sin(0.1f * i), -1.0f * i / 3);
+    }
+    return NewScene({NewMesh(vertices, {}, "cloud")}, {TurnedAndMoved()});
+}
+
+// The scene's meshes with the transforms of the nodes that place them: the
+// test scenes and the files the library reads back are one level deep.
+std::vector<std::pair<const aiMesh*, aiMatrix4x4>> Placements(const aiScene& scene) {
+    std::vector<std::pair<const aiMesh*, aiMatrix4x4>> placements;
+    const aiNode& root = *scene.mRootNode;
+    for (unsigned i = 0; i < root.mNumMeshes; ++i) {
+        placements.emplace_back(scene.mMeshes[root.mMeshes[i]], root.mTransformation);
+    }
+    for (unsigned c = 0; c < root.mNumChildren; ++c) {
+        const aiNode& child = *root.mChildren[c];
+        EXPECT_EQ(child.mNumChildren, 0u);
+        for (unsigned i = 0; i < child.mNumMeshes; ++i) {
+            placements.emplace_back(scene.mMeshes[child.mMeshes[i]],
+                                    root.mTransformation * child.mTransformation);
+        }
+    }
+    return placements;
+}
+
+// The world positions of the corners of every face of at least
+// `fewestCorners` corners, polygons split into fans when `fan` is set.
+std::vector<aiVector3D> Corners(const aiScene& scene, unsigned fewestCorners, bool fan) {
+    std::vector<aiVector3D> corners;
+    for (const auto& [mesh, transform] : Placements(scene)) {
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            const aiFace& face = mesh->mFaces[f];
+            if (face.mNumIndices < fewestCorners) {
+                continue;
+            }
+            if (!fan) {
+                for (unsigned i = 0; i < face.mNumIndices; ++i) {
+                    corners.push_back(transform * mesh->mVertices[face.mIndices[i]]);
+                }
+                continue;
+            }
+            for (unsigned i = 2; i < face.mNumIndices; ++i) {
+                for (unsigned corner : {0u, i - 1, i}) {
+                    corners.push_back(transform * mesh->mVertices[face.mIndices[corner]]);
+                }
+            }
+        }
+    }
+    return corners;
+}
+
+std::vector<aiVector3D> Vertices(const aiScene& scene) {
+    std::vector<aiVector3D> vertices;
+    for (const auto& [mesh, transform] : Placements(scene)) {
+        for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
+            vertices.push_back(transform * mesh->mVertices[v]);
+        }
+    }
+    return vertices;
+}
+
+void ExpectSamePositions(const std::vector<aiVector3D>& expected,
+                         const std::vector<aiVector3D>& actual) {
+    ASSERT_EQ(expected.size(), actual.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const float tolerance = 1e-6f * std::max(1.0f, expected[i].Length());
+        EXPECT_NEAR(expected[i].x, actual[i].x, tolerance) << "position " << i;
+        EXPECT_NEAR(expected[i].y, actual[i].y, tolerance) << "position " << i;
+        EXPECT_NEAR(expected[i].z, actual[i].z, tolerance) << "position " << i;
+    }
+}
+
+enum class Format { Ply, Stl, Obj };
+
+struct WriterCase {
+    const char* name;
+    Format format;
+    FileEncoding encoding;
+};
+
+void PrintTo(const WriterCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WriterTest : public ::testing::TestWithParam<WriterCase> {
+  protected:
+    // Writes `scene` to model.<format>, and the OBJ's materials to
+    // model.mtl; answers the model's path.
+    fs::path Write(const aiScene& scene) {
+        const WriterCase& c = GetParam();
+        const char* extension = c.format == Format::Ply   ? "ply"
+                                : c.format == Format::Stl ? "stl"
+                                                          : "obj";
+        const fs::path path = folder.Path() / (std::string("model.") + extension);
+        TavoHost::FileByteSink sink(path);
+        if (c.format == Format::Obj) {
+            TavoHost::FileByteSink mtl(folder.Path() / "model.mtl");
+            TavoHost::WriteObj(scene, "model.mtl", sink, mtl);
+            mtl.Close();
+        } else if (c.format == Format::Ply) {
+            TavoHost::WritePly(scene, c.encoding, sink);
+        } else {
+            TavoHost::WriteStl(scene, c.encoding, sink);
+        }
+        sink.Close();
+        return path;
+    }
+
+    // Reads the file back with the file-format library, with its structure
+    // validation unless told otherwise: the library's validation refuses a
+    // mesh without faces, which is how its PLY reader hands out points.
+    const aiScene& ReadBack(const fs::path& path, bool validate = true) {
+        const aiScene* read = importer.ReadFile(
+            path.string(), validate ? unsigned(aiProcess_ValidateDataStructure) : 0u);
+        if (read == nullptr) {
+            throw std::runtime_error(importer.GetErrorString());
+        }
+        return *read;
+    }
+
+    ScratchFolder folder;
+    Assimp::Importer importer;
+};
+
+TEST_P(WriterTest, TheLibraryReadsBackTheFacesInWorldCoordinates) {
+    const std::unique_ptr<aiScene> scene = NewMeshScene();
+    const aiScene& read = ReadBack(Write(*scene));
+    const bool stl = GetParam().format == Format::Stl;
+    ExpectSamePositions(Corners(*scene, 3, stl), Corners(read, 3, stl));
+    if (GetParam().format == Format::Ply) {
+        ExpectSamePositions(Vertices(*scene), Vertices(read));
+    }
+}
+
+TEST_P(WriterTest, AnEncodingStartsAsTheReaderExpectsIt) {
+    const std::unique_ptr<aiScene> scene = NewMeshScene();
+    const std::string bytes = ReadBytes(Write(*scene));
+    const std::string start = bytes.substr(0, 40);
+    switch (GetParam().format) {
+        case Format::Ply:
+            EXPECT_EQ(start.rfind(GetParam().encoding == FileEncoding::Binary
+                                      ? "ply\nformat binary_little_endian 1.0\n"
+                                      : "ply\nformat ascii 1.0\n",
+                                  0),
+                      0u);
+            break;
+        case Format::Stl:
+            EXPECT_EQ(start.rfind("solid", 0) == 0, GetParam().encoding == FileEncoding::Text);
+            if (GetParam().encoding == FileEncoding::Binary) {
+                // header, count, and 50 bytes for each of the 2 + 1 + 3 triangles
+                EXPECT_EQ(bytes.size(), 84u + 50u * 6);
+            }
+            break;
+        case Format::Obj:
+            EXPECT_EQ(start.rfind("mtllib model.mtl\n", 0), 0u);
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, WriterTest,
+    ::testing::Values(WriterCase{"BinaryPly", Format::Ply, FileEncoding::Binary},
+                      WriterCase{"TextPly", Format::Ply, FileEncoding::Text},
+                      WriterCase{"BinaryStl", Format::Stl, FileEncoding::Binary},
+                      WriterCase{"TextStl", Format::Stl, FileEncoding::Text},
+                      WriterCase{"Obj", Format::Obj, FileEncoding::Text}),
+    [](const ::testing::TestParamInfo<WriterCase>& info) { return info.param.name; });
+
+class PointCloudWriterTest : public WriterTest {};
+
+TEST_P(PointCloudWriterTest, TheLibraryReadsBackEveryPoint) {
+    const std::unique_ptr<aiScene> scene = NewPointCloudScene(1000);
+    const aiScene& read = ReadBack(Write(*scene), /*validate=*/false);
+    ExpectSamePositions(Vertices(*scene), Vertices(read));
+    ASSERT_EQ(read.mNumMeshes, 1u);
+    EXPECT_EQ(read.mMeshes[0]->mPrimitiveTypes & ~unsigned(aiPrimitiveType_POINT), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, PointCloudWriterTest,
+    ::testing::Values(WriterCase{"BinaryPly", Format::Ply, FileEncoding::Binary},
+                      WriterCase{"TextPly", Format::Ply, FileEncoding::Text},
+                      WriterCase{"Obj", Format::Obj, FileEncoding::Text}),
+    [](const ::testing::TestParamInfo<WriterCase>& info) { return info.param.name; });
+
+class PlyAttributeTest : public WriterTest {};
+
+TEST_P(PlyAttributeTest, NormalsAndColoursReadBack) {
+    const std::unique_ptr<aiScene> scene = NewMeshScene();
+    const aiScene& read = ReadBack(Write(*scene));
+    ASSERT_EQ(read.mNumMeshes, 1u);
+    const aiMesh& mesh = *read.mMeshes[0];
+    ASSERT_TRUE(mesh.HasNormals());
+    ASSERT_TRUE(mesh.HasVertexColors(0));
+    const aiMesh& placed = *scene->mMeshes[1];
+    // The placing transform only turns and moves, so its rotation turns normals.
+    const aiMatrix3x3 turn(TurnedAndMoved());
+    const unsigned first = scene->mMeshes[0]->mNumVertices;
+    for (unsigned v = 0; v < placed.mNumVertices; ++v) {
+        const aiVector3D expected = turn * placed.mNormals[v];
+        EXPECT_NEAR(mesh.mNormals[first + v].x, expected.x, 1e-6);
+        EXPECT_NEAR(mesh.mNormals[first + v].y, expected.y, 1e-6);
+        EXPECT_NEAR(mesh.mNormals[first + v].z, expected.z, 1e-6);
+        EXPECT_NEAR(mesh.mColors[0][first + v].g, placed.mColors[0][v].g, 1.0 / 255);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, PlyAttributeTest,
+                         ::testing::Values(WriterCase{"Binary", Format::Ply, FileEncoding::Binary},
+                                           WriterCase{"Text", Format::Ply, FileEncoding::Text}),
+                         [](const ::testing::TestParamInfo<WriterCase>& info) {
+                             return info.param.name;
+                         });
+
+class ObjAttributeTest : public WriterTest {};
+
+TEST_P(ObjAttributeTest, TheMaterialLibraryKeepsTheNameAndColour) {
+    const std::unique_ptr<aiScene> scene = NewMeshScene();
+    const aiScene& read = ReadBack(Write(*scene));
+    bool found = false;
+    for (unsigned m = 0; m < read.mNumMaterials; ++m) {
+        if (std::string(read.mMaterials[m]->GetName().C_Str()) != "clay_red") {
+            continue;
+        }
+        found = true;
+        aiColor3D diffuse;
+        ASSERT_EQ(read.mMaterials[m]->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse), AI_SUCCESS);
+        EXPECT_EQ(diffuse, aiColor3D(0.75f, 0.25f, 0.125f));
+    }
+    EXPECT_TRUE(found);
+    for (unsigned m = 0; m < read.mNumMeshes; ++m) {
+        EXPECT_EQ(read.mMaterials[read.mMeshes[m]->mMaterialIndex]->GetName(),
+                  aiString("clay_red"));
+    }
+}
+
+TEST_P(ObjAttributeTest, CornersKeepTheirTextureCoordinatesAndNormals) {
+    const std::unique_ptr<aiScene> scene = NewMeshScene();
+    const aiScene& read = ReadBack(Write(*scene));
+    ASSERT_EQ(read.mNumMeshes, 2u);
+    // The reader gives every corner a vertex of its own, in the order of the
+    // corners; the placed mesh's one face runs through its vertices in order.
+    const aiMesh& placed = *scene->mMeshes[1];
+    const aiMesh& back = *read.mMeshes[1];
+    ASSERT_EQ(back.mNumVertices, placed.mNumVertices);
+    ASSERT_TRUE(back.HasTextureCoords(0));
+    ASSERT_TRUE(back.HasNormals());
+    const aiMatrix3x3 turn(TurnedAndMoved());
+    for (unsigned v = 0; v < placed.mNumVertices; ++v) {
+        EXPECT_NEAR(back.mTextureCoords[0][v].x, placed.mTextureCoords[0][v].x, 1e-6);
+        EXPECT_NEAR(back.mTextureCoords[0][v].y, placed.mTextureCoords[0][v].y, 1e-6);
+        const aiVector3D normal = turn * placed.mNormals[v];
+        EXPECT_NEAR(back.mNormals[v].x, normal.x, 1e-6);
+        EXPECT_NEAR(back.mNormals[v].y, normal.y, 1e-6);
+        EXPECT_NEAR(back.mNormals[v].z, normal.z, 1e-6);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Obj, ObjAttributeTest,
+                         ::testing::Values(WriterCase{"Obj", Format::Obj, FileEncoding::Text}),
+                         [](const ::testing::TestParamInfo<WriterCase>& info) {
+                             return info.param.name;
+                         });
+
+// A sink that refuses its bytes after a while, as a full disk does.
+class FailingSink : public TavoHost::ByteSink {
+  public:
+    void Write(const void*, std::size_t size) override {
+        taken += size;
+        if (taken > 100) {
+            throw std::runtime_error("disk full");
+        }
+    }
+    std::size_t taken = 0;
+};
+
+TEST(WriterFailure, ASinkThatFailsStopsTheWriteWithItsError) {
+    const std::unique_ptr<aiScene> scene = NewPointCloudScene(100000);
+    for (FileEncoding encoding : {FileEncoding::Binary, FileEncoding::Text}) {
+        FailingSink sink;
+        EXPECT_THROW(TavoHost::WritePly(*scene, encoding, sink), std::runtime_error);
+        EXPECT_LT(sink.taken, 1u << 17) << "the writer went on after the sink failed";
+    }
+}
+
+}  // namespace
+}  // namespace TavoCoreTest
