@@ -51,26 +51,32 @@ void SetUpHeadlight() {
     glEnable(GL_NORMALIZE);
 }
 
+// Draws `vertices` vertices of the buffer `positions` in `colour`, with
+// whatever lighting and arrays are switched on.
+void DrawArrays(GLenum mode, unsigned positions, std::size_t vertices,
+                const RenderStyle::Rgba& colour) {
+    SetColour(colour);
+    glBindBuffer(GL_ARRAY_BUFFER, positions);
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    glDrawArrays(mode, 0, static_cast<GLsizei>(vertices));
+}
+
 void DrawFaces(unsigned positions, unsigned normals, std::size_t vertices,
                const RenderStyle::Rgba& colour) {
     if (vertices == 0) {
         return;
     }
-    const bool blended = colour.alpha < 1.0f;
     glEnable(GL_LIGHTING);
     // Curves drawn on a face stay in front of it.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 1.0f);
-    if (blended) {
-        glDepthMask(GL_FALSE);
+    if (colour.alpha < 1.0f) {
+        glDepthMask(GL_FALSE);  // what is behind a transparent face stays visible
     }
-    SetColour(colour);
     glEnableClientState(GL_NORMAL_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, normals);
     glNormalPointer(GL_FLOAT, 0, nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, positions);
-    glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices));
+    DrawArrays(GL_TRIANGLES, positions, vertices, colour);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDepthMask(GL_TRUE);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -79,13 +85,9 @@ void DrawFaces(unsigned positions, unsigned normals, std::size_t vertices,
 
 void DrawUnlit(GLenum mode, unsigned positions, std::size_t vertices,
                const RenderStyle::Rgba& colour) {
-    if (vertices == 0) {
-        return;
+    if (vertices > 0) {
+        DrawArrays(mode, positions, vertices, colour);
     }
-    SetColour(colour);
-    glBindBuffer(GL_ARRAY_BUFFER, positions);
-    glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    glDrawArrays(mode, 0, static_cast<GLsizei>(vertices));
 }
 
 void Fill(unsigned buffer, const std::vector<float>& data) {

@@ -3,10 +3,12 @@
 // pointers, so its stacks end at its first frame and can only be matched by
 // the library's name; nothing of the project's own code is suppressed.
 //
-// - OSMesaMakeCurrent makes a framebuffer record (with its attachments) for
-//   every new context and size it draws with, and keeps it in a list of its
-//   own for the life of the process: OSMesaDestroyContext leaves it there,
-//   and the head of that list is the one block that nothing points at.
+// - The first context makes a process-wide table of framebuffers, and
+//   OSMesaMakeCurrent adds a record to it (with its attachments) for every
+//   context and picture size it draws with. Mesa never frees the table or
+//   its records, not even in OSMesaDestroyContext, and at exit nothing
+//   points at the table any more. The amount is bounded by the contexts and
+//   sizes used.
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
     return "leak:libOSMesa.so\n";
 }
