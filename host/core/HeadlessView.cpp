@@ -44,8 +44,7 @@ void HeadlessView::Render() {
 
 const RgbImage& HeadlessView::LastFrame() {
     if (pending_) {
-        frame_ =
-            renderer_.Draw(GeometryOf(pending_->content), pending_->projection, pending_->style);
+        frame_ = drawer_.Draw(GeometryOf(pending_->content), pending_->projection, pending_->style);
         pending_.reset();
     }
     return frame_;

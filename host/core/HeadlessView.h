@@ -6,7 +6,7 @@
 
 #include "FrameGeometry.h"
 #include "HeadlessCamera.h"
-#include "OffscreenRenderer.h"
+#include "LazyFrameDrawer.h"
 #include "RenderStyle.h"
 #include "RgbImage.h"
 #include "SceneContent.h"
@@ -89,7 +89,7 @@ class HeadlessView : public ZELVizCore::IView3D, public ZELVizCore::ICameraProvi
     RgbImage frame_;
     Content flattened_;
     std::shared_ptr<const FrameGeometry> geometry_;
-    OffscreenRenderer renderer_;
+    LazyFrameDrawer drawer_;
     int renderCount_ = 0;
     bool stale_ = false;
     bool updateOnContentChange_ = true;

@@ -204,3 +204,7 @@ RgbImage OffscreenRenderer::Draw(const std::shared_ptr<const FrameGeometry>& geo
 }
 
 }  // namespace TavoHost
+
+extern "C" __attribute__((visibility("default"))) TavoHost::FrameDrawer* TavoCreateFrameDrawer() {
+    return new TavoHost::OffscreenRenderer;
+}
