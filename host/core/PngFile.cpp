@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 
 #include "FilePath.h"
 #include "TextEncoding.h"
@@ -24,7 +25,15 @@ struct PngOutput {
 
 void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
     auto* output = static_cast<PngOutput*>(png_get_io_ptr(png));
-    output->bytes->insert(output->bytes->end(), data, data + length);
+    bool stored = true;
+    try {
+        output->bytes->insert(output->bytes->end(), data, data + length);
+    } catch (const std::bad_alloc&) {
+        stored = false;  // no exception may cross libpng; it jumps out below
+    }
+    if (!stored) {
+        png_error(png, "there is not enough memory for the picture");
+    }
 }
 
 void NoFlush(png_structp) {}
@@ -42,12 +51,13 @@ void IgnoreWarning(png_structp, png_const_charp) {}
 bool Encode(const RgbImage& image, PngOutput& output) {
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, &output, KeepMessage, IgnoreWarning);
-    if (png == nullptr) {
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
         std::snprintf(output.message, sizeof output.message, "libpng could not start");
         return false;
     }
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
