@@ -1,5 +1,6 @@
 #include "HeadlessCore.h"
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -125,6 +126,10 @@ bool HeadlessCore::SaveViewImage(const std::wstring& fileName, int width, int he
                 L" pixels cannot be made: each side must be 1 to " +
                 std::to_wstring(HeadlessView::kMaxSide) + L" pixels.";
         return false;
+    }
+    std::filesystem::path path;
+    if (!ToFileSystemPath(fileName, path, error)) {
+        return false;  // before rendering, so that a bad name leaves the view as it was
     }
     const RgbImage* image = nullptr;
     try {
