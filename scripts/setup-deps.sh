@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libassimp-dev duktape-dev libedit-dev
   nlohmann-json3-dev python3
+  libosmesa6-dev libpng-dev
 )
 if [[ ${1:-} == --reliability ]]; then
   packages+=(valgrind clang clang-14 libclang-rt-14-dev assimp-testmodels)

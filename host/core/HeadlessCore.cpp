@@ -1,12 +1,18 @@
 #include "HeadlessCore.h"
 
+#include <filesystem>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "CoreInstallation.h"
 #include "CorePlugins.h"
 #include "FilePath.h"
 #include "HeadlessSessionMgr.h"
+#include "PngFile.h"
+#include "RenderStyle.h"
 #include "ScriptPluginLoader.h"
+#include "TextEncoding.h"
 
 namespace TavoHost {
 
@@ -19,7 +25,11 @@ struct HeadlessCore::Impl {
     std::optional<TavoCore::CoreInstallation> installation;
 };
 
-HeadlessCore::HeadlessCore() : impl_(std::make_unique<Impl>()) {}
+HeadlessCore::HeadlessCore() : impl_(std::make_unique<Impl>()) {
+    Impl& impl = *impl_;
+    impl.sessionMgr.Session().GetView3D()->SetStyleSource(
+        [&impl] { return StyleOf(impl.viewSettings); });
+}
 
 HeadlessCore::~HeadlessCore() {
     Uninstall();
@@ -78,6 +88,51 @@ bool HeadlessCore::PressKey(const std::wstring& combination, std::wstring& error
 
 void HeadlessCore::FireRay(const ZELVizCore::Ray& ray) {
     impl_->sessionMgr.Session().FireRay(ray);
+}
+
+bool HeadlessCore::PickAt(int x, int y, std::wstring& error) {
+    HeadlessView& view = *impl_->sessionMgr.Session().GetView3D();
+    if (x < 0 || x >= view.Width() || y < 0 || y >= view.Height()) {
+        error = L"The pixel (" + std::to_wstring(x) + L", " + std::to_wstring(y) +
+                L") lies outside the picture of " + std::to_wstring(view.Width()) + L" x " +
+                std::to_wstring(view.Height()) + L" pixels.";
+        return false;
+    }
+    const HeadlessView::Pick pick = view.PickAt(x, y);
+    ZELVizCore::Ray ray;
+    const Point3* triples[2] = {&pick.ray.origin, &pick.ray.direction};
+    float* fields[2] = {ray.origin, ray.direction};
+    for (int i = 0; i < 2; ++i) {
+        fields[i][0] = static_cast<float>(triples[i]->x);
+        fields[i][1] = static_cast<float>(triples[i]->y);
+        fields[i][2] = static_cast<float>(triples[i]->z);
+    }
+    ray.parameter = pick.distance ? *pick.distance : -1.0;
+    FireRay(ray);
+    return true;
+}
+
+bool HeadlessCore::SaveViewImage(const std::wstring& fileName, int width, int height,
+                                 std::wstring& error) {
+    if (!HeadlessView::IsValidSize(width, height)) {
+        error = L"A picture of " + std::to_wstring(width) + L" x " + std::to_wstring(height) +
+                L" pixels cannot be made: each side must be 1 to " +
+                std::to_wstring(HeadlessView::kMaxSide) + L" pixels.";
+        return false;
+    }
+    std::filesystem::path path;
+    if (!ToFileSystemPath(fileName, path, error)) {
+        return false;  // before rendering, so that a bad name leaves the view as it was
+    }
+    const RgbImage* image = nullptr;
+    try {
+        image = &impl_->sessionMgr.Session().GetView3D()->RenderImage(width, height);
+    } catch (const std::runtime_error& failure) {
+        error =
+            L"Cannot render " + Quoted(fileName) + L": " + TavoCore::Utf8ToUtf16(failure.what());
+        return false;
+    }
+    return WritePngFile(*image, fileName, error);
 }
 
 ViewSettings& HeadlessCore::GetViewSettings() {

@@ -52,6 +52,18 @@ class HeadlessCore {
     bool PressKey(const std::wstring& combination, std::wstring& error);
     // Fires a ray event; GetPickRay hands it out once.
     void FireRay(const ZELVizCore::Ray& ray);
+    // Fires the ray from the camera through the centre of pixel (x, y) of the
+    // last rendered picture, counted from its top left corner, as FireRay
+    // does. Its parameter is the distance to the first triangle the ray
+    // hits, or -1 when it hits none. False, with `error` set, when the pixel
+    // lies outside the picture.
+    bool PickAt(int x, int y, std::wstring& error);
+    // Renders the document through the view's camera at `width` x `height`
+    // pixels (which becomes the view's size) and writes the picture as a PNG
+    // file: into a new file beside `fileName`, renamed over it once complete.
+    // False, with `error` set, for a size outside 1 to 4096 pixels a side, a
+    // picture Mesa cannot draw, or a file that cannot be written.
+    bool SaveViewImage(const std::wstring& fileName, int width, int height, std::wstring& error);
 
     ViewSettings& GetViewSettings();
     // The extensions that scripts registered, in the order of their first

@@ -39,11 +39,7 @@ Point3 ToPoint(const aiVector3D& v) {
 
 }  // namespace
 
-HeadlessSession::HeadlessSession()
-    : view_([this]() -> std::optional<Bounds> {
-          const HeadlessDocument::Content& content = document_.GetContent();
-          return content ? content->GetBounds() : std::nullopt;
-      }) {
+HeadlessSession::HeadlessSession() : view_([this] { return document_.GetContent(); }) {
     document_.SetHistoryStepHandler([this] {
         view_.OnContentChanged();
         controller_.Send(EventKind::HistoryStep);
