@@ -1,9 +1,15 @@
 #include "FileReplacement.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <set>
 
+#include "FilePath.h"
 #include "StagingFolder.h"
+#include "TextEncoding.h"
 
 namespace TavoHost {
 namespace {
@@ -32,6 +38,22 @@ bool Rename(const fs::path& from, const fs::path& to, int& errorNumber) {
         return false;
     }
     return true;
+}
+
+// Gives a staged file what the file it replaces had, and flushes that too.
+bool PrepareStaged(const StagedFile& file, int& errorNumber) {
+    const int fd = open(file.staged.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        errorNumber = errno;
+        return false;
+    }
+    bool prepared = TakeOverAttributes(fd, file.target, errorNumber);
+    if (prepared && file.target.exists && fsync(fd) != 0) {
+        errorNumber = errno;
+        prepared = false;
+    }
+    close(fd);
+    return prepared;
 }
 
 }  // namespace
@@ -78,6 +100,27 @@ bool ReplaceFiles(const fs::path& staging, const std::vector<StagedFile>& compan
     for (const fs::path& folder : folders) {
         int ignored = 0;
         SyncFolder(folder, ignored);
+    }
+    return true;
+}
+
+bool CommitStagedFiles(const fs::path& staging, const std::vector<StagedFile>& companions,
+                       const StagedFile& main, const std::wstring& cannotWrite,
+                       std::wstring& error) {
+    int errorNumber = 0;
+    bool prepared = PrepareStaged(main, errorNumber);
+    for (std::size_t i = 0; prepared && i < companions.size(); ++i) {
+        prepared = PrepareStaged(companions[i], errorNumber);
+    }
+    if (!prepared) {
+        error = cannotWrite + SystemErrorText(errorNumber);
+        return false;
+    }
+    fs::path failedPath;
+    if (!ReplaceFiles(staging, companions, main, failedPath, errorNumber)) {
+        error = cannotWrite + L"\"" + TavoCore::Utf8ToUtf16(failedPath.string()) +
+                L"\" could not be replaced: " + SystemErrorText(errorNumber);
+        return false;
     }
     return true;
 }

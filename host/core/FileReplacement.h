@@ -22,4 +22,13 @@ struct StagedFile {
 bool ReplaceFiles(const std::filesystem::path& staging, const std::vector<StagedFile>& companions,
                   const StagedFile& main, std::filesystem::path& failedPath, int& errorNumber);
 
+// The last steps of a save, with its staged files complete: gives each the
+// attributes of the file it replaces (TakeOverAttributes), flushes it, and
+// moves them all into place with ReplaceFiles. The caller holds the target
+// folder's lock. False, with `error` set to `cannotWrite` and the reason,
+// when nothing was replaced.
+bool CommitStagedFiles(const std::filesystem::path& staging,
+                       const std::vector<StagedFile>& companions, const StagedFile& main,
+                       const std::wstring& cannotWrite, std::wstring& error);
+
 }  // namespace TavoHost

@@ -11,6 +11,7 @@
 #include "HeadlessSessionMgr.h"
 #include "PngFile.h"
 #include "RenderStyle.h"
+#include "SaveTarget.h"
 #include "ScriptPluginLoader.h"
 #include "TextEncoding.h"
 
@@ -120,9 +121,13 @@ bool HeadlessCore::SaveViewImage(const std::wstring& fileName, int width, int he
                 std::to_wstring(HeadlessView::kMaxSide) + L" pixels.";
         return false;
     }
+    // Before rendering, so that a name that cannot be written leaves the view
+    // as it was.
     std::filesystem::path path;
-    if (!ToFileSystemPath(fileName, path, error)) {
-        return false;  // before rendering, so that a bad name leaves the view as it was
+    SaveTarget target;
+    if (!ToFileSystemPath(fileName, path, error) ||
+        !FindSaveTarget(path, fileName, target, error)) {
+        return false;
     }
     const RgbImage* image = nullptr;
     try {
@@ -132,7 +137,7 @@ bool HeadlessCore::SaveViewImage(const std::wstring& fileName, int width, int he
             L"Cannot render " + Quoted(fileName) + L": " + TavoCore::Utf8ToUtf16(failure.what());
         return false;
     }
-    return WritePngFile(*image, fileName, error);
+    return WritePngFile(*image, target, fileName, error);
 }
 
 ViewSettings& HeadlessCore::GetViewSettings() {

@@ -60,9 +60,10 @@ class HeadlessCore {
     bool PickAt(int x, int y, std::wstring& error);
     // Renders the document through the view's camera at `width` x `height`
     // pixels (which becomes the view's size) and writes the picture as a PNG
-    // file: into a new file beside `fileName`, renamed over it once complete.
-    // False, with `error` set, for a size outside 1 to 4096 pixels a side, a
-    // picture Mesa cannot draw, or a file that cannot be written.
+    // file, as a save writes (WriteWholeFile). False, with `error` set, for a
+    // size outside 1 to 4096 pixels a side, a name that cannot be written
+    // (checked before rendering), a picture Mesa cannot draw, or a file that
+    // cannot be written.
     bool SaveViewImage(const std::wstring& fileName, int width, int height, std::wstring& error);
 
     ViewSettings& GetViewSettings();

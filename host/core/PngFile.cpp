@@ -1,21 +1,16 @@
 #include "PngFile.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <filesystem>
 #include <new>
 
 #include "FilePath.h"
 #include "TextEncoding.h"
+#include "WholeFileWrite.h"
 
 namespace TavoHost {
-namespace fs = std::filesystem;
 namespace {
 
 struct PngOutput {
@@ -74,62 +69,6 @@ bool Encode(const RgbImage& image, PngOutput& output) {
     return true;
 }
 
-bool WriteAll(int descriptor, const std::vector<std::uint8_t>& bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Opens a new file beside `target` under a name of its own; -1, with errno
-// set, when none can be made. The file gets the permissions a new file of
-// the user gets.
-int CreateBeside(const fs::path& target, fs::path& created) {
-    static std::atomic<unsigned> counter{0};
-    const std::string stem =
-        "." + target.filename().u8string() + ".writing-" + std::to_string(::getpid()) + "-";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        created = target.parent_path() / fs::u8path(stem + std::to_string(counter++));
-        const int descriptor =
-            ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor >= 0 || errno != EEXIST) {
-            return descriptor;
-        }
-    }
-    return -1;
-}
-
-// Writes `bytes` to a new file in the folder of `target`; answers its path,
-// or an empty one with `errorNumber` set.
-fs::path WriteBeside(const fs::path& target, const std::vector<std::uint8_t>& bytes,
-                     int& errorNumber) {
-    fs::path created;
-    const int descriptor = CreateBeside(target, created);
-    if (descriptor < 0) {
-        errorNumber = errno;
-        return {};
-    }
-    bool complete = WriteAll(descriptor, bytes) && ::fsync(descriptor) == 0;
-    errorNumber = errno;
-    if (::close(descriptor) != 0 && complete) {
-        complete = false;
-        errorNumber = errno;
-    }
-    if (!complete) {
-        ::unlink(created.c_str());
-        return {};
-    }
-    return created;
-}
-
 }  // namespace
 
 bool EncodePng(const RgbImage& image, std::vector<std::uint8_t>& bytes, std::string& error) {
@@ -143,36 +82,15 @@ bool EncodePng(const RgbImage& image, std::vector<std::uint8_t>& bytes, std::str
     return true;
 }
 
-bool WritePngFile(const RgbImage& image, const std::wstring& fileName, std::wstring& error) {
-    fs::path target;
-    if (!ToFileSystemPath(fileName, target, error)) {
-        return false;
-    }
+bool WritePngFile(const RgbImage& image, const SaveTarget& target, const std::wstring& displayName,
+                  std::wstring& error) {
     std::vector<std::uint8_t> bytes;
     std::string reason;
     if (!EncodePng(image, bytes, reason)) {
-        error = L"Cannot write " + Quoted(fileName) + L": " + TavoCore::Utf8ToUtf16(reason);
+        error = L"Cannot write " + Quoted(displayName) + L": " + TavoCore::Utf8ToUtf16(reason);
         return false;
     }
-    target = fs::absolute(target);
-    std::error_code code;
-    if (fs::is_directory(target, code)) {
-        error = L"Cannot write " + Quoted(fileName) + L": it is a folder.";
-        return false;
-    }
-    int errorNumber = 0;
-    const fs::path written = WriteBeside(target, bytes, errorNumber);
-    if (written.empty()) {
-        error = L"Cannot write " + Quoted(fileName) + L": " + SystemErrorText(errorNumber);
-        return false;
-    }
-    fs::rename(written, target, code);
-    if (code) {
-        fs::remove(written, code);
-        error = L"Cannot write " + Quoted(fileName) + L": " + SystemErrorText(code.value());
-        return false;
-    }
-    return true;
+    return WriteWholeFile(target, displayName, bytes, error);
 }
 
 }  // namespace TavoHost

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "RgbImage.h"
+#include "SaveTarget.h"
 
 namespace TavoHost {
 
@@ -12,10 +13,10 @@ namespace TavoHost {
 // `error` set to libpng's reason, when libpng fails.
 bool EncodePng(const RgbImage& image, std::vector<std::uint8_t>& bytes, std::string& error);
 
-// Writes `image` as a PNG file named `fileName`: into a new file beside it
-// first, renamed over it once complete, so that a failed write leaves what
-// was there. False, with `error` set, when the name names no file, is a
-// folder, or the file cannot be written.
-bool WritePngFile(const RgbImage& image, const std::wstring& fileName, std::wstring& error);
+// Writes `image` as a PNG file over `target`, as WriteWholeFile writes.
+// `displayName` is the name as the user gave it, for texts. False, with
+// `error` set, when nothing was replaced.
+bool WritePngFile(const RgbImage& image, const SaveTarget& target, const std::wstring& displayName,
+                  std::wstring& error);
 
 }  // namespace TavoHost

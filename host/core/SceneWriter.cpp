@@ -2,9 +2,6 @@
 
 #include <assimp/scene.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -131,22 +128,6 @@ bool CollectCompanions(const fs::path& staging, const fs::path& stagedMain,
     return true;
 }
 
-// Gives a staged file what the file it replaces had, and flushes that too.
-bool PrepareStaged(const StagedFile& file, int& errorNumber) {
-    const int fd = open(file.staged.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        errorNumber = errno;
-        return false;
-    }
-    bool prepared = TakeOverAttributes(fd, file.target, errorNumber);
-    if (prepared && file.target.exists && fsync(fd) != 0) {
-        errorNumber = errno;
-        prepared = false;
-    }
-    close(fd);
-    return prepared;
-}
-
 }  // namespace
 
 bool WriteScene(const aiScene& scene, unsigned kinds, const std::wstring& fileName,
@@ -235,21 +216,7 @@ bool WriteScene(const aiScene& scene, unsigned kinds, const std::wstring& fileNa
     if (!CollectCompanions(staging.Path(), main.staged, targetFolder, companions, error)) {
         return false;
     }
-    bool prepared = PrepareStaged(main, errorNumber);
-    for (std::size_t i = 0; prepared && i < companions.size(); ++i) {
-        prepared = PrepareStaged(companions[i], errorNumber);
-    }
-    if (!prepared) {
-        error = cannotWrite + SystemErrorText(errorNumber);
-        return false;
-    }
-    fs::path failedPath;
-    if (!ReplaceFiles(staging.Path(), companions, main, failedPath, errorNumber)) {
-        error = cannotWrite + L"\"" + TavoCore::Utf8ToUtf16(failedPath.string()) +
-                L"\" could not be replaced: " + SystemErrorText(errorNumber);
-        return false;
-    }
-    return true;
+    return CommitStagedFiles(staging.Path(), companions, main, cannotWrite, error);
 }
 
 }  // namespace TavoHost

@@ -1,4 +1,5 @@
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -281,6 +282,39 @@ TEST_F(RenderTest, AFailedSaveViewImageSaysWhyAndLeavesTheFolderAlone) {
     }
     EXPECT_EQ(ReadBytes(folder.Path() / "keep.png"), "old contents");
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"keep.png", "model.obj", "sub"}));
+}
+
+// A picture goes where a save would put a file: through a link, keeping the
+// mode of the file it replaces, and never over something that is no file.
+TEST_F(RenderTest, SaveViewImageReplacesFilesAsASaveDoes) {
+    ShowFromTheFront(kCubeObj);
+    fs::create_directory(folder.Path() / "real");
+    WriteBytes(folder.Path() / "real/view.png", "old contents");
+    fs::permissions(folder.Path() / "real/view.png", fs::perms(0640));
+    fs::create_symlink("real/view.png", folder.Path() / "link.png");
+    WriteBytes(folder.Path() / "private.png", "old contents");
+    fs::permissions(folder.Path() / "private.png", fs::perms(0600));
+    ASSERT_EQ(mkfifo((folder.Path() / "pipe.png").c_str(), 0600), 0);
+
+    std::wstring error;
+    for (const char* name : {"link.png", "private.png"}) {
+        EXPECT_TRUE(core.SaveViewImage(folder.Name(name), 8, 6, error)) << Narrow(error);
+    }
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder.Path() / "link.png")));
+    EXPECT_EQ(ReadPng(folder.Path() / "real/view.png").width, 8);
+    EXPECT_EQ(fs::status(folder.Path() / "real/view.png").permissions(), fs::perms(0640));
+    EXPECT_EQ(ReadPng(folder.Path() / "private.png").height, 6);
+    EXPECT_EQ(fs::status(folder.Path() / "private.png").permissions(), fs::perms(0600));
+
+    const int rendersBefore = Session().GetView3D()->RenderCount();
+    EXPECT_FALSE(core.SaveViewImage(folder.Name("pipe.png"), 8, 6, error));
+    EXPECT_EQ(error,
+              L"Cannot write \"" + folder.Name("pipe.png") + L"\": it is not a regular file.");
+    EXPECT_EQ(Session().GetView3D()->RenderCount(), rendersBefore) << "refused before rendering";
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(folder.Path() / "pipe.png")));
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"link.png", "model.obj", "pipe.png",
+                                                          "private.png", "real"}));
+    EXPECT_EQ(EntriesOf(folder.Path() / "real"), std::vector<std::string>{"view.png"});
 }
 
 }  // namespace
