@@ -21,6 +21,14 @@ class StubCoreAccess final : public TavoShell::CoreAccess {
         return false;
     }
     void FireRay(const ZELVizCore::Ray&) override {}
+    bool SaveViewImage(const std::wstring&, int, int, std::wstring& error) override {
+        error = L"no view to render";
+        return false;
+    }
+    bool PickAt(int, int, std::wstring& error) override {
+        error = L"no view to pick in";
+        return false;
+    }
 
   private:
     TavoHost::ViewSettings settings_;

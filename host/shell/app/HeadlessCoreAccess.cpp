@@ -14,4 +14,13 @@ void HeadlessCoreAccess::FireRay(const ZELVizCore::Ray& ray) {
     core_.FireRay(ray);
 }
 
+bool HeadlessCoreAccess::SaveViewImage(const std::wstring& fileName, int width, int height,
+                                       std::wstring& error) {
+    return core_.SaveViewImage(fileName, width, height, error);
+}
+
+bool HeadlessCoreAccess::PickAt(int x, int y, std::wstring& error) {
+    return core_.PickAt(x, y, error);
+}
+
 }  // namespace TavoShell

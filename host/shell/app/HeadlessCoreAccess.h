@@ -14,6 +14,10 @@ class HeadlessCoreAccess final : public CoreAccess {
     bool PressKey(const std::wstring& combination, std::wstring& error) override;
     void FireRay(const ZELVizCore::Ray& ray) override;
 
+    bool SaveViewImage(const std::wstring& fileName, int width, int height,
+                       std::wstring& error) override;
+    bool PickAt(int x, int y, std::wstring& error) override;
+
   private:
     TavoHost::HeadlessCore& core_;
 };

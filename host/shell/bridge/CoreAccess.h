@@ -16,6 +16,11 @@ class CoreAccess {
     virtual void SetTessellationParameters(double sag, double step, double maxAngle) = 0;
     virtual bool PressKey(const std::wstring& combination, std::wstring& error) = 0;
     virtual void FireRay(const ZELVizCore::Ray& ray) = 0;
+
+    // Pictures of the view and picks through its pixels.
+    virtual bool SaveViewImage(const std::wstring& fileName, int width, int height,
+                               std::wstring& error) = 0;
+    virtual bool PickAt(int x, int y, std::wstring& error) = 0;
 };
 
 }  // namespace TavoShell

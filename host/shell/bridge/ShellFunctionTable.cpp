@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bridge/HostFunctions.h"
+#include "bridge/PictureFunctions.h"
 #include "bridge/ViewFunctions.h"
 
 namespace TavoShell {
@@ -93,6 +94,19 @@ const std::vector<ShellFunction>& ShellFunctionTable() {
          "void",
          "Sets the renderer's tessellation parameters; an omitted one returns to its default.",
          &SetTessellationParameters},
+        // Pictures of the view and picks through its pixels.
+        {"View.saveImage",
+         {Parameter<Text>("path"), Parameter<double>("width"), Parameter<double>("height")},
+         "void",
+         "Renders the document through the camera at width x height pixels and writes the "
+         "picture as a PNG file.",
+         &SaveViewImage},
+        {"Host.pickAt",
+         {Parameter<double>("x"), Parameter<double>("y")},
+         "void",
+         "Fires a ray from the camera through pixel (x, y) of the last rendered picture, with "
+         "the distance to the first triangle it hits; App.getPickRayEvent hands it out once.",
+         &PickAt},
     };
     return functions;
 }

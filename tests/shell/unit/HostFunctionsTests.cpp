@@ -98,6 +98,30 @@ TEST_F(HostFunctionsTest, WrongCallsThrowAndChangeNothing) {
          L"number[]"},
         {L"Host.fireRay([1, 2, 3], [0, 0, 1])",
          L"TypeError: Host.fireRay: argument 3 (t) is missing; it must be a number"},
+        {L"View.saveImage(7, 10, 10)",
+         L"TypeError: View.saveImage: argument 1 (path) must be a string, got number"},
+        {L"View.saveImage('a.png', 10)",
+         L"TypeError: View.saveImage: argument 3 (height) is missing; it must be a number"},
+        {L"View.saveImage('a.png', '10', 10)",
+         L"TypeError: View.saveImage: argument 2 (width) must be a number, got string"},
+        {L"View.saveImage('a.png', 0, 10)",
+         L"RangeError: View.saveImage: width must be an integer from 1 to 4096"},
+        {L"View.saveImage('a.png', 10, 4097)",
+         L"RangeError: View.saveImage: height must be an integer from 1 to 4096"},
+        {L"View.saveImage('a.png', 10.5, 10)",
+         L"RangeError: View.saveImage: width must be an integer from 1 to 4096"},
+        {L"View.saveImage('a.png', NaN, 10)",
+         L"RangeError: View.saveImage: width must be an integer from 1 to 4096"},
+        {L"View.saveImage('a.png', 10, 10, 10)",
+         L"TypeError: View.saveImage: unexpected argument 4; the call is View.saveImage(path: "
+         L"string, width: number, height: number)"},
+        {L"Host.pickAt(1)",
+         L"TypeError: Host.pickAt: argument 2 (y) is missing; it must be a number"},
+        {L"Host.pickAt([1], 2)",
+         L"TypeError: Host.pickAt: argument 1 (x) must be a number, got number[]"},
+        {L"Host.pickAt(-1, 0)", L"RangeError: Host.pickAt: x must be an integer from 0 to 4095"},
+        {L"Host.pickAt(0, 0.5)", L"RangeError: Host.pickAt: y must be an integer from 0 to 4095"},
+        {L"Host.pickAt(1e10, 0)", L"RangeError: Host.pickAt: x must be an integer from 0 to 4095"},
     };
     for (const auto& [call, message] : cases) {
         EXPECT_EQ(ErrorOf(engine, call), message) << call;
@@ -110,6 +134,8 @@ TEST_F(HostFunctionsTest, WrongCallsThrowAndChangeNothing) {
     EXPECT_EQ(core.settings.rerenderCount, 0);
     EXPECT_EQ(core.tessellation[0], 0) << "no call reached the core";
     EXPECT_EQ(core.pressed, L"");
+    EXPECT_EQ(core.saved.fileName, L"");
+    EXPECT_EQ(core.picked, (std::pair{-1, -1}));
 }
 
 TEST_F(HostFunctionsTest, TessellationParametersLeftOutResetToTheirDefault) {
@@ -132,6 +158,20 @@ TEST_F(HostFunctionsTest, PressKeyReportsWhatTheCoreRefused) {
     EXPECT_EQ(Eval(engine, L"try { Host.pressKey('Ctrl-Q') } catch (e) { String(e) }"),
               L"Error: Host.pressKey: nothing bound");
     EXPECT_EQ(core.pressed, L"Ctrl-Q");
+}
+
+TEST_F(HostFunctionsTest, PictureAndPickCallsReachTheCoreAndReportItsRefusal) {
+    EXPECT_EQ(Eval(engine, L"View.saveImage('view.png', 4096, 1); Host.pickAt(4095, 0)"), L"");
+    EXPECT_EQ(core.saved.fileName, L"view.png");
+    EXPECT_EQ(core.saved.width, 4096);
+    EXPECT_EQ(core.saved.height, 1);
+    EXPECT_EQ(core.picked, (std::pair{4095, 0}));
+
+    core.refusal = L"the core's reason.";
+    EXPECT_EQ(ErrorOf(engine, L"View.saveImage('view.png', 2, 3)"),
+              L"Error: View.saveImage: the core's reason.");
+    EXPECT_EQ(ErrorOf(engine, L"Host.pickAt(5, 6)"), L"Error: Host.pickAt: the core's reason.");
+    EXPECT_EQ(core.picked, (std::pair{5, 6}));
 }
 
 TEST_F(HostFunctionsTest, ProgramFolderIsTheOneHandedOver) {

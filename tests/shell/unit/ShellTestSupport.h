@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "bridge/CoreAccess.h"
 #include "engine/DuktapeEngine.h"
@@ -24,11 +25,30 @@ class FakeCoreAccess final : public TavoShell::CoreAccess {
         return false;
     }
     void FireRay(const ZELVizCore::Ray& fired) override { ray = fired; }
+    bool SaveViewImage(const std::wstring& fileName, int width, int height,
+                       std::wstring& error) override {
+        saved = {fileName, width, height};
+        error = refusal;
+        return refusal.empty();
+    }
+    bool PickAt(int x, int y, std::wstring& error) override {
+        picked = {x, y};
+        error = refusal;
+        return refusal.empty();
+    }
 
     TavoHost::ViewSettings settings;
     double tessellation[3] = {0, 0, 0};
     std::wstring pressed;
     ZELVizCore::Ray ray;
+    struct SavedImage {
+        std::wstring fileName;
+        int width = 0;
+        int height = 0;
+    } saved;
+    std::pair<int, int> picked{-1, -1};
+    // What the picture and pick calls fail with; empty: they succeed.
+    std::wstring refusal;
 };
 
 // Evaluates `code` and gives the text the prompt would show, or the error
