@@ -1,12 +1,10 @@
-#include <png.h>
 #include <sys/stat.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <functional>
 
 #include "ControllerEventKinds.h"
 #include "CoreTestSupport.h"
+#include "PictureChecks.h"
 #include "RgbImage.h"
 #include "TextEncoding.h"
 
@@ -16,6 +14,10 @@ namespace {
 using TavoHost::Color;
 using TavoHost::HeadlessCamera;
 using TavoHost::RgbImage;
+using TavoTest::ColourNear;
+using TavoTest::IsColour;
+using TavoTest::ReadPng;
+using TavoTest::ShareOf;
 
 // A cube of side 2 around the origin.
 const char* const kCubeObj =
@@ -28,36 +30,6 @@ constexpr double kPi = 3.14159265358979323846;
 // The distance from which operation A shows the cube whole.
 double FittedDistance() {
     return std::sqrt(3.0) / std::sin(HeadlessCamera::kFieldOfViewDegrees * kPi / 360.0);
-}
-
-::testing::AssertionResult ColourNear(const RgbImage& image, int x, int y, const Color& expected,
-                                      int tolerance) {
-    const std::uint8_t* p = image.At(x, y);
-    const int channels[3] = {expected.red, expected.green, expected.blue};
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(p[i] - channels[i]) > tolerance) {
-            return ::testing::AssertionFailure()
-                   << "pixel (" << x << ", " << y << ") is " << int(p[0]) << ", " << int(p[1])
-                   << ", " << int(p[2]) << "; expected " << expected.red << ", " << expected.green
-                   << ", " << expected.blue;
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
-double ShareOf(const RgbImage& image, const std::function<bool(const std::uint8_t*)>& counts) {
-    int counted = 0;
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            counted += counts(image.At(x, y)) ? 1 : 0;
-        }
-    }
-    return static_cast<double>(counted) / (image.width * image.height);
-}
-
-bool IsColour(const std::uint8_t* p, const Color& c) {
-    return std::abs(p[0] - c.red) <= 2 && std::abs(p[1] - c.green) <= 2 &&
-           std::abs(p[2] - c.blue) <= 2;
 }
 
 class RenderTest : public CoreTest {
@@ -214,24 +186,6 @@ TEST_F(RenderTest, APickPastTheContentHitsNothingAndOneOutsideThePictureFails) {
         EXPECT_FALSE(Session().GetPickRay(ray, 0));
     }
     EXPECT_EQ(error, L"The pixel (5, -1) lies outside the picture of 40 x 30 pixels.");
-}
-
-// The size and pixels of a PNG file, read back with libpng.
-RgbImage ReadPng(const fs::path& path) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    RgbImage image;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) {
-        return image;
-    }
-    png.format = PNG_FORMAT_RGB;
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    image.pixels.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
-        return RgbImage();
-    }
-    return image;
 }
 
 TEST_F(RenderTest, SaveViewImageWritesThePictureAsAPngFile) {
