@@ -26,7 +26,8 @@ App.import(here + "/models/pyramid.obj");
 print("content types:", App.getContentType());
 
 step("Save to a temporary folder");
-var saved = Host.makeTemporaryFolder() + "/cube-and-pyramid.obj";
+var folder = Host.makeTemporaryFolder();
+var saved = folder + "/cube-and-pyramid.obj";
 App.save(saved);
 
 step("Undo and redo");
@@ -42,6 +43,15 @@ App.clearDocument();
 print("after clearing:", App.getContentType());
 App.open(saved);
 print("reopened:", App.getContentType());
+
+step("A thumbnail of the reopened model");
+// Opening fitted both shapes in the view; the picture shows them as the
+// camera sees them. scripts/make-readme-image.sh names another folder in
+// thumbnailFolder, to keep the picture for the README.
+var thumbnail = {name: "tour-thumbnail.png", width: 320, height: 160};
+var thumbnailFolder = /** @type {any} */ (this).thumbnailFolder || folder;
+View.saveImage(thumbnailFolder + "/" + thumbnail.name, thumbnail.width, thumbnail.height);
+print(thumbnail.name + ":", thumbnail.width, "x", thumbnail.height, "pixels");
 
 step("Extensions and help");
 print(App.addExtension(["Tour", "wave"], ["string who"], "waves at someone"));
@@ -79,6 +89,9 @@ step("A ray fired and read");
 print("before any ray:", JSON.stringify(App.getPickRayEvent()));
 Host.fireRay([0.5, 0.5, 5], [0, 0, -1], 4.5);
 print("the ray:", JSON.stringify(App.getPickRayEvent()));
+// A pixel of the thumbnail where the cube is: the ray hits its front face.
+Host.pickAt(110, 80);
+print("picked at (110, 80), hit at distance", App.getPickRayEvent()[6].toFixed(2));
 
 step("The documentation colour scheme");
 Docs.setColorScheme("gold", true);
