@@ -156,6 +156,17 @@ attempt('file name NaN', function () { App.open(NaN); });
 attempt('key NaN', function () { App.setHotkey(Infinity, NaN); });
 done();
 )js"},
+        {"PicturesAndPicksGivenOddValues", R"js(
+attempt('picture of NaN by infinity', function () { View.saveImage('p.png', NaN, Infinity); });
+attempt('picture up to the NUL', function () { View.saveImage('p.png\u0000.txt', 8, 8); });
+attempt('picture under a lone surrogate name', function () { View.saveImage('\uD800p.png', 8, 8); });
+attempt('picture over a folder', function () { View.saveImage('.', 8, 8); });
+attempt('pick of NaN', function () { Host.pickAt(NaN, -Infinity); });
+attempt('pick outside the picture', function () { Host.pickAt(4095, 4095); });
+attempt('pick of the last pixel', function () { Host.pickAt(7, 7); });
+attempt('read that ray', function () { print(JSON.stringify(App.getPickRayEvent())); });
+done();
+)js"},
         {"TenMegabyteStrings", R"js(
 var big = 'x'.repeat(10 * 1024 * 1024);
 attempt('open', function () { App.open(big); });
