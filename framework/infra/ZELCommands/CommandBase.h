@@ -22,8 +22,6 @@ class ZEL_API ArgumentList {
     ArgumentList() = default;
     void AddArgument(const std::string& name) { names_.push_back(name); }
     void AddArgument(std::string&& name) { names_.push_back(std::move(name)); }
-    // Room for `count` names, so that a list of known length grows once.
-    void Reserve(std::size_t count) { names_.reserve(count); }
     const std::vector<std::string>& GetArguments() const { return names_; }
 
   private:
