@@ -46,9 +46,7 @@ void AppImportLumora::RunImpl() {
             "There is no existing content/document to import this file into. Use 'App.open' or "
             "'File > Open' to load your file.");
     }
-    // The core takes the name as far as its first NUL.
-    RunContentLoad(kImportSettings, session, std::wstring(filename.c_str()), *this, *this,
-                   controllerEventSeen);
+    RunContentLoad(kImportSettings, session, filename, *this, *this, controllerEventSeen);
 }
 
 }  // namespace Tavo::AppScriptCommands

@@ -48,9 +48,7 @@ void AppOpenLumora::OnControllerEvent(TavoCore::ControllerEvent* event) {
 
 void AppOpenLumora::RunImpl() {
     TavoCore::ASession& session = *TavoCore::SessionMgr::Instance().GetActiveSession();
-    // The core takes the name as far as its first NUL.
-    RunContentLoad(kOpenSettings, session, std::wstring(filename.c_str()), *this, *this,
-                   controllerEventSeen);
+    RunContentLoad(kOpenSettings, session, filename, *this, *this, controllerEventSeen);
 }
 
 }  // namespace Tavo::AppScriptCommands

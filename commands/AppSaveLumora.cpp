@@ -19,8 +19,7 @@ AppSaveLumora::~AppSaveLumora() = default;
 void AppSaveLumora::RunImpl() {
     TavoCore::ASession& session = *TavoCore::SessionMgr::Instance().GetActiveSession();
     std::wstring error;
-    // The core takes the name as far as its first NUL.
-    if (!session.SaveFile(std::wstring(filename.c_str()), error)) {
+    if (!session.SaveFile(filename, error)) {
         throw std::runtime_error("\"App.save\" has failed :\n" + NarrowToLowBytes(error));
     }
     PrintMessage(L"Saved!");

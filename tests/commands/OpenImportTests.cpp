@@ -264,10 +264,18 @@ TEST_P(LoadCommandTest, ErrorTextKeepsTheLowByteOfEachCodeUnit) {
     EXPECT_EQ(RunExpectingError(*command), load().failurePrefix + "xA\xAC\xE9=\n");
 }
 
-TEST_P(LoadCommandTest, FileNameEndsAtItsFirstNul) {
+// A NUL inside the name goes to the core with the rest of the name, and the
+// core's refusal comes back as the command's failure.
+TEST_P(LoadCommandTest, FileNameWithANulReachesTheCoreWhole) {
+    core.answers.loadResult = false;
+    core.answers.loadError = L"The file name contains a NUL character, so it names no file.";
     TavoTest::SetInput(*command, "filename", TavoTest::Str(std::wstring(L"scene.lum\0old", 13)));
-    command->Run();
-    EXPECT_EQ(core.Journal().at(load().before.size() + 3), load().loadEntry);
+    EXPECT_EQ(RunExpectingError(*command),
+              load().failurePrefix +
+                  "The file name contains a NUL character, so it names no file.");
+    std::string entry = load().loadEntry;
+    entry.insert(entry.find(", open="), std::string("\0old", 4));
+    EXPECT_EQ(core.Journal().at(load().before.size() + 3), entry);
 }
 
 TEST_P(LoadCommandTest, MissingSessionPartsSkipTheirStepsAndTheLoadStillSucceeds) {

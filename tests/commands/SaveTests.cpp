@@ -51,13 +51,15 @@ TEST(SaveTest, FailureRaisesThePrefixFollowedDirectlyByTheCoreText) {
     }
 }
 
-TEST(SaveTest, FileNameEndsAtItsFirstNulAndAnEmptyNameIsPassedOn) {
+// Every name goes to the core whole, a NUL inside and an empty name too; the
+// core decides what it can save to.
+TEST(SaveTest, FileNameReachesTheCoreWhole) {
     struct Case {
         std::wstring filename;
         std::string entry;
     };
     const Case cases[] = {
-        {std::wstring(L"out.lum\0tail", 12), "SaveFile(out.lum)"},
+        {std::wstring(L"out.lum\0tail", 12), std::string("SaveFile(out.lum\0tail)", 22)},
         {L"", "SaveFile()"},
     };
     for (const Case& c : cases) {
