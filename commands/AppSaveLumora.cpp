@@ -20,7 +20,7 @@ void AppSaveLumora::RunImpl() {
     TavoCore::ASession& session = *TavoCore::SessionMgr::Instance().GetActiveSession();
     std::wstring error;
     if (!session.SaveFile(filename, error)) {
-        throw std::runtime_error("\"App.save\" has failed :\n" + NarrowToLowBytes(error));
+        throw std::runtime_error("\"App.save\" has failed :\n" + NarrowToLatin1(error));
     }
     PrintMessage(L"Saved!");
 }

@@ -256,12 +256,14 @@ TEST_P(LoadCommandTest, LoadThatLeavesNoContentCountsAsFailed) {
     EXPECT_EQ(core.Journal(), Joined({Start(), ContentCheck(), {"RemoveListener"}}));
 }
 
-TEST_P(LoadCommandTest, ErrorTextKeepsTheLowByteOfEachCodeUnit) {
+TEST_P(LoadCommandTest, ErrorTextKeepsLatin1AndMarksWiderUnits) {
     core.answers.loadResult = false;
-    // U+0141, U+20AC, U+00E9 and a surrogate pair whose units end in 0x3D and 0x0A.
+    // U+0100 (whose low byte is a NUL), U+20AC, U+00E9 and a surrogate pair
+    // whose low unit ends in 0x0A (a line feed).
     core.answers.loadError = {
-        L'x', wchar_t(0x0141), wchar_t(0x20AC), wchar_t(0x00E9), wchar_t(0xD83D), wchar_t(0xDE0A)};
-    EXPECT_EQ(RunExpectingError(*command), load().failurePrefix + "xA\xAC\xE9=\n");
+        L'x', wchar_t(0x0100), wchar_t(0x20AC), wchar_t(0x00E9), wchar_t(0xD83D), wchar_t(0xDE0A),
+        L'y'};
+    EXPECT_EQ(RunExpectingError(*command), load().failurePrefix + "x??\xE9??y");
 }
 
 // A NUL inside the name goes to the core with the rest of the name, and the
@@ -270,9 +272,9 @@ TEST_P(LoadCommandTest, FileNameWithANulReachesTheCoreWhole) {
     core.answers.loadResult = false;
     core.answers.loadError = L"The file name contains a NUL character, so it names no file.";
     TavoTest::SetInput(*command, "filename", TavoTest::Str(std::wstring(L"scene.lum\0old", 13)));
-    EXPECT_EQ(RunExpectingError(*command),
-              load().failurePrefix +
-                  "The file name contains a NUL character, so it names no file.");
+    EXPECT_EQ(
+        RunExpectingError(*command),
+        load().failurePrefix + "The file name contains a NUL character, so it names no file.");
     std::string entry = load().loadEntry;
     entry.insert(entry.find(", open="), std::string("\0old", 4));
     EXPECT_EQ(core.Journal().at(load().before.size() + 3), entry);

@@ -32,7 +32,7 @@ TEST(SaveTest, FailureRaisesThePrefixFollowedDirectlyByTheCoreText) {
         {L"", "\"App.save\" has failed :\n"},
         {L"disk full", "\"App.save\" has failed :\ndisk full"},
         {L"line one\nline two\n", "\"App.save\" has failed :\nline one\nline two\n"},
-        {{L'd', wchar_t(0x0144), wchar_t(0x00FF)}, "\"App.save\" has failed :\ndD\xFF"},
+        {{L'd', wchar_t(0x0144), wchar_t(0x00FF)}, "\"App.save\" has failed :\nd?\xFF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
