@@ -119,14 +119,26 @@ void MakeRoomForInputs(std::vector<PropertyBase>& properties) {
     }
 }
 
+// Two properties of one name would make the name mean whichever is found
+// first; the declaration is refused instead.
+void RefuseSecondOfTheSameName(const ReflectionInfo& info, const PropertyBase& property) {
+    const PropertyImplBase* impl = property.GetImplPointer();
+    if (impl != nullptr && info.FindProperty(impl->GetName()) != nullptr) {
+        throw std::logic_error("command \"" + info.GetName() + "\" declares the property \"" +
+                               impl->GetName() + "\" twice");
+    }
+}
+
 }  // namespace
 
 void CommandBase::Register(const PropertyBase& property) {
+    RefuseSecondOfTheSameName(reflection_, property);
     MakeRoomForInputs(reflection_.properties_);
     reflection_.properties_.push_back(property);
 }
 
 void CommandBase::Register(PropertyBase&& property) {
+    RefuseSecondOfTheSameName(reflection_, property);
     MakeRoomForInputs(reflection_.properties_);
     reflection_.properties_.push_back(std::move(property));
 }
