@@ -48,7 +48,5 @@ private:
     std::variant<UndefinedTag, NullTag, bool, double, std::wstring, Array> value_;
 };
 
-// Readable name of a kind, for messages.
-ZEL_API const char* KindName(WeakValue::Kind kind);
 
 }  // namespace ZELCommandsNamespace
