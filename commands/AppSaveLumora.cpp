@@ -10,7 +10,7 @@ namespace Tavo::AppScriptCommands {
 
 AppSaveLumora::AppSaveLumora() {
     RegisterCommandInfo("Save", L"Saves the current document to the specified filename.");
-    DeclareInputProperty<&AppSaveLumora::filename>(this, "filename", L"The filename to save to");
+    DeclareInputProperty<&AppSaveLumora::fileName_>(this, "filename", L"The filename to save to");
     DeclareArguments(this, {"filename"});
 }
 
@@ -19,7 +19,7 @@ AppSaveLumora::~AppSaveLumora() = default;
 void AppSaveLumora::RunImpl() {
     TavoCore::ASession& session = *TavoCore::SessionMgr::Instance().GetActiveSession();
     std::wstring error;
-    if (!session.SaveFile(filename, error)) {
+    if (!session.SaveFile(fileName_, error)) {
         throw std::runtime_error("\"App.save\" has failed :\n" + NarrowToLatin1(error));
     }
     PrintMessage(L"Saved!");
