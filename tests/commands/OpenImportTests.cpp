@@ -18,28 +18,11 @@ namespace {
 using Journal = std::vector<std::string>;
 using Tavo::AppScriptCommands::AppImportLumora;
 using Tavo::AppScriptCommands::AppOpenLumora;
+using TavoTest::Joined;
+using TavoTest::Make;
 using TavoTest::RecordingCore;
+using TavoTest::RunExpectingError;
 using ZELCommandsNamespace::CommandBase;
-
-Journal Joined(std::initializer_list<Journal> parts) {
-    Journal all;
-    for (const Journal& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
-
-// Runs the command and hands back the text of the std::runtime_error it
-// raised; fails the test when it raised none.
-std::string RunExpectingError(CommandBase& command) {
-    try {
-        command.Run();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    ADD_FAILURE() << "no std::runtime_error";
-    return {};
-}
 
 // What tells the two load commands apart in their journals and texts.
 struct LoadCommand {
@@ -57,11 +40,6 @@ struct LoadCommand {
 // Names the case in failure reports instead of dumping its bytes.
 void PrintTo(const LoadCommand& load, std::ostream* out) {
     *out << load.label;
-}
-
-template <class C>
-std::shared_ptr<CommandBase> Make() {
-    return std::make_shared<C>();
 }
 
 const LoadCommand kOpen{

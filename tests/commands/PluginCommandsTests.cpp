@@ -113,12 +113,7 @@ TEST(LoadPluginTest, ReportsTheCoresAnswer) {
             command.Run();
             EXPECT_EQ(ResultOf(command).AsString(), L"Plug-in Loaded!");
         } else {
-            try {
-                command.Run();
-                ADD_FAILURE() << "no error";
-            } catch (const std::runtime_error& error) {
-                EXPECT_STREQ(error.what(), "Plug-in could not be loaded!");
-            }
+            EXPECT_EQ(RunExpectingError(command), "Plug-in could not be loaded!");
             EXPECT_EQ(ResultOf(command).AsString(), L"");
         }
         EXPECT_EQ(core.Journal(), Journal{c.journaled});
@@ -132,12 +127,7 @@ TEST(LoadPluginTest, NameWithANulInsideLoadsNothing) {
     core.answers.loadPluginResult = true;
     LoadPlugin command;
     SetInput(command, "filename", Str(std::wstring(L"mesh.so\0.txt", 12)));
-    try {
-        command.Run();
-        ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "Plug-in could not be loaded!");
-    }
+    EXPECT_EQ(RunExpectingError(command), "Plug-in could not be loaded!");
     EXPECT_EQ(ResultOf(command).AsString(), L"");
     EXPECT_EQ(core.Journal(), Journal{});
 }

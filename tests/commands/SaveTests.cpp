@@ -41,12 +41,7 @@ TEST(SaveTest, FailureRaisesThePrefixFollowedDirectlyByTheCoreText) {
         core.answers.saveError = c.coreText;
         AppSaveLumora command;
         TavoTest::SetInput(command, "filename", TavoTest::Str(L"out.lum"));
-        try {
-            command.Run();
-            ADD_FAILURE() << "no error";
-        } catch (const std::runtime_error& error) {
-            EXPECT_EQ(error.what(), c.expected);
-        }
+        EXPECT_EQ(TavoTest::RunExpectingError(command), c.expected);
         EXPECT_EQ(core.Journal(), (Journal{"GetActiveSession", "SaveFile(out.lum)"}));
     }
 }
@@ -78,12 +73,8 @@ TEST(SaveTest, CoreErrorsPassOnUnchanged) {
         RecordingCore core;
         core.FailAt(operation);
         AppSaveLumora command;
-        try {
-            command.Run();
-            ADD_FAILURE() << "no error";
-        } catch (const std::runtime_error& error) {
-            EXPECT_EQ(error.what(), RecordingCore::InjectedErrorText(core.Journal().size() - 1));
-        }
+        const std::string error = TavoTest::RunExpectingError(command);
+        EXPECT_EQ(error, RecordingCore::InjectedErrorText(core.Journal().size() - 1));
     }
 }
 

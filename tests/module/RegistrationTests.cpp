@@ -139,10 +139,6 @@ class TextCommand : public Tavo::AppScriptCommands::AppCommandBase {
     void RunImpl() override {}
 };
 
-std::shared_ptr<CommandBase> MakeTextCommand() {
-    return std::make_shared<TextCommand<false>>();
-}
-
 std::string LogicErrorOf(const std::function<void()>& call) {
     try {
         call();
@@ -158,14 +154,16 @@ TEST(RegistrationTest, ContradictoryDeclarationsAreRefusedNamingCommandAndProper
 
     ZELStrongModule module = MakeModule(nullptr);
     const TextCommand<false> listsAnUndeclared({"text", "txet"});
-    EXPECT_EQ(LogicErrorOf([&] { module.Register(listsAnUndeclared, &MakeTextCommand); }),
+    EXPECT_EQ(LogicErrorOf(
+                  [&] { module.Register(listsAnUndeclared, &TavoTest::Make<TextCommand<false>>); }),
               "command \"Texts\" lists the argument \"txet\", which names no declared property");
     EXPECT_TRUE(module.GetCommands().empty());
 
     const TextCommand<false> prototype;
-    module.Register(prototype, &MakeTextCommand);
-    EXPECT_EQ(LogicErrorOf([&] { module.Register(prototype, &MakeTextCommand); }),
-              "command \"Texts\" is registered twice");
+    module.Register(prototype, &TavoTest::Make<TextCommand<false>>);
+    EXPECT_EQ(
+        LogicErrorOf([&] { module.Register(prototype, &TavoTest::Make<TextCommand<false>>); }),
+        "command \"Texts\" is registered twice");
     EXPECT_EQ(Entries(module), (std::vector<std::string>{"Texts"}));
 }
 
