@@ -25,6 +25,29 @@ IMessageSink* InstallMessageSink(IMessageSink* sink) {
     return previous;
 }
 
+namespace {
+
+// Commands list a handful of arguments; one block holds them all, so that a
+// list built name by name grows once.
+void MakeRoomForArguments(std::vector<std::string>& names) {
+    constexpr std::size_t kTypicalArgumentCount = 4;
+    if (names.empty()) {
+        names.reserve(kTypicalArgumentCount);
+    }
+}
+
+}  // namespace
+
+void ArgumentList::AddArgument(const std::string& name) {
+    MakeRoomForArguments(names_);
+    names_.push_back(name);
+}
+
+void ArgumentList::AddArgument(std::string&& name) {
+    MakeRoomForArguments(names_);
+    names_.push_back(std::move(name));
+}
+
 void ReflectionInfo::RegisterReturnValue(const PropertyBase& property) {
     returnValue_ = property;
 }
