@@ -48,6 +48,17 @@ function attempt(label, operation) {
         text.substring(0, 120).replace(/\n/g, ' | '));
   return false;
 }
+// Requires that `operation` fails with exactly the error text `expected`.
+function refused(label, operation, expected) {
+  try {
+    operation();
+  } catch (e) {
+    if (e.message !== expected) throw new Error(label + ': refused with ' + describe(e));
+    print(label + ': refused');
+    return;
+  }
+  throw new Error(label + ': was not refused');
+}
 function contentType() {
   return typeof App.getContentType === 'function' ? App.getContentType() : '(not registered)';
 }
@@ -170,11 +181,15 @@ attempt('key press', function () { Host.pressKey(big); });
 done();
 )js"},
         {"NulInsideFileNames", R"js(
-keepsDocument('open up to the NUL', function () { App.open('model.obj\u0000ignored'); });
-keepsDocument('import up to the NUL', function () { App.import('model.obj\u0000.txt'); });
-attempt('save up to the NUL', function () { App.save('saved.obj\u0000.txt'); });
-attempt('script up to the NUL', function () { App.loadScript('file.txt\u0000.js'); });
-attempt('plug-in up to the NUL', function () { App.loadPlugin('notalib.so\u0000.so'); });
+keepsDocument('open a name with a NUL', function () { App.open('model.obj\u0000ignored'); });
+keepsDocument('import a name with a NUL', function () { App.import('model.obj\u0000.txt'); });
+attempt('open a model to save', function () { App.open('model.obj'); });
+// Cut at the NUL, this name would overwrite existing.obj.
+refused('save over a file through a NUL', function () { App.save('existing.obj\u0000.backup'); },
+        '"App.save" has failed :\nThe file name contains a NUL character, so it names no file.');
+attempt('script with a NUL', function () { App.loadScript('file.txt\u0000.js'); });
+refused('plug-in through a NUL', function () { App.loadPlugin('notalib.so\u0000.so'); },
+        'Plug-in could not be loaded!');
 attempt('only a NUL', function () { App.open('\u0000'); });
 done();
 )js"},
