@@ -7,6 +7,7 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -73,7 +74,30 @@ struct HostileCase {
     std::vector<std::string> options = {};
     // The script's own file name; it need not be valid UTF-8.
     std::string scriptFile = "case.js";
+    // Operations whose line on standard output, which starts with the
+    // label that `attempt` gave it, must contain the text.
+    std::vector<std::pair<std::string, std::string>> printed = {};
+    // What the run may cost at most; 0 leaves it unchecked.
+    double maxSeconds = 0;
+    double maxMegabytes = 0;
 };
+
+// Whether a line of `out` starts with `label` and a colon and contains `text`.
+bool PrintedLine(const std::string& out, const std::string& label, const std::string& text) {
+    std::size_t start = 0;
+    while (start < out.size()) {
+        std::size_t end = out.find('\n', start);
+        if (end == std::string::npos) {
+            end = out.size();
+        }
+        const std::string line = out.substr(start, end - start);
+        if (line.rfind(label + ": ", 0) == 0 && line.find(text) != std::string::npos) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
 
 std::ostream& operator<<(std::ostream& out, const HostileCase& c) {
     return out << c.name;
@@ -158,6 +182,70 @@ attempt('a million name parts', function () { App.addExtension(million, ['x'], '
 attempt('find among them', function () { App.findExtensions('App.mil'); });
 done();
 )js"},
+        {"ArraysThatClaimLengthsTheyDoNotHold",
+         R"js(
+var claimed = []; claimed.length = 67108864;
+var longest = []; longest.length = 4294967295;
+attempt('open a claimed length', function () { App.open(claimed); });
+attempt('open the longest length', function () { App.open(longest); });
+attempt('name of the longest length', function () { App.addExtension(longest, ['a'], 'd'); });
+attempt('arguments of a claimed length', function () {
+  App.addExtension(['App', 'claimed'], claimed, 'd'); });
+attempt('ray from the longest length', function () { Host.fireRay(longest, [0, 0, 1], 1); });
+attempt('ray of four numbers', function () { Host.fireRay([1, 2, 3, 4], [0, 0, 1], 1); });
+var sparse = []; sparse[65535] = 'x';
+attempt('sparse arguments', function () { App.addExtension(['App', 'sparse'], sparse, 'd'); });
+var big = 'x'.repeat(10 * 1024 * 1024);
+attempt('one text in every element', function () {
+  App.addExtension(['App', 'big'], [big, big, big], 'd'); });
+done();
+)js",
+         Expect::Works,
+         "",
+         {},
+         "case.js",
+         {{"open a claimed length",
+           "TypeError: App.open: argument 1 (filename) must be a string, got array"},
+          {"open the longest length",
+           "TypeError: App.open: argument 1 (filename) must be a string, got array"},
+          {"name of the longest length",
+           "RangeError: App.addExtension: argument 1 (name) has 4294967295 elements, more than "
+           "the limit of 65536"},
+          {"arguments of a claimed length",
+           "RangeError: App.addExtension: argument 2 (arguments) has 67108864 elements, more "
+           "than the limit of 65536"},
+          {"ray from the longest length",
+           "RangeError: Host.fireRay: argument 1 (origin) has 4294967295 elements, more than the "
+           "limit of 3"},
+          {"ray of four numbers",
+           "RangeError: Host.fireRay: argument 1 (origin) has 4 elements, more than the limit of "
+           "3"},
+          {"sparse arguments",
+           "TypeError: App.addExtension: argument 2 (arguments) must be an array of strings, got "
+           "mixed array"},
+          {"one text in every element",
+           "RangeError: App.addExtension: argument 2 (arguments) has more characters in all than "
+           "the limit of 16777216"}},
+         5,
+         256},
+        {"ArrayElementsReadPastTheTimeLimit",
+         R"js(
+var slow = [];
+for (var i = 0; i < 65536; i++) {
+  Object.defineProperty(slow, i, { get: function () {
+    for (var k = 0; k < 100000; k++) {}
+    return 'x';
+  } });
+}
+App.addExtension(['App', 'slow'], slow, 'd');
+)js",
+         Expect::ScriptError,
+         "time limit",
+         {"--timeout", "1"},
+         "case.js",
+         {},
+         5,
+         256},
         {"ObjectsWhoseToStringOrGettersThrow", R"js(
 var refusing = { toString: function () { throw new Error('toString refused'); } };
 keepsDocument('file name that refuses', function () { App.open(refusing); });
@@ -298,7 +386,8 @@ TEST_P(HostileInputTest, WorksOrFailsClearlyAndHarmsNothing) {
     ++casesTried;
     const std::string report = "status " + std::to_string(run.status) + ", signal " +
                                std::to_string(run.signal) + ", " + std::to_string(run.seconds) +
-                               " s\n--- stdout (end)\n" +
+                               " s, " + std::to_string(run.peakMegabytes) +
+                               " MB\n--- stdout (end)\n" +
                                run.out.substr(run.out.size() > 3000 ? run.out.size() - 3000 : 0) +
                                "\n--- stderr\n" + run.err.substr(0, 3000);
 
@@ -317,6 +406,15 @@ TEST_P(HostileInputTest, WorksOrFailsClearlyAndHarmsNothing) {
         EXPECT_EQ(run.status, 1) << report;
         EXPECT_NE(run.err.find(c.text), std::string::npos) << report;
         EXPECT_LT(run.seconds, 30) << "the time limit did not stop the script in time";
+    }
+    for (const auto& [label, text] : c.printed) {
+        EXPECT_TRUE(PrintedLine(run.out, label, text)) << label << ": " << text << "\n" << report;
+    }
+    if (c.maxSeconds > 0) {
+        EXPECT_LT(run.seconds, c.maxSeconds) << report;
+    }
+    if (c.maxMegabytes > 0) {
+        EXPECT_LT(run.peakMegabytes, c.maxMegabytes) << report;
     }
 
     EXPECT_EQ(ReadFile(folder / "existing.obj"), existingBefore) << "an existing file changed";

@@ -12,6 +12,7 @@ struct ProcessResult {
     int signal = 0;         // the signal that ended it, when it did not exit
     bool timedOut = false;  // killed after the time limit
     double seconds = 0;
+    double peakMegabytes = 0;  // the most memory it held at once (resident set)
     std::string out;
     std::string err;
 };
