@@ -178,8 +178,8 @@ TEST_F(CommandFunctionsTest, ArraysOverTheirLimitAreRangeErrorsAndNoElementIsRea
     }
     EXPECT_EQ(Eval(engine, L"reads"), L"0");
     EXPECT_EQ(Eval(engine,
-                   L"var big = 'x'.repeat(16777216);"
-                   L"try { App.allTypes(true, 'x', [big, 'y']) } catch (e) { String(e) }"),
+                   L"try { App.allTypes(true, 'x', ['x'.repeat(16777217)]) }"
+                   L"catch (e) { String(e) }"),
               L"RangeError: App.allTypes: argument 3 (texts) has more characters in all than the "
               L"limit of 16777216");
     EXPECT_EQ(afterCalls, 0) << "no command ran";
