@@ -8,6 +8,7 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -101,6 +102,9 @@ struct HostileCase {
     const char* otherText = "";  // the ScriptError text of WorksOrScriptError
     // Runs only when TAVO_HOSTILE_HEAVY is set, as the reliability run does.
     bool heavy = false;
+    // Operations whose line on standard output, which starts with the
+    // label that `attempt` gave it, must contain the text.
+    std::vector<std::pair<std::string, std::string>> printed = {};
 };
 
 std::string ReadFile(const fs::path& path) {
@@ -147,6 +151,23 @@ void ListInvalidModels(const fs::path& folder) {
 void CopyOddPlugins(const fs::path& folder) {
     fs::copy_file(TAVO_THROWING_ENTRY_PLUGIN_PATH, folder / "throwing.so");
     fs::copy_file(TAVO_ODD_TEXTS_PLUGIN_PATH, folder / "odd.so");
+}
+
+// Whether a line of `out` starts with `label` and a colon and contains `text`.
+bool PrintedLine(const std::string& out, const std::string& label, const std::string& text) {
+    std::size_t start = 0;
+    while (start < out.size()) {
+        std::size_t end = out.find('\n', start);
+        if (end == std::string::npos) {
+            end = out.size();
+        }
+        const std::string line = out.substr(start, end - start);
+        if (line.rfind(label + ": ", 0) == 0 && line.find(text) != std::string::npos) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
 }
 
 std::ostream& operator<<(std::ostream& out, const HostileCase& c) {
@@ -236,6 +257,75 @@ attempt('a million name parts', function () { App.addExtension(million, ['x'], '
 attempt('find among them', function () { App.findExtensions('App.mil'); });
 done();
 )js"},
+        {"ArraysThatClaimLengthsTheyDoNotHold",
+         R"js(
+var claimed = []; claimed.length = 67108864;
+var longest = []; longest.length = 4294967295;
+attempt('open a claimed length', function () { App.open(claimed); });
+attempt('open the longest length', function () { App.open(longest); });
+attempt('name of the longest length', function () { App.addExtension(longest, ['a'], 'd'); });
+attempt('arguments of a claimed length', function () {
+  App.addExtension(['App', 'claimed'], claimed, 'd'); });
+attempt('ray from the longest length', function () { Host.fireRay(longest, [0, 0, 1], 1); });
+attempt('ray of four numbers', function () { Host.fireRay([1, 2, 3, 4], [0, 0, 1], 1); });
+var sparse = []; sparse[65535] = 'x';
+attempt('sparse arguments', function () { App.addExtension(['App', 'sparse'], sparse, 'd'); });
+var big = 'x'.repeat(10 * 1024 * 1024);
+attempt('one text in every element', function () {
+  App.addExtension(['App', 'big'], [big, big, big], 'd'); });
+done();
+)js",
+         Expect::Works,
+         "",
+         {},
+         "case.js",
+         nullptr,
+         "",
+         5,
+         256,
+         "",
+         false,
+         {{"open a claimed length",
+           "TypeError: App.open: argument 1 (filename) must be a string, got array"},
+          {"open the longest length",
+           "TypeError: App.open: argument 1 (filename) must be a string, got array"},
+          {"name of the longest length",
+           "RangeError: App.addExtension: argument 1 (name) has 4294967295 elements, more than "
+           "the limit of 65536"},
+          {"arguments of a claimed length",
+           "RangeError: App.addExtension: argument 2 (arguments) has 67108864 elements, more "
+           "than the limit of 65536"},
+          {"ray from the longest length",
+           "RangeError: Host.fireRay: argument 1 (origin) has 4294967295 elements, more than the "
+           "limit of 3"},
+          {"ray of four numbers",
+           "RangeError: Host.fireRay: argument 1 (origin) has 4 elements, more than the limit of "
+           "3"},
+          {"sparse arguments",
+           "TypeError: App.addExtension: argument 2 (arguments) must be an array of strings, got "
+           "mixed array"},
+          {"one text in every element",
+           "RangeError: App.addExtension: argument 2 (arguments) has more characters in all than "
+           "the limit of 16777216"}}},
+        {"ArrayElementsReadPastTheTimeLimit",
+         R"js(
+var slow = [];
+for (var i = 0; i < 65536; i++) {
+  Object.defineProperty(slow, i, { get: function () {
+    for (var k = 0; k < 100000; k++) {}
+    return 'x';
+  } });
+}
+App.addExtension(['App', 'slow'], slow, 'd');
+)js",
+         Expect::ScriptError,
+         "time limit",
+         {"--timeout", "1"},
+         "case.js",
+         nullptr,
+         "",
+         5,
+         256},
         {"ObjectsWhoseToStringOrGettersThrow", R"js(
 var refusing = { toString: function () { throw new Error('toString refused'); } };
 keepsDocument('file name that refuses', function () { App.open(refusing); });
@@ -559,6 +649,9 @@ TEST_P(HostileInputTest, WorksOrFailsClearlyAndHarmsNothing) {
         EXPECT_EQ(run.status, 1) << report;
         EXPECT_NE(run.err.find(text), std::string::npos) << report;
         EXPECT_LT(run.seconds, 30) << "the time limit did not stop the script in time";
+    }
+    for (const auto& [label, text] : c.printed) {
+        EXPECT_TRUE(PrintedLine(run.out, label, text)) << label << ": " << text << "\n" << report;
     }
     if (c.seconds > 0) {
         EXPECT_LT(run.seconds, c.seconds) << report;
