@@ -26,15 +26,15 @@ constexpr ContentLoadSettings kImportSettings{
 
 AppImportLumora::AppImportLumora() {
     RegisterCommandInfo("Import", L"Imports the specified file into the existing document.");
-    DeclareInputProperty<&AppImportLumora::filename>(this, "filename",
-                                                     L"The name of the file to import.");
+    DeclareInputProperty<&AppImportLumora::fileName_>(this, "filename",
+                                                      L"The name of the file to import.");
     DeclareArguments(this, {"filename"});
 }
 
 AppImportLumora::~AppImportLumora() = default;
 
 void AppImportLumora::OnControllerEvent(TavoCore::ControllerEvent* event) {
-    NoteControllerEvent(event, controllerEventSeen);
+    NoteControllerEvent(event, controllerEventSeen_);
 }
 
 void AppImportLumora::RunImpl() {
@@ -46,9 +46,7 @@ void AppImportLumora::RunImpl() {
             "There is no existing content/document to import this file into. Use 'App.open' or "
             "'File > Open' to load your file.");
     }
-    // The core takes the name as far as its first NUL.
-    RunContentLoad(kImportSettings, session, std::wstring(filename.c_str()), *this, *this,
-                   controllerEventSeen);
+    RunContentLoad(kImportSettings, session, fileName_, *this, *this, controllerEventSeen_);
 }
 
 }  // namespace Tavo::AppScriptCommands

@@ -23,8 +23,8 @@ class AppImportLumora : public AppCommandBase, public TavoCore::IControllerListe
     void RunImpl() override;
 
   private:
-    std::wstring filename;
-    bool controllerEventSeen = false;
+    std::wstring fileName_;
+    bool controllerEventSeen_ = false;
 };
 
 }  // namespace Tavo::AppScriptCommands

@@ -35,22 +35,20 @@ constexpr ContentLoadSettings kOpenSettings{
 
 AppOpenLumora::AppOpenLumora() {
     RegisterCommandInfo("Open", L"Opens the specified file in Lumora.");
-    DeclareInputProperty<&AppOpenLumora::filename>(this, "filename",
-                                                   L"The name of the file to open.");
+    DeclareInputProperty<&AppOpenLumora::fileName_>(this, "filename",
+                                                    L"The name of the file to open.");
     DeclareArguments(this, {"filename"});
 }
 
 AppOpenLumora::~AppOpenLumora() = default;
 
 void AppOpenLumora::OnControllerEvent(TavoCore::ControllerEvent* event) {
-    NoteControllerEvent(event, controllerEventSeen);
+    NoteControllerEvent(event, controllerEventSeen_);
 }
 
 void AppOpenLumora::RunImpl() {
     TavoCore::ASession& session = *TavoCore::SessionMgr::Instance().GetActiveSession();
-    // The core takes the name as far as its first NUL.
-    RunContentLoad(kOpenSettings, session, std::wstring(filename.c_str()), *this, *this,
-                   controllerEventSeen);
+    RunContentLoad(kOpenSettings, session, fileName_, *this, *this, controllerEventSeen_);
 }
 
 }  // namespace Tavo::AppScriptCommands

@@ -23,8 +23,8 @@ class AppOpenLumora : public AppCommandBase, public TavoCore::IControllerListene
     void RunImpl() override;
 
   private:
-    std::wstring filename;
-    bool controllerEventSeen = false;
+    std::wstring fileName_;
+    bool controllerEventSeen_ = false;
 };
 
 }  // namespace Tavo::AppScriptCommands

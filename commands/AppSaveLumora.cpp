@@ -10,7 +10,7 @@ namespace Tavo::AppScriptCommands {
 
 AppSaveLumora::AppSaveLumora() {
     RegisterCommandInfo("Save", L"Saves the current document to the specified filename.");
-    DeclareInputProperty<&AppSaveLumora::filename>(this, "filename", L"The filename to save to");
+    DeclareInputProperty<&AppSaveLumora::fileName_>(this, "filename", L"The filename to save to");
     DeclareArguments(this, {"filename"});
 }
 
@@ -19,9 +19,8 @@ AppSaveLumora::~AppSaveLumora() = default;
 void AppSaveLumora::RunImpl() {
     TavoCore::ASession& session = *TavoCore::SessionMgr::Instance().GetActiveSession();
     std::wstring error;
-    // The core takes the name as far as its first NUL.
-    if (!session.SaveFile(std::wstring(filename.c_str()), error)) {
-        throw std::runtime_error("\"App.save\" has failed :\n" + NarrowToLowBytes(error));
+    if (!session.SaveFile(fileName_, error)) {
+        throw std::runtime_error("\"App.save\" has failed :\n" + NarrowToLatin1(error));
     }
     PrintMessage(L"Saved!");
 }

@@ -18,7 +18,7 @@ class AppSaveLumora : public AppCommandBase {
     void RunImpl() override;
 
   private:
-    std::wstring filename;
+    std::wstring fileName_;
 };
 
 }  // namespace Tavo::AppScriptCommands

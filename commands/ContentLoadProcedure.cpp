@@ -72,7 +72,7 @@ void RunContentLoad(const ContentLoadSettings& settings, TavoCore::ASession& ses
     removeListener.Run();
 
     if (!loaded) {
-        throw std::runtime_error(settings.failurePrefix + NarrowToLowBytes(error));
+        throw std::runtime_error(settings.failurePrefix + NarrowToLatin1(error));
     }
 }
 

@@ -17,8 +17,8 @@ class EnableUpdateOnContentModified : public AppCommandBase {
     void RunImpl() override;
 
   private:
-    bool enable = true;
-    bool returnValue = false;
+    bool enable_ = true;
+    bool returnValue_ = false;
 };
 
 }  // namespace Tavo::AppScriptCommands

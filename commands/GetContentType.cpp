@@ -8,7 +8,7 @@ namespace Tavo::AppScriptCommands {
 GetContentType::GetContentType() {
     RegisterCommandInfo("GetContentType",
                         L"Returns the names of all the contents in the currently active Document.");
-    DeclareReturnProperty<&GetContentType::returnValue>(
+    DeclareReturnProperty<&GetContentType::returnValue_>(
         this, L"The content types in the currently active Document.");
     DeclareArguments(this, {});
 }
@@ -17,7 +17,7 @@ GetContentType::~GetContentType() = default;
 
 void GetContentType::RunImpl() {
     TavoCore::Document& document = TavoCore::SessionMgr::Instance().GetActiveSession()->Document();
-    returnValue = document.HasContent() ? document.GetContentIdsShort() : L"None";
+    returnValue_ = document.HasContent() ? document.GetContentIdsShort() : L"None";
 }
 
 }  // namespace Tavo::AppScriptCommands

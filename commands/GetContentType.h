@@ -18,7 +18,7 @@ class GetContentType : public AppCommandBase {
     void RunImpl() override;
 
   private:
-    std::wstring returnValue;
+    std::wstring returnValue_;
 };
 
 }  // namespace Tavo::AppScriptCommands

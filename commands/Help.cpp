@@ -1,6 +1,7 @@
 #include "Help.h"
 
 #include "CommandDeclaration.h"
+#include "ShownName.h"
 #include "ZELCommands/ZELStrongModule.h"
 
 namespace Tavo::AppScriptCommands {
@@ -25,7 +26,7 @@ void Help::RunImpl() {
     const bool hasNamespace = extension_.find(L'.') != std::wstring::npos;
     const wchar_t* hint = hasNamespace ? L"Is the spelling correct?"
                                        : L"Did you forget to include the namespace in the name?";
-    LogWarningMessage(L"\"" + extension_ + L"\" not found: " + hint, 0);
+    LogWarningMessage(L"\"" + ShownName(extension_) + L"\" not found: " + hint, 0);
 }
 
 }  // namespace Tavo::AppScriptCommands

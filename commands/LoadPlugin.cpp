@@ -18,8 +18,12 @@ LoadPlugin::LoadPlugin() {
 LoadPlugin::~LoadPlugin() = default;
 
 void LoadPlugin::RunImpl() {
-    // The name goes to the core unexamined; only the core knows what it can load.
-    if (!TavoCore::ScriptPluginManager::Instance().LoadPluginFile(fileName_.c_str())) {
+    // The core takes the name as a NUL-terminated text, so a name with a NUL
+    // inside would reach it as a shorter name of another file: such a name
+    // loads nothing. Any other name goes to the core unexamined; only the core
+    // knows what it can load.
+    if (fileName_.find(L'\0') != std::wstring::npos ||
+        !TavoCore::ScriptPluginManager::Instance().LoadPluginFile(fileName_.c_str())) {
         throw std::runtime_error("Plug-in could not be loaded!");
     }
     returnValue_ = L"Plug-in Loaded!";

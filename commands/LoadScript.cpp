@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "CommandDeclaration.h"
+#include "ShownName.h"
 #include "TavoCore/SessionMgr.h"
 #include "TextConversion.h"
 #include "ZELVizCore/Utils.h"
@@ -57,7 +58,7 @@ void LoadScript::RunImpl() {
     bool loaded = true;
     std::wstring message;
     if (!ZELVizCore::Utils::FileExists(fileName_)) {
-        message = L"Failed to load script, file :" + fileName_ + L" does not exist";
+        message = L"Failed to load script, file :" + ShownName(fileName_) + L" does not exist";
         loaded = false;
     }
     if (loaded && LowerCasedBytes(ZELVizCore::Utils::GetFileExtension(fileName_)) != L"js") {
@@ -68,7 +69,7 @@ void LoadScript::RunImpl() {
     if (loaded) {
         script = ZELVizCore::Utils::GetFileContents(fileName_);
         if (script.empty()) {
-            message = L"Failed to read script file : " + fileName_;
+            message = L"Failed to read script file : " + ShownName(fileName_);
             loaded = false;
         }
     }
@@ -80,7 +81,7 @@ void LoadScript::RunImpl() {
     }
 
     if (!loaded) {
-        throw std::runtime_error(NarrowToLowBytes(message));
+        throw std::runtime_error(NarrowToLatin1(message));
     }
     returnValue_ = L"Script loaded!";
 }

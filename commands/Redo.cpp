@@ -7,7 +7,7 @@ namespace Tavo::AppScriptCommands {
 
 Redo::Redo() {
     RegisterCommandInfo("Redo", L"Redoes the last modeling operation.");
-    DeclareReturnProperty<&Redo::returnValue>(this, L"A success message.");
+    DeclareReturnProperty<&Redo::returnValue_>(this, L"A success message.");
     DeclareArguments(this, {});
 }
 
@@ -15,9 +15,9 @@ Redo::~Redo() = default;
 
 // Unlike Undo, no content change is announced before the step.
 void Redo::RunImpl() {
-    returnValue = false;
+    returnValue_ = false;
     TavoCore::SessionMgr::Instance().GetActiveSession()->Document().Redo();
-    returnValue = true;
+    returnValue_ = true;
 }
 
 }  // namespace Tavo::AppScriptCommands

@@ -7,7 +7,7 @@ namespace Tavo::AppScriptCommands {
 
 Undo::Undo() {
     RegisterCommandInfo("Undo", L"Undoes the last modeling operation.");
-    DeclareReturnProperty<&Undo::returnValue>(this, L"A success message.");
+    DeclareReturnProperty<&Undo::returnValue_>(this, L"A success message.");
     DeclareArguments(this, {});
 }
 
@@ -16,11 +16,11 @@ Undo::~Undo() = default;
 void Undo::RunImpl() {
     // False until the core has returned, so that a failed step never reads as
     // a success.
-    returnValue = false;
+    returnValue_ = false;
     TavoCore::ASession& session = *TavoCore::SessionMgr::Instance().GetActiveSession();
     session.PrepareContentChange();
     session.Document().Undo();
-    returnValue = true;
+    returnValue_ = true;
 }
 
 }  // namespace Tavo::AppScriptCommands

@@ -17,7 +17,7 @@ class Undo : public AppCommandBase {
     void RunImpl() override;
 
   private:
-    bool returnValue = false;
+    bool returnValue_ = false;
 };
 
 }  // namespace Tavo::AppScriptCommands

@@ -68,7 +68,6 @@ void DeclareReturnProperty(ZELCommandsNamespace::CommandBase* command, std::wstr
 inline void DeclareArguments(ZELCommandsNamespace::CommandBase* command,
                              std::initializer_list<const char*> names) {
     ZELCommandsNamespace::ArgumentList arguments;
-    arguments.Reserve(names.size());
     for (const char* name : names) {
         arguments.AddArgument(std::string(name));
     }

@@ -24,8 +24,11 @@ auto WithErrorTranslation(Body&& body) -> decltype(body()) {
         return body();
     } catch (const std::exception& error) {
         throw std::runtime_error(TruncateExceptionMessage(error, kMaxTranslatedErrorLength));
-    } catch (ZELCommandsNamespace::KRTError* error) {
-        throw error;
+    } catch (ZELCommandsNamespace::KRTError*) {
+        // Rethrown as it came: `throw error;` would raise a KRTError* even for
+        // a pointer to a derived class, which callers could no longer catch
+        // as that class.
+        throw;
     }
 }
 

@@ -45,10 +45,11 @@ class PropertyImpl : public ZELCommandsNamespace::PropertyImplBase {
 
     ~PropertyImpl() override = default;
 
-    // Answers what Extract would, without making the copy that a conversion
-    // into a local value would cost; hosts ask before every SetFrom.
+    // Converts into a local value and drops it: the answer is what SetFrom
+    // would do, and a conversion error passes through as it came.
     bool CanSetFrom(const ZELCommandsNamespace::ConstWeakValuePtr& value) const override {
-        return Type::CanExtract(value);
+        T converted{};
+        return Type::Extract(value, converted);
     }
 
     void CopyFrom(const ZELCommandsNamespace::PropertyBase& other) override;

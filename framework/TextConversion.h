@@ -1,17 +1,21 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace Tavo::AppScriptCommands {
 
-// A wide text that becomes the text of a thrown error: each UTF-16 code unit
-// becomes the 8-bit character of its low byte.
-inline std::string NarrowToLowBytes(std::wstring_view text) {
+// A wide text that becomes the text of a thrown error. Units 0 to 255 keep
+// their value as one byte, so that Latin-1 texts arrive as they are; every
+// wider unit becomes '?', which cannot end the text early (as a NUL would) or
+// act as a control character on the user's terminal.
+inline std::string NarrowToLatin1(std::wstring_view text) {
     std::string narrow;
     narrow.reserve(text.size());
     for (wchar_t unit : text) {
-        narrow += static_cast<char>(static_cast<unsigned char>(unit & 0xFF));
+        const auto code = static_cast<std::uint32_t>(unit);
+        narrow += code <= 0xFF ? static_cast<char>(code) : '?';
     }
     return narrow;
 }

@@ -21,7 +21,12 @@ jobs="$(nproc)"
 command -v valgrind >/dev/null || { echo "valgrind is not installed (Debian: valgrind)" >&2; exit 2; }
 
 echo "== valgrind build ($build)"
-cmake -S "$root" -B "$build" -G Ninja -DTAVO_SANITIZE=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# A folder configured before keeps its build type (CI hands over its Release
+# build with debug information); a new one gets optimised code with debug
+# information, for readable traces.
+type=()
+[[ -f $build/CMakeCache.txt ]] || type=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+cmake -S "$root" -B "$build" -G Ninja -DTAVO_SANITIZE=OFF "${type[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 logs="$build/valgrind"

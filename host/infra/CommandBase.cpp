@@ -25,6 +25,29 @@ IMessageSink* InstallMessageSink(IMessageSink* sink) {
     return previous;
 }
 
+namespace {
+
+// Commands list a handful of arguments; one block holds them all, so that a
+// list built name by name grows once.
+void MakeRoomForArguments(std::vector<std::string>& names) {
+    constexpr std::size_t kTypicalArgumentCount = 4;
+    if (names.empty()) {
+        names.reserve(kTypicalArgumentCount);
+    }
+}
+
+}  // namespace
+
+void ArgumentList::AddArgument(const std::string& name) {
+    MakeRoomForArguments(names_);
+    names_.push_back(name);
+}
+
+void ArgumentList::AddArgument(std::string&& name) {
+    MakeRoomForArguments(names_);
+    names_.push_back(std::move(name));
+}
+
 void ReflectionInfo::RegisterReturnValue(const PropertyBase& property) {
     returnValue_ = property;
 }
@@ -119,14 +142,26 @@ void MakeRoomForInputs(std::vector<PropertyBase>& properties) {
     }
 }
 
+// Two properties of one name would make the name mean whichever is found
+// first; the declaration is refused instead.
+void RefuseSecondOfTheSameName(const ReflectionInfo& info, const PropertyBase& property) {
+    const PropertyImplBase* impl = property.GetImplPointer();
+    if (impl != nullptr && info.FindProperty(impl->GetName()) != nullptr) {
+        throw std::logic_error("command \"" + info.GetName() + "\" declares the property \"" +
+                               impl->GetName() + "\" twice");
+    }
+}
+
 }  // namespace
 
 void CommandBase::Register(const PropertyBase& property) {
+    RefuseSecondOfTheSameName(reflection_, property);
     MakeRoomForInputs(reflection_.properties_);
     reflection_.properties_.push_back(property);
 }
 
 void CommandBase::Register(PropertyBase&& property) {
+    RefuseSecondOfTheSameName(reflection_, property);
     MakeRoomForInputs(reflection_.properties_);
     reflection_.properties_.push_back(std::move(property));
 }

@@ -26,22 +26,6 @@ bool ExtractArray(const ConstWeakValuePtr& value, WeakValue::Kind elementKind, R
     return true;
 }
 
-bool IsArrayOf(const ConstWeakValuePtr& value, WeakValue::Kind elementKind) {
-    if (!value || value->GetKind() != WeakValue::Kind::Array) {
-        return false;
-    }
-    for (const WeakValue& element : value->AsArray()) {
-        if (element.GetKind() != elementKind) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool IsOfKind(const ConstWeakValuePtr& value, WeakValue::Kind kind) {
-    return value && value->GetKind() == kind;
-}
-
 }  // namespace
 
 StrongTypeBase::~StrongTypeBase() = default;
@@ -57,10 +41,6 @@ bool BoolType::Extract(const ConstWeakValuePtr& value, bool& out) {
     }
     out = value->AsBoolean();
     return true;
-}
-
-bool BoolType::CanExtract(const ConstWeakValuePtr& value) {
-    return IsOfKind(value, WeakValue::Kind::Boolean);
 }
 
 WeakValuePtr BoolType::CreateWeakValue(bool value) {
@@ -80,10 +60,6 @@ bool WStringType::Extract(const ConstWeakValuePtr& value, std::wstring& out) {
     return true;
 }
 
-bool WStringType::CanExtract(const ConstWeakValuePtr& value) {
-    return IsOfKind(value, WeakValue::Kind::String);
-}
-
 WeakValuePtr WStringType::CreateWeakValue(const std::wstring& value) {
     return std::make_shared<WeakValue>(value);
 }
@@ -100,10 +76,6 @@ const VectorOfWStringType& VectorOfWStringType::GetInstance() {
 bool VectorOfWStringType::Extract(const ConstWeakValuePtr& value, std::vector<std::wstring>& out) {
     return ExtractArray(
         value, WeakValue::Kind::String, [](const WeakValue& e) { return e.AsString(); }, out);
-}
-
-bool VectorOfWStringType::CanExtract(const ConstWeakValuePtr& value) {
-    return IsArrayOf(value, WeakValue::Kind::String);
 }
 
 WeakValuePtr VectorOfWStringType::CreateWeakValue(std::vector<std::wstring>&& value) {
@@ -132,10 +104,6 @@ const VectorOfDoubleType& VectorOfDoubleType::GetInstance() {
 bool VectorOfDoubleType::Extract(const ConstWeakValuePtr& value, std::vector<double>& out) {
     return ExtractArray(
         value, WeakValue::Kind::Number, [](const WeakValue& e) { return e.AsNumber(); }, out);
-}
-
-bool VectorOfDoubleType::CanExtract(const ConstWeakValuePtr& value) {
-    return IsArrayOf(value, WeakValue::Kind::Number);
 }
 
 WeakValuePtr VectorOfDoubleType::CreateWeakValue(const std::vector<double>& value) {

@@ -5,6 +5,25 @@
 namespace ZELCommandsNamespace {
 namespace {
 
+// Readable name of a kind, for messages.
+const char* KindName(WeakValue::Kind kind) {
+    switch (kind) {
+        case WeakValue::Kind::Undefined:
+            return "undefined";
+        case WeakValue::Kind::Null:
+            return "null";
+        case WeakValue::Kind::Boolean:
+            return "boolean";
+        case WeakValue::Kind::Number:
+            return "number";
+        case WeakValue::Kind::String:
+            return "string";
+        case WeakValue::Kind::Array:
+            return "array";
+    }
+    return "unknown";
+}
+
 [[noreturn]] void WrongKind(WeakValue::Kind wanted, WeakValue::Kind held) {
     throw std::logic_error(std::string("WeakValue holds ") + KindName(held) + ", not " +
                            KindName(wanted));
@@ -12,7 +31,9 @@ namespace {
 
 }  // namespace
 
-WeakValue WeakValue::Null() { return WeakValue(NullTag{}); }
+WeakValue WeakValue::Null() {
+    return WeakValue(NullTag{});
+}
 
 bool WeakValue::AsBoolean() const {
     if (const bool* value = std::get_if<bool>(&value_)) {
@@ -40,18 +61,6 @@ const WeakValue::Array& WeakValue::AsArray() const {
         return *value;
     }
     WrongKind(Kind::Array, GetKind());
-}
-
-const char* KindName(WeakValue::Kind kind) {
-    switch (kind) {
-        case WeakValue::Kind::Undefined: return "undefined";
-        case WeakValue::Kind::Null: return "null";
-        case WeakValue::Kind::Boolean: return "boolean";
-        case WeakValue::Kind::Number: return "number";
-        case WeakValue::Kind::String: return "string";
-        case WeakValue::Kind::Array: return "array";
-    }
-    return "unknown";
 }
 
 }  // namespace ZELCommandsNamespace

@@ -22,9 +22,31 @@ PropertyInfo Describe(const PropertyBase& property) {
     if (!impl) {
         throw std::logic_error("a registered command declared a property without implementation");
     }
-    return PropertyInfo{impl->GetName(),      impl->GetDescription(),
-                        impl->GetDetailedDescription(), impl->GetDirection(),
-                        impl->GetRequirement(), &impl->GetStrongType()};
+    return PropertyInfo{
+        impl->GetName(),      impl->GetDescription(), impl->GetDetailedDescription(),
+        impl->GetDirection(), impl->GetRequirement(), &impl->GetStrongType()};
+}
+
+// A second command of one name, or an argument that names no property,
+// would leave a script call with two meanings or none; registration refuses
+// them at once rather than letting the first call find out. (A second
+// property of one name never gets this far: CommandBase refuses it.) An
+// options constructor carries the name of its command and is told apart by
+// its kind.
+void RefuseContradictions(const std::vector<RegisteredCommand>& registered,
+                          const ReflectionInfo& info, bool isConstructor) {
+    const std::string& name = info.GetName();
+    for (const RegisteredCommand& command : registered) {
+        if (command.isConstructor == isConstructor && command.name == name) {
+            throw std::logic_error("command \"" + name + "\" is registered twice");
+        }
+    }
+    for (const std::string& argument : info.GetArguments()) {
+        if (info.FindProperty(argument) == nullptr) {
+            throw std::logic_error("command \"" + name + "\" lists the argument \"" + argument +
+                                   "\", which names no declared property");
+        }
+    }
 }
 
 }  // namespace
@@ -56,7 +78,8 @@ void ZELStrongModule::Register(const CommandBase& prototype, CommandFactory fact
         throw std::invalid_argument("a command registration needs a factory");
     }
     const ReflectionInfo& info = prototype.GetReflectionInfo();
-    RegisteredCommand entry{info.GetName(), info.GetDescription(), {}, std::nullopt,
+    RefuseContradictions(commands_, info, prototype.IsAConstructor());
+    RegisteredCommand entry{info.GetName(),      info.GetDescription(),      {},     std::nullopt,
                             info.GetArguments(), prototype.IsAConstructor(), factory};
     entry.properties.reserve(info.GetProperties().size());
     for (const PropertyBase& property : info.GetProperties()) {

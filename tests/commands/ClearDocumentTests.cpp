@@ -5,21 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "ClearDocument.h"
+#include "CommandHarness.h"
 #include "RecordingCore.h"
 
 namespace {
 
 using Journal = std::vector<std::string>;
 using Tavo::AppScriptCommands::ClearDocument;
+using TavoTest::Joined;
 using TavoTest::RecordingCore;
-
-Journal Joined(std::initializer_list<Journal> parts) {
-    Journal all;
-    for (const Journal& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
+using TavoTest::RunExpectingError;
 
 const Journal kCameraOff{"GetView3D", "GetCamera", "GetCameraFlag", "SetCameraFlag(false)"};
 const Journal kClear{"ClearContent", "NewDocument", "NotifyContentChanged"};
@@ -146,12 +141,7 @@ TEST(ClearDocumentTest, ErrorAfterTheFlagWentOffPutsItBackAndPassesOn) {
         core.answers.sagIsDefault = false;
         core.FailAtCall(index);
         ClearDocument command;
-        try {
-            command.Run();
-            ADD_FAILURE() << "no error";
-        } catch (const std::runtime_error& error) {
-            EXPECT_EQ(error.what(), RecordingCore::InjectedErrorText(index));
-        }
+        EXPECT_EQ(RunExpectingError(command), RecordingCore::InjectedErrorText(index));
         Journal expected(full.begin(), full.begin() + static_cast<long>(index) + 1);
         expected.insert(expected.end(), {"GetCamera", "SetCameraFlag(true)"});
         EXPECT_EQ(core.Journal(), expected);

@@ -182,6 +182,27 @@ TEST_F(HelpTest, ReturnsRegisteredHelpOrWarnsWithAHintChosenByTheDot) {
     }
 }
 
+TEST_F(HelpTest, TheWarningQuotesALongNameByItsStartAndLength) {
+    const std::string hint = "Did you forget to include the namespace in the name?";
+    struct Case {
+        std::size_t units;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {1000, std::string(1000, 'n')},
+        {2000000, std::string(1000, 'n') + "... (2000000 characters)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.units);
+        core.ClearJournal();
+        Help command;
+        SetInput(command, "extension", Str(std::wstring(c.units, L'n')));
+        command.Run();
+        EXPECT_EQ(core.Journal(),
+                  Journal{"LogWarningMessage(\"" + c.quoted + "\" not found: " + hint + ", 0)"});
+    }
+}
+
 TEST_F(HelpTest, AMissingHelpTextReplacesAnEarlierResult) {
     ZELCommandsNamespace::ZELStrongModule::SetExtensionHelpString(L"Docs.a", L"help of a");
     Help command;

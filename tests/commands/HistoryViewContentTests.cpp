@@ -16,14 +16,10 @@ namespace {
 
 using Journal = std::vector<std::string>;
 using namespace Tavo::AppScriptCommands;
+using TavoTest::Make;
 using TavoTest::RecordingCore;
 using ZELCommandsNamespace::CommandBase;
 using ZELCommandsNamespace::WeakValue;
-
-template <class C>
-std::shared_ptr<CommandBase> Make() {
-    return std::make_shared<C>();
-}
 
 TEST(UndoRedoTest, OnlyUndoAnnouncesTheContentChangeAndBothAnswerTrue) {
     struct Case {
@@ -46,12 +42,8 @@ TEST(UndoRedoTest, OnlyUndoAnnouncesTheContentChangeAndBothAnswerTrue) {
 
         // A failing run after a successful one must not still answer true.
         core.FailAt(c.label);
-        try {
-            command->Run();
-            ADD_FAILURE() << "no error";
-        } catch (const std::runtime_error& error) {
-            EXPECT_EQ(error.what(), RecordingCore::InjectedErrorText(core.Journal().size() - 1));
-        }
+        const std::string error = TavoTest::RunExpectingError(*command);
+        EXPECT_EQ(error, RecordingCore::InjectedErrorText(core.Journal().size() - 1));
         EXPECT_EQ(TavoTest::ResultOf(*command), WeakValue(false));
     }
 }

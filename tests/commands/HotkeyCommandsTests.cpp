@@ -129,25 +129,28 @@ TEST(HotkeyCommandsTest, ChecksKeyThenCallThenControllerAndFreesTheHotkeyOnEvery
         std::wstring function;
         bool hasController;
         Outcome outcome;
-        Journal journal;
+        // Whether the session was asked for its controller. A flag rather
+        // than a journal per case: copying a journal into each case made
+        // GCC's -O3 misread the table's clean-up as using uninitialised texts.
+        bool reachedSession;
     };
     const Case cases[] = {
-        {true, L"Ctrl-", L"f();", false, {Kind::InvalidArgument, kInvalidHotkey}, {}},
-        {true, L"", L"App.undo()", true, {Kind::InvalidArgument, kInvalidHotkey}, {}},
-        {true, L"Ctrl-Z", L"f();", false, {Kind::InvalidArgument, kInvalidFunction}, {}},
+        {true, L"Ctrl-", L"f();", false, {Kind::InvalidArgument, kInvalidHotkey}, false},
+        {true, L"", L"App.undo()", true, {Kind::InvalidArgument, kInvalidHotkey}, false},
+        {true, L"Ctrl-Z", L"f();", false, {Kind::InvalidArgument, kInvalidFunction}, false},
         {true,
          L"Ctrl-Z",
          L"App.undo()",
          false,
          {Kind::RuntimeError, "Cannot set hotkeys without a controller!"},
-         sessionOnly},
-        {false, L"Ctrl-Ctrl-Z", L"", false, {Kind::InvalidArgument, kInvalidHotkey}, {}},
+         true},
+        {false, L"Ctrl-Ctrl-Z", L"", false, {Kind::InvalidArgument, kInvalidHotkey}, false},
         {false,
          L"Ctrl-Z",
          L"",
          false,
          {Kind::RuntimeError, "Cannot unset hotkeys without a controller!"},
-         sessionOnly},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.outcome.text);
@@ -162,7 +165,7 @@ TEST(HotkeyCommandsTest, ChecksKeyThenCallThenControllerAndFreesTheHotkeyOnEvery
             SetInput(*command, "hotkey", Str(c.hotkey));
         }
         EXPECT_EQ(RunFor(*command), c.outcome);
-        EXPECT_EQ(core.Journal(), c.journal);
+        EXPECT_EQ(core.Journal(), c.reachedSession ? sessionOnly : Journal{});
         EXPECT_EQ(Hotkey::LiveCount(), liveBefore);
         EXPECT_EQ(core.HotkeysTakenOver(), 0u);
         EXPECT_FALSE(ResultOf(*command).AsBoolean());

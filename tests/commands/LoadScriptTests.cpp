@@ -12,6 +12,7 @@
 #include "EngineVersion.h"
 #include "LoadScript.h"
 #include "RecordingCore.h"
+#include "TextConversion.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ class LoadScriptTest : public testing::Test {
     // The path of a file in the folder; ASCII, so its narrow form is itself.
     std::string Path(const std::string& name) const { return (folder_ / name).string(); }
     static std::wstring Wide(const std::string& ascii) {
-        return std::wstring(ascii.begin(), ascii.end());
+        return Tavo::AppScriptCommands::WidenBytes(ascii);
     }
 
     RecordingCore core;
@@ -136,8 +137,28 @@ TEST_F(LoadScriptTest, FailuresKeepTheResultOfAnEarlierRun) {
     EXPECT_EQ(ResultOf(command).AsString(), L"Script loaded!");
 }
 
-TEST_F(LoadScriptTest, WideCharactersInTheErrorAreCutToTheirLowByte) {
-    // U+0141 becomes 'A', U+263A becomes ':', U+00E9 stays the byte 0xE9.
+TEST_F(LoadScriptTest, AMissingLongNameIsQuotedByItsStartAndLength) {
+    const std::string folder = Path("");
+    struct Case {
+        std::size_t units;  // of the whole name
+        std::string shown;
+    };
+    const std::size_t inFolder = folder.size() + 3;  // the folder and ".js"
+    const Case cases[] = {
+        {1000, folder + std::string(1000 - inFolder, 'n') + ".js"},
+        {100000, folder + std::string(1000 - folder.size(), 'n') + "... (100000 characters)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.units);
+        LoadScript command;
+        SetInput(command, "filename",
+                 Str(Wide(folder) + std::wstring(c.units - inFolder, L'n') + L".js"));
+        EXPECT_EQ(RunFor(command), "Failed to load script, file :" + c.shown + " does not exist");
+    }
+}
+
+TEST_F(LoadScriptTest, WideCharactersInTheErrorBecomeAQuestionMark) {
+    // U+0141 and U+263A become '?', U+00E9 stays the byte 0xE9.
     std::wstring name = Wide(Path("x"));
     name += static_cast<wchar_t>(0x0141);
     name += static_cast<wchar_t>(0x263A);
@@ -146,7 +167,7 @@ TEST_F(LoadScriptTest, WideCharactersInTheErrorAreCutToTheirLowByte) {
     LoadScript command;
     SetInput(command, "filename", Str(name));
     EXPECT_EQ(RunFor(command),
-              "Failed to load script, file :" + Path("x") + "A:\xE9.js does not exist");
+              "Failed to load script, file :" + Path("x") + "??\xE9.js does not exist");
 }
 
 TEST_F(LoadScriptTest, CoreErrorsPassThroughUnchanged) {

@@ -18,28 +18,11 @@ namespace {
 using Journal = std::vector<std::string>;
 using Tavo::AppScriptCommands::AppImportLumora;
 using Tavo::AppScriptCommands::AppOpenLumora;
+using TavoTest::Joined;
+using TavoTest::Make;
 using TavoTest::RecordingCore;
+using TavoTest::RunExpectingError;
 using ZELCommandsNamespace::CommandBase;
-
-Journal Joined(std::initializer_list<Journal> parts) {
-    Journal all;
-    for (const Journal& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
-
-// Runs the command and hands back the text of the std::runtime_error it
-// raised; fails the test when it raised none.
-std::string RunExpectingError(CommandBase& command) {
-    try {
-        command.Run();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    ADD_FAILURE() << "no std::runtime_error";
-    return {};
-}
 
 // What tells the two load commands apart in their journals and texts.
 struct LoadCommand {
@@ -57,11 +40,6 @@ struct LoadCommand {
 // Names the case in failure reports instead of dumping its bytes.
 void PrintTo(const LoadCommand& load, std::ostream* out) {
     *out << load.label;
-}
-
-template <class C>
-std::shared_ptr<CommandBase> Make() {
-    return std::make_shared<C>();
 }
 
 const LoadCommand kOpen{
@@ -256,18 +234,28 @@ TEST_P(LoadCommandTest, LoadThatLeavesNoContentCountsAsFailed) {
     EXPECT_EQ(core.Journal(), Joined({Start(), ContentCheck(), {"RemoveListener"}}));
 }
 
-TEST_P(LoadCommandTest, ErrorTextKeepsTheLowByteOfEachCodeUnit) {
+TEST_P(LoadCommandTest, ErrorTextKeepsLatin1AndMarksWiderUnits) {
     core.answers.loadResult = false;
-    // U+0141, U+20AC, U+00E9 and a surrogate pair whose units end in 0x3D and 0x0A.
+    // U+0100 (whose low byte is a NUL), U+20AC, U+00E9 and a surrogate pair
+    // whose low unit ends in 0x0A (a line feed).
     core.answers.loadError = {
-        L'x', wchar_t(0x0141), wchar_t(0x20AC), wchar_t(0x00E9), wchar_t(0xD83D), wchar_t(0xDE0A)};
-    EXPECT_EQ(RunExpectingError(*command), load().failurePrefix + "xA\xAC\xE9=\n");
+        L'x', wchar_t(0x0100), wchar_t(0x20AC), wchar_t(0x00E9), wchar_t(0xD83D), wchar_t(0xDE0A),
+        L'y'};
+    EXPECT_EQ(RunExpectingError(*command), load().failurePrefix + "x??\xE9??y");
 }
 
-TEST_P(LoadCommandTest, FileNameEndsAtItsFirstNul) {
+// A NUL inside the name goes to the core with the rest of the name, and the
+// core's refusal comes back as the command's failure.
+TEST_P(LoadCommandTest, FileNameWithANulReachesTheCoreWhole) {
+    core.answers.loadResult = false;
+    core.answers.loadError = L"The file name contains a NUL character, so it names no file.";
     TavoTest::SetInput(*command, "filename", TavoTest::Str(std::wstring(L"scene.lum\0old", 13)));
-    command->Run();
-    EXPECT_EQ(core.Journal().at(load().before.size() + 3), load().loadEntry);
+    EXPECT_EQ(
+        RunExpectingError(*command),
+        load().failurePrefix + "The file name contains a NUL character, so it names no file.");
+    std::string entry = load().loadEntry;
+    entry.insert(entry.find(", open="), std::string("\0old", 4));
+    EXPECT_EQ(core.Journal().at(load().before.size() + 3), entry);
 }
 
 TEST_P(LoadCommandTest, MissingSessionPartsSkipTheirStepsAndTheLoadStillSucceeds) {

@@ -113,16 +113,23 @@ TEST(LoadPluginTest, ReportsTheCoresAnswer) {
             command.Run();
             EXPECT_EQ(ResultOf(command).AsString(), L"Plug-in Loaded!");
         } else {
-            try {
-                command.Run();
-                ADD_FAILURE() << "no error";
-            } catch (const std::runtime_error& error) {
-                EXPECT_STREQ(error.what(), "Plug-in could not be loaded!");
-            }
+            EXPECT_EQ(RunExpectingError(command), "Plug-in could not be loaded!");
             EXPECT_EQ(ResultOf(command).AsString(), L"");
         }
         EXPECT_EQ(core.Journal(), Journal{c.journaled});
     }
+}
+
+// The core's entry takes a NUL-terminated name: cut at the NUL it would
+// name another, shorter file, so the command loads nothing.
+TEST(LoadPluginTest, NameWithANulInsideLoadsNothing) {
+    RecordingCore core;
+    core.answers.loadPluginResult = true;
+    LoadPlugin command;
+    SetInput(command, "filename", Str(std::wstring(L"mesh.so\0.txt", 12)));
+    EXPECT_EQ(RunExpectingError(command), "Plug-in could not be loaded!");
+    EXPECT_EQ(ResultOf(command).AsString(), L"");
+    EXPECT_EQ(core.Journal(), Journal{});
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST(SaveTest, FailureRaisesThePrefixFollowedDirectlyByTheCoreText) {
         {L"", "\"App.save\" has failed :\n"},
         {L"disk full", "\"App.save\" has failed :\ndisk full"},
         {L"line one\nline two\n", "\"App.save\" has failed :\nline one\nline two\n"},
-        {{L'd', wchar_t(0x0144), wchar_t(0x00FF)}, "\"App.save\" has failed :\ndD\xFF"},
+        {{L'd', wchar_t(0x0144), wchar_t(0x00FF)}, "\"App.save\" has failed :\nd?\xFF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -41,23 +41,20 @@ TEST(SaveTest, FailureRaisesThePrefixFollowedDirectlyByTheCoreText) {
         core.answers.saveError = c.coreText;
         AppSaveLumora command;
         TavoTest::SetInput(command, "filename", TavoTest::Str(L"out.lum"));
-        try {
-            command.Run();
-            ADD_FAILURE() << "no error";
-        } catch (const std::runtime_error& error) {
-            EXPECT_EQ(error.what(), c.expected);
-        }
+        EXPECT_EQ(TavoTest::RunExpectingError(command), c.expected);
         EXPECT_EQ(core.Journal(), (Journal{"GetActiveSession", "SaveFile(out.lum)"}));
     }
 }
 
-TEST(SaveTest, FileNameEndsAtItsFirstNulAndAnEmptyNameIsPassedOn) {
+// Every name goes to the core whole, a NUL inside and an empty name too; the
+// core decides what it can save to.
+TEST(SaveTest, FileNameReachesTheCoreWhole) {
     struct Case {
         std::wstring filename;
         std::string entry;
     };
     const Case cases[] = {
-        {std::wstring(L"out.lum\0tail", 12), "SaveFile(out.lum)"},
+        {std::wstring(L"out.lum\0tail", 12), std::string("SaveFile(out.lum\0tail)", 22)},
         {L"", "SaveFile()"},
     };
     for (const Case& c : cases) {
@@ -76,12 +73,8 @@ TEST(SaveTest, CoreErrorsPassOnUnchanged) {
         RecordingCore core;
         core.FailAt(operation);
         AppSaveLumora command;
-        try {
-            command.Run();
-            ADD_FAILURE() << "no error";
-        } catch (const std::runtime_error& error) {
-            EXPECT_EQ(error.what(), RecordingCore::InjectedErrorText(core.Journal().size() - 1));
-        }
+        const std::string error = TavoTest::RunExpectingError(command);
+        EXPECT_EQ(error, RecordingCore::InjectedErrorText(core.Journal().size() - 1));
     }
 }
 

@@ -169,6 +169,26 @@ TEST(ErrorTranslationTest, FrameworkErrorPointerArrivesIdentical) {
     delete original;
 }
 
+// A framework error of a class derived from KRTError keeps its class on the
+// way through, so that its own catch clause still sees it.
+class DerivedFrameworkError : public ZELCommandsNamespace::KRTError {
+  public:
+    DerivedFrameworkError() : KRTError("derived framework error") {}
+};
+
+TEST(ErrorTranslationTest, DerivedFrameworkErrorPointerKeepsItsClass) {
+    auto* original = new DerivedFrameworkError();
+    try {
+        WithErrorTranslation([&] { throw original; });
+        ADD_FAILURE() << "no error";
+    } catch (DerivedFrameworkError* error) {
+        EXPECT_EQ(error, original);
+    } catch (ZELCommandsNamespace::KRTError*) {
+        ADD_FAILURE() << "arrived as a KRTError pointer, its class lost";
+    }
+    delete original;
+}
+
 TEST(ErrorTranslationTest, OtherThrownValuesPassUnchanged) {
     try {
         WithErrorTranslation([] { throw 42; });

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -47,6 +48,17 @@ function attempt(label, operation) {
   print(label + ': error (' + text.length + ' characters): ' +
         text.substring(0, 120).replace(/\n/g, ' | '));
   return false;
+}
+// Requires that `operation` fails with exactly the error text `expected`.
+function refused(label, operation, expected) {
+  try {
+    operation();
+  } catch (e) {
+    if (e.message !== expected) throw new Error(label + ': refused with ' + describe(e));
+    print(label + ': refused');
+    return;
+  }
+  throw new Error(label + ': was not refused');
 }
 function contentType() {
   return typeof App.getContentType === 'function' ? App.getContentType() : '(not registered)';
@@ -90,6 +102,9 @@ struct HostileCase {
     const char* otherText = "";  // the ScriptError text of WorksOrScriptError
     // Runs only when TAVO_HOSTILE_HEAVY is set, as the reliability run does.
     bool heavy = false;
+    // Operations whose line on standard output, which starts with the
+    // label that `attempt` gave it, must contain the text.
+    std::vector<std::pair<std::string, std::string>> printed = {};
 };
 
 std::string ReadFile(const fs::path& path) {
@@ -138,6 +153,23 @@ void CopyOddPlugins(const fs::path& folder) {
     fs::copy_file(TAVO_ODD_TEXTS_PLUGIN_PATH, folder / "odd.so");
 }
 
+// Whether a line of `out` starts with `label` and a colon and contains `text`.
+bool PrintedLine(const std::string& out, const std::string& label, const std::string& text) {
+    std::size_t start = 0;
+    while (start < out.size()) {
+        std::size_t end = out.find('\n', start);
+        if (end == std::string::npos) {
+            end = out.size();
+        }
+        const std::string line = out.substr(start, end - start);
+        if (line.rfind(label + ": ", 0) == 0 && line.find(text) != std::string::npos) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
 std::ostream& operator<<(std::ostream& out, const HostileCase& c) {
     return out << c.name;
 }
@@ -181,11 +213,15 @@ attempt('key press', function () { Host.pressKey(big); });
 done();
 )js"},
         {"NulInsideFileNames", R"js(
-keepsDocument('open up to the NUL', function () { App.open('model.obj\u0000ignored'); });
-keepsDocument('import up to the NUL', function () { App.import('model.obj\u0000.txt'); });
-attempt('save up to the NUL', function () { App.save('saved.obj\u0000.txt'); });
-attempt('script up to the NUL', function () { App.loadScript('file.txt\u0000.js'); });
-attempt('plug-in up to the NUL', function () { App.loadPlugin('notalib.so\u0000.so'); });
+keepsDocument('open a name with a NUL', function () { App.open('model.obj\u0000ignored'); });
+keepsDocument('import a name with a NUL', function () { App.import('model.obj\u0000.txt'); });
+attempt('open a model to save', function () { App.open('model.obj'); });
+// Cut at the NUL, this name would overwrite existing.obj.
+refused('save over a file through a NUL', function () { App.save('existing.obj\u0000.backup'); },
+        '"App.save" has failed :\nThe file name contains a NUL character, so it names no file.');
+attempt('script with a NUL', function () { App.loadScript('file.txt\u0000.js'); });
+refused('plug-in through a NUL', function () { App.loadPlugin('notalib.so\u0000.so'); },
+        'Plug-in could not be loaded!');
 attempt('only a NUL', function () { App.open('\u0000'); });
 done();
 )js"},
@@ -232,6 +268,75 @@ attempt('a million name parts', function () { App.addExtension(million, ['x'], '
 attempt('find among them', function () { App.findExtensions('App.mil'); });
 done();
 )js"},
+        {"ArraysThatClaimLengthsTheyDoNotHold",
+         R"js(
+var claimed = []; claimed.length = 67108864;
+var longest = []; longest.length = 4294967295;
+attempt('open a claimed length', function () { App.open(claimed); });
+attempt('open the longest length', function () { App.open(longest); });
+attempt('name of the longest length', function () { App.addExtension(longest, ['a'], 'd'); });
+attempt('arguments of a claimed length', function () {
+  App.addExtension(['App', 'claimed'], claimed, 'd'); });
+attempt('ray from the longest length', function () { Host.fireRay(longest, [0, 0, 1], 1); });
+attempt('ray of four numbers', function () { Host.fireRay([1, 2, 3, 4], [0, 0, 1], 1); });
+var sparse = []; sparse[65535] = 'x';
+attempt('sparse arguments', function () { App.addExtension(['App', 'sparse'], sparse, 'd'); });
+var big = 'x'.repeat(10 * 1024 * 1024);
+attempt('one text in every element', function () {
+  App.addExtension(['App', 'big'], [big, big, big], 'd'); });
+done();
+)js",
+         Expect::Works,
+         "",
+         {},
+         "case.js",
+         nullptr,
+         "",
+         5,
+         256,
+         "",
+         false,
+         {{"open a claimed length",
+           "TypeError: App.open: argument 1 (filename) must be a string, got array"},
+          {"open the longest length",
+           "TypeError: App.open: argument 1 (filename) must be a string, got array"},
+          {"name of the longest length",
+           "RangeError: App.addExtension: argument 1 (name) has 4294967295 elements, more than "
+           "the limit of 65536"},
+          {"arguments of a claimed length",
+           "RangeError: App.addExtension: argument 2 (arguments) has 67108864 elements, more "
+           "than the limit of 65536"},
+          {"ray from the longest length",
+           "RangeError: Host.fireRay: argument 1 (origin) has 4294967295 elements, more than the "
+           "limit of 3"},
+          {"ray of four numbers",
+           "RangeError: Host.fireRay: argument 1 (origin) has 4 elements, more than the limit of "
+           "3"},
+          {"sparse arguments",
+           "TypeError: App.addExtension: argument 2 (arguments) must be an array of strings, got "
+           "mixed array"},
+          {"one text in every element",
+           "RangeError: App.addExtension: argument 2 (arguments) has more characters in all than "
+           "the limit of 16777216"}}},
+        {"ArrayElementsReadPastTheTimeLimit",
+         R"js(
+var slow = [];
+for (var i = 0; i < 65536; i++) {
+  Object.defineProperty(slow, i, { get: function () {
+    for (var k = 0; k < 100000; k++) {}
+    return 'x';
+  } });
+}
+App.addExtension(['App', 'slow'], slow, 'd');
+)js",
+         Expect::ScriptError,
+         "time limit",
+         {"--timeout", "1"},
+         "case.js",
+         nullptr,
+         "",
+         5,
+         256},
         {"ObjectsWhoseToStringOrGettersThrow", R"js(
 var refusing = { toString: function () { throw new Error('toString refused'); } };
 keepsDocument('file name that refuses', function () { App.open(refusing); });
@@ -555,6 +660,9 @@ TEST_P(HostileInputTest, WorksOrFailsClearlyAndHarmsNothing) {
         EXPECT_EQ(run.status, 1) << report;
         EXPECT_NE(run.err.find(text), std::string::npos) << report;
         EXPECT_LT(run.seconds, 30) << "the time limit did not stop the script in time";
+    }
+    for (const auto& [label, text] : c.printed) {
+        EXPECT_TRUE(PrintedLine(run.out, label, text)) << label << ": " << text << "\n" << report;
     }
     if (c.seconds > 0) {
         EXPECT_LT(run.seconds, c.seconds) << report;

@@ -1,3 +1,5 @@
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -5,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CommandDeclaration.h"
 #include "CommandHarness.h"
 #include "Exit.h"
 #include "ModuleExports.h"
@@ -115,6 +118,53 @@ TEST(RegistrationTest, RejectedDeclarationStopsTheRoutineAtThatClass) {
     });
     EXPECT_THROW(module.Initialize(), std::logic_error);
     EXPECT_EQ(Entries(module), (std::vector<std::string>{"Exit"}));
+}
+
+// Declares "text" once, or twice with `twice`, and lists `arguments`.
+template <bool twice>
+class TextCommand : public Tavo::AppScriptCommands::AppCommandBase {
+  public:
+    explicit TextCommand(std::initializer_list<const char*> arguments = {"text"}) {
+        RegisterCommandInfo("Texts", L"");
+        Tavo::AppScriptCommands::DeclareInputProperty<&TextCommand::text>(this, "text", L"");
+        if (twice) {
+            Tavo::AppScriptCommands::DeclareInputProperty<&TextCommand::other>(this, "text", L"");
+        }
+        Tavo::AppScriptCommands::DeclareArguments(this, arguments);
+    }
+    std::wstring text;
+    std::wstring other;
+
+  protected:
+    void RunImpl() override {}
+};
+
+std::string LogicErrorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const std::logic_error& error) {
+        return error.what();
+    }
+    return "no std::logic_error";
+}
+
+TEST(RegistrationTest, ContradictoryDeclarationsAreRefusedNamingCommandAndProperty) {
+    EXPECT_EQ(LogicErrorOf([] { TextCommand<true> command; }),
+              "command \"Texts\" declares the property \"text\" twice");
+
+    ZELStrongModule module = MakeModule(nullptr);
+    const TextCommand<false> listsAnUndeclared({"text", "txet"});
+    EXPECT_EQ(LogicErrorOf(
+                  [&] { module.Register(listsAnUndeclared, &TavoTest::Make<TextCommand<false>>); }),
+              "command \"Texts\" lists the argument \"txet\", which names no declared property");
+    EXPECT_TRUE(module.GetCommands().empty());
+
+    const TextCommand<false> prototype;
+    module.Register(prototype, &TavoTest::Make<TextCommand<false>>);
+    EXPECT_EQ(
+        LogicErrorOf([&] { module.Register(prototype, &TavoTest::Make<TextCommand<false>>); }),
+        "command \"Texts\" is registered twice");
+    EXPECT_EQ(Entries(module), (std::vector<std::string>{"Texts"}));
 }
 
 TEST(ModuleFactoryTest, BuildsTheModuleObject) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,33 @@ inline WeakValue ResultOf(const ZELCommandsNamespace::CommandBase& command) {
 // The elements of an array result, by value.
 inline WeakValue::Array ResultArray(const ZELCommandsNamespace::CommandBase& command) {
     return ResultOf(command).AsArray();
+}
+
+// A fresh command of class C, as a registered factory makes it.
+template <class C>
+std::shared_ptr<ZELCommandsNamespace::CommandBase> Make() {
+    return std::make_shared<C>();
+}
+
+// Runs the command and hands back the text of the std::runtime_error it
+// raised; fails the test when it raised none.
+inline std::string RunExpectingError(ZELCommandsNamespace::CommandBase& command) {
+    try {
+        command.Run();
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    ADD_FAILURE() << "no std::runtime_error";
+    return {};
+}
+
+// The parts of a journal of calls, one after the other.
+inline std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const std::vector<std::string>& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
 }
 
 }  // namespace TavoTest

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CommandHarness.h"
 #include "ZELCommands/CommandBase.h"
 
 namespace TavoTest {
@@ -29,11 +30,6 @@ struct Declaration {
     std::optional<PropertyTexts> result;
     std::vector<std::string> arguments;
 };
-
-template <class C>
-std::shared_ptr<ZELCommandsNamespace::CommandBase> Make() {
-    return std::make_shared<C>();
-}
 
 inline void ExpectProperty(const ZELCommandsNamespace::PropertyBase& property,
                            const PropertyTexts& expected,

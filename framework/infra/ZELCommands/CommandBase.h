@@ -20,10 +20,8 @@ class CommandBase;
 class ZEL_API ArgumentList {
   public:
     ArgumentList() = default;
-    void AddArgument(const std::string& name) { names_.push_back(name); }
-    void AddArgument(std::string&& name) { names_.push_back(std::move(name)); }
-    // Room for `count` names, so that a list of known length grows once.
-    void Reserve(std::size_t count) { names_.reserve(count); }
+    void AddArgument(const std::string& name);
+    void AddArgument(std::string&& name);
     const std::vector<std::string>& GetArguments() const { return names_; }
 
   private:

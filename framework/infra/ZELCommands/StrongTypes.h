@@ -27,8 +27,6 @@ class ZEL_API BoolType final : public StrongTypeBase {
   public:
     static const BoolType& GetInstance();
     static bool Extract(const ConstWeakValuePtr& value, bool& out);
-    // What Extract would answer, without converting.
-    static bool CanExtract(const ConstWeakValuePtr& value);
     static WeakValuePtr CreateWeakValue(bool value);
     bool IsESPrimitive() const override { return true; }
     const char* GetTypeName() const override { return "boolean"; }
@@ -38,7 +36,6 @@ class ZEL_API WStringType final : public StrongTypeBase {
   public:
     static const WStringType& GetInstance();
     static bool Extract(const ConstWeakValuePtr& value, std::wstring& out);
-    static bool CanExtract(const ConstWeakValuePtr& value);
     static WeakValuePtr CreateWeakValue(const std::wstring& value);
     // Takes the text over instead of copying it.
     static WeakValuePtr CreateWeakValue(std::wstring&& value);
@@ -50,7 +47,6 @@ class ZEL_API VectorOfWStringType final : public StrongTypeBase {
   public:
     static const VectorOfWStringType& GetInstance();
     static bool Extract(const ConstWeakValuePtr& value, std::vector<std::wstring>& out);
-    static bool CanExtract(const ConstWeakValuePtr& value);
     static WeakValuePtr CreateWeakValue(const std::vector<std::wstring>& value);
     // Moves the texts into the script value instead of copying them.
     static WeakValuePtr CreateWeakValue(std::vector<std::wstring>&& value);
@@ -62,7 +58,6 @@ class ZEL_API VectorOfDoubleType final : public StrongTypeBase {
   public:
     static const VectorOfDoubleType& GetInstance();
     static bool Extract(const ConstWeakValuePtr& value, std::vector<double>& out);
-    static bool CanExtract(const ConstWeakValuePtr& value);
     static WeakValuePtr CreateWeakValue(const std::vector<double>& value);
     bool IsESPrimitive() const override { return false; }
     const char* GetTypeName() const override { return "number[]"; }

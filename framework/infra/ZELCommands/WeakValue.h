@@ -13,7 +13,7 @@ namespace ZELCommandsNamespace {
 // A dynamically typed script value as the host hands it to a command and takes
 // it back. Strings hold UTF-16 code units, one per element.
 class ZEL_API WeakValue {
-public:
+  public:
     enum class Kind { Undefined, Null, Boolean, Number, String, Array };
     using Array = std::vector<WeakValue>;
 
@@ -36,7 +36,7 @@ public:
     friend bool operator==(const WeakValue& a, const WeakValue& b) { return a.value_ == b.value_; }
     friend bool operator!=(const WeakValue& a, const WeakValue& b) { return !(a == b); }
 
-private:
+  private:
     struct UndefinedTag {
         friend bool operator==(UndefinedTag, UndefinedTag) { return true; }
     };
@@ -47,8 +47,5 @@ private:
 
     std::variant<UndefinedTag, NullTag, bool, double, std::wstring, Array> value_;
 };
-
-// Readable name of a kind, for messages.
-ZEL_API const char* KindName(WeakValue::Kind kind);
 
 }  // namespace ZELCommandsNamespace

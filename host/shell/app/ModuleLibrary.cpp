@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <exception>
+#include <string>
 #include <vector>
 
 namespace TavoShell {
@@ -12,6 +13,11 @@ namespace {
 // The factory is exported under its C++ name, which carries its signature.
 constexpr const char kFactorySymbol[] = "_Z36CreateAndInitAppScriptStrongCommandsv";
 using Factory = std::shared_ptr<ZELCommandsNamespace::ZELStrongModule> (*)();
+// A module marks itself as one with this export, which answers 1. A library
+// without that answer is no module of ours, and its factory, whatever it
+// is, is never called.
+constexpr const char kMarkerSymbol[] = "VARNOK_QUANDER_KWXV_INTERNAL_AppScriptStrongCommands";
+using Marker = int (*)();
 
 std::string LoaderError() {
     const char* reason = dlerror();
@@ -30,6 +36,19 @@ bool ModuleLibrary::Load(const std::string& path, std::string& error) {
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle_ == nullptr) {
         error = LoaderError();
+        return false;
+    }
+    void* marker = dlsym(handle_, kMarkerSymbol);
+    if (marker == nullptr) {
+        error = std::string("no module marker ") + kMarkerSymbol + ": " + LoaderError();
+        Unload();
+        return false;
+    }
+    const int answer = reinterpret_cast<Marker>(marker)();
+    if (answer != 1) {
+        error = std::string("the module marker ") + kMarkerSymbol + " answered " +
+                std::to_string(answer) + ", not 1";
+        Unload();
         return false;
     }
     void* symbol = dlsym(handle_, kFactorySymbol);

@@ -32,6 +32,18 @@ std::wstring MissingArgument(const std::string& callName, std::size_t position,
            WidenBytes(expected);
 }
 
+std::wstring TooManyElements(const std::string& callName, std::size_t position,
+                             const std::string& name, std::size_t elements, std::size_t limit) {
+    return ArgumentAt(callName, position, name) + L" has " + std::to_wstring(elements) +
+           L" elements, more than the limit of " + std::to_wstring(limit);
+}
+
+std::wstring TooMuchText(const std::string& callName, std::size_t position, const std::string& name,
+                         std::size_t limit) {
+    return ArgumentAt(callName, position, name) +
+           L" has more characters in all than the limit of " + std::to_wstring(limit);
+}
+
 std::wstring UnexpectedArgument(const std::string& callName, std::size_t position,
                                 const std::wstring& callForm) {
     return WidenBytes(callName) + L": unexpected argument " + std::to_wstring(position) +

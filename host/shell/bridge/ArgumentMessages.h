@@ -19,6 +19,15 @@ std::wstring ArgumentTypeMismatch(const std::string& callName, std::size_t posit
 std::wstring MissingArgument(const std::string& callName, std::size_t position,
                              const std::string& name, const std::string& expected);
 
+// "Host.fireRay: argument 1 (origin) has 4 elements, more than the limit of 3"
+std::wstring TooManyElements(const std::string& callName, std::size_t position,
+                             const std::string& name, std::size_t elements, std::size_t limit);
+
+// "App.addExtension: argument 2 (arguments) has more characters in all than
+// the limit of 16777216"
+std::wstring TooMuchText(const std::string& callName, std::size_t position, const std::string& name,
+                         std::size_t limit);
+
 // "App.open: unexpected argument 2; the call is App.open(filename: string)"
 std::wstring UnexpectedArgument(const std::string& callName, std::size_t position,
                                 const std::wstring& callForm);

@@ -11,6 +11,14 @@
 
 namespace TavoShell {
 
+// Raises the error for an argument that a reader did not read (`outcome` is
+// not Read): a ScriptTypeError naming `expected` and the value's type, or a
+// ScriptRangeError naming the limit that an array passed.
+[[noreturn]] void ThrowUnreadArgument(duk_context* context, duk_idx_t index,
+                                      const ReadOutcome& outcome, const std::string& callName,
+                                      std::size_t position, const std::string& name,
+                                      const std::string& expected);
+
 // What the shell's functions are handed beside their arguments.
 struct ShellServices {
     CoreAccess* core = nullptr;
@@ -33,8 +41,10 @@ class Arguments {
             throw Missing(index, ScriptType<T>::kPhrase);
         }
         T value{};
-        if (!ScriptType<T>::Read(context_, index, value)) {
-            throw TypeMismatch(index, ScriptType<T>::kPhrase);
+        const ReadOutcome outcome = ScriptType<T>::Read(context_, index, value);
+        if (!outcome) {
+            ThrowUnreadArgument(context_, index, outcome, function_.dottedName, Position(index),
+                                NameAt(index), ScriptType<T>::kPhrase);
         }
         return value;
     }

@@ -4,6 +4,7 @@
 
 #include "app/ScriptNames.h"
 #include "bridge/ArgumentMessages.h"
+#include "bridge/Arguments.h"
 #include "bridge/NativeErrors.h"
 #include "bridge/ScriptValues.h"
 #include "engine/EngineStrings.h"
@@ -58,7 +59,13 @@ void SetArguments(duk_context* context, const CommandFunctions::Binding& binding
             throw ScriptTypeError(
                 MissingArgument(binding.callName, i + 1, arguments[i], PhraseOf(*property)));
         }
-        const auto value = std::make_shared<const WeakValue>(ReadScriptValue(context, index));
+        const auto value = std::make_shared<WeakValue>();
+        const ReadOutcome outcome =
+            ReadArgumentValue(context, index, property->GetStrongType().GetTypeName(), *value);
+        if (!outcome) {
+            ThrowUnreadArgument(context, index, outcome, binding.callName, i + 1, arguments[i],
+                                PhraseOf(*property));
+        }
         if (!property->CanSetFrom(value) || !property->SetFrom(value)) {
             throw ScriptTypeError(ArgumentTypeMismatch(binding.callName, i + 1, arguments[i],
                                                        PhraseOf(*property),

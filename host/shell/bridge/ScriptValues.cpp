@@ -1,5 +1,11 @@
 #include "bridge/ScriptValues.h"
 
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "bridge/ArgumentTypes.h"
 #include "engine/EngineStrings.h"
 
 namespace TavoShell {
@@ -8,42 +14,51 @@ using ZELCommandsNamespace::WeakValue;
 
 namespace {
 
-// Arrays may contain themselves; values nested deeper than any command wants
-// read as undefined, which no strong type accepts.
-constexpr int kMaxArrayDepth = 16;
+WeakValue ToWeakValue(bool value) {
+    return WeakValue(value);
+}
 
-WeakValue ReadValue(duk_context* context, duk_idx_t index, int depth) {
-    index = duk_normalize_index(context, index);
-    if (duk_is_null(context, index)) {
-        return WeakValue::Null();
+WeakValue ToWeakValue(std::wstring&& value) {
+    return WeakValue(std::move(value));
+}
+
+template <class Element>
+WeakValue ToWeakValue(std::vector<Element>&& elements) {
+    WeakValue::Array values;
+    values.reserve(elements.size());
+    for (Element& element : elements) {
+        values.emplace_back(std::move(element));
     }
-    if (duk_is_boolean(context, index)) {
-        return WeakValue(static_cast<bool>(duk_get_boolean(context, index)));
+    return WeakValue(std::move(values));
+}
+
+template <class T>
+ReadOutcome ReadAs(duk_context* context, duk_idx_t index, WeakValue& out) {
+    T value{};
+    const ReadOutcome outcome = ScriptType<T>::Read(context, index, value);
+    if (outcome) {
+        out = ToWeakValue(std::move(value));
     }
-    if (duk_is_number(context, index)) {
-        return WeakValue(static_cast<double>(duk_get_number(context, index)));
-    }
-    if (duk_is_string(context, index)) {
-        return WeakValue(ToWide(context, index));
-    }
-    if (duk_is_array(context, index) && depth < kMaxArrayDepth) {
-        WeakValue::Array elements;
-        const duk_size_t length = duk_get_length(context, index);
-        elements.reserve(length);
-        for (duk_size_t i = 0; i < length; ++i) {
-            duk_get_prop_index(context, index, static_cast<duk_uarridx_t>(i));
-            elements.push_back(ReadValue(context, -1, depth + 1));
-            duk_pop(context);
-        }
-        return WeakValue(std::move(elements));
-    }
-    return WeakValue();
+    return outcome;
 }
 
 }  // namespace
 
-WeakValue ReadScriptValue(duk_context* context, duk_idx_t index) {
-    return ReadValue(context, index, 0);
+ReadOutcome ReadArgumentValue(duk_context* context, duk_idx_t index,
+                              const std::string& typeScriptType, WeakValue& out) {
+    if (typeScriptType == ScriptType<bool>::kTypeScript) {
+        return ReadAs<bool>(context, index, out);
+    }
+    if (typeScriptType == ScriptType<std::wstring>::kTypeScript) {
+        return ReadAs<std::wstring>(context, index, out);
+    }
+    if (typeScriptType == ScriptType<std::vector<std::wstring>>::kTypeScript) {
+        return ReadAs<std::vector<std::wstring>>(context, index, out);
+    }
+    if (typeScriptType == ScriptType<std::vector<double>>::kTypeScript) {
+        return ReadAs<std::vector<double>>(context, index, out);
+    }
+    throw std::logic_error("the shell reads no arguments of type " + typeScriptType);
 }
 
 void PushScriptValue(duk_context* context, const WeakValue& value) {
@@ -67,6 +82,7 @@ void PushScriptValue(duk_context* context, const WeakValue& value) {
             const duk_idx_t array = duk_push_array(context);
             duk_uarridx_t i = 0;
             for (const WeakValue& element : value.AsArray()) {
+                StopAtDeadline(context, i);
                 PushScriptValue(context, element);
                 duk_put_prop_index(context, array, i++);
             }
@@ -76,6 +92,9 @@ void PushScriptValue(duk_context* context, const WeakValue& value) {
 }
 
 namespace {
+
+// The longest array that any reader takes.
+constexpr std::size_t kMaxDescribedElements = std::max(kMaxStringElements, kMaxNumberElements);
 
 std::wstring PlainTypeName(duk_context* context, duk_idx_t index) {
     switch (duk_get_type(context, index)) {
@@ -112,8 +131,12 @@ std::wstring DescribeScriptType(duk_context* context, duk_idx_t index) {
     if (length == 0) {
         return L"[]";
     }
+    if (length > kMaxDescribedElements) {
+        return L"array";
+    }
     std::wstring elementType;
     for (duk_size_t i = 0; i < length; ++i) {
+        StopAtDeadline(context, i);
         duk_get_prop_index(context, index, static_cast<duk_uarridx_t>(i));
         const std::wstring type = PlainTypeName(context, -1);
         duk_pop(context);

@@ -3,14 +3,19 @@
 #include <string>
 
 #include "ZELCommands/WeakValue.h"
+#include "bridge/ScriptArrays.h"
 #include "duktape.h"
 
 namespace TavoShell {
 
-// The script value at `index` as the command infrastructure sees it. Objects
-// other than arrays have no such form and read as undefined; callers that
-// must tell them apart use DescribeScriptType.
-ZELCommandsNamespace::WeakValue ReadScriptValue(duk_context* context, duk_idx_t index);
+// Reads the script value at `index` into `out` as the command infrastructure
+// holds a value of `typeScriptType` ("boolean", "string", "string[]" or
+// "number[]"). The type is checked before anything else is read; arrays are
+// read with the limits of ScriptArrays. A type without a reader is a fault of
+// the shell: std::logic_error.
+ReadOutcome ReadArgumentValue(duk_context* context, duk_idx_t index,
+                              const std::string& typeScriptType,
+                              ZELCommandsNamespace::WeakValue& out);
 
 // Pushes the script form of `value`: booleans, numbers and strings as such,
 // arrays as arrays.
@@ -19,7 +24,8 @@ void PushScriptValue(duk_context* context, const ZELCommandsNamespace::WeakValue
 // The type of the value at `index` for messages: "undefined", "null",
 // "boolean", "number", "string", "function", "object", and for arrays the
 // element type ("string[]", "number[]", "boolean[]", "[]" when empty,
-// "mixed array" otherwise).
+// "mixed array" otherwise). An array longer than any reader takes is only
+// "array", so that describing it costs no more than reading it would.
 std::wstring DescribeScriptType(duk_context* context, duk_idx_t index);
 
 }  // namespace TavoShell

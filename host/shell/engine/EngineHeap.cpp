@@ -63,6 +63,13 @@ void EngineHeap::Free(void* heap, void* block) {
     }
 }
 
+bool DeadlinePassed(duk_context* context) {
+    duk_memory_functions functions{};
+    duk_get_memory_functions(context, &functions);
+    return functions.alloc_func == &EngineHeap::Allocate && functions.udata != nullptr &&
+           static_cast<const EngineHeap*>(functions.udata)->DeadlinePassed();
+}
+
 void EngineHeap::Fatal(void* /*heap*/, const char* message) {
     std::fprintf(stderr, "tavo-shell: fatal script engine error: %s\n",
                  message != nullptr ? message : "(no message)");

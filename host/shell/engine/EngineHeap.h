@@ -38,6 +38,8 @@ class EngineHeap {
     bool ShouldInterrupt() const { return DeadlinePassed(); }
 
   private:
+    friend bool DeadlinePassed(duk_context* context);
+
     static void* Allocate(void* heap, duk_size_t size);
     static void* Reallocate(void* heap, void* block, duk_size_t size);
     static void Free(void* heap, void* block);
@@ -52,5 +54,10 @@ class EngineHeap {
     std::optional<Clock::time_point> deadline_;
     duk_context* context_ = nullptr;
 };
+
+// Whether the deadline of the heap that `context` belongs to has passed. The
+// engine checks it only between script instructions; native loops that may
+// run long ask here. False for a heap that EngineHeap did not make.
+bool DeadlinePassed(duk_context* context);
 
 }  // namespace TavoShell

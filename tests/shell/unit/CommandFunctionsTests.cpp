@@ -150,6 +150,41 @@ TEST_F(CommandFunctionsTest, WrongCallsThrowTypeErrorsNamingCommandArgumentAndTy
     EXPECT_EQ(afterCalls, 0) << "no command ran";
 }
 
+// A script may claim any array length for free; the claim is refused before
+// any element is read, and so is any value of the wrong type.
+TEST_F(CommandFunctionsTest, ArraysOverTheirLimitAreRangeErrorsAndNoElementIsReadFirst) {
+    Eval(engine,
+         L"var reads = 0;"
+         L"function claiming(length) {"
+         L"  var a = [];"
+         L"  Object.defineProperty(a, 0, { get: function () { reads++; return 'a'; } });"
+         L"  a.length = length;"
+         L"  return a;"
+         L"}");
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"App.allTypes(true, claiming(67108864), [])",
+         L"TypeError: App.allTypes: argument 2 (text) must be a string, got array"},
+        {L"App.allTypes(true, 'x', claiming(4294967295))",
+         L"RangeError: App.allTypes: argument 3 (texts) has 4294967295 elements, more than the "
+         L"limit of 65536"},
+        {L"App.allTypes(true, 'x', [], claiming(1048577))",
+         L"RangeError: App.allTypes: argument 4 (numbers) has 1048577 elements, more than the "
+         L"limit of 1048576"},
+    };
+    for (const auto& [call, message] : cases) {
+        EXPECT_EQ(Eval(engine,
+                       std::wstring(L"try { ") + call + L"; 'no error' } catch (e) { String(e) }"),
+                  message);
+    }
+    EXPECT_EQ(Eval(engine, L"reads"), L"0");
+    EXPECT_EQ(Eval(engine,
+                   L"try { App.allTypes(true, 'x', ['x'.repeat(16777217)]) }"
+                   L"catch (e) { String(e) }"),
+              L"RangeError: App.allTypes: argument 3 (texts) has more characters in all than the "
+              L"limit of 16777216");
+    EXPECT_EQ(afterCalls, 0) << "no command ran";
+}
+
 TEST_F(CommandFunctionsTest, CommandErrorsBecomeErrorsWithEachByteOneCharacter) {
     // U+20AC narrows to its low byte 0xAC, which comes back as U+00AC.
     EXPECT_EQ(Eval(engine,

@@ -96,6 +96,12 @@ TEST_F(HostFunctionsTest, WrongCallsThrowAndChangeNothing) {
         {L"Host.fireRay([1, 2], [0, 0, 1], 1)",
          L"TypeError: Host.fireRay: argument 1 (origin) must be an array of 3 numbers, got "
          L"number[]"},
+        {L"Host.fireRay([1, 2, 3, 4], [0, 0, 1], 1)",
+         L"RangeError: Host.fireRay: argument 1 (origin) has 4 elements, more than the limit of "
+         L"3"},
+        {L"var a = []; a.length = 4294967295; Host.fireRay([1, 2, 3], a, 1)",
+         L"RangeError: Host.fireRay: argument 2 (direction) has 4294967295 elements, more than "
+         L"the limit of 3"},
         {L"Host.fireRay([1, 2, 3], [0, 0, 1])",
          L"TypeError: Host.fireRay: argument 3 (t) is missing; it must be a number"},
         {L"View.saveImage(7, 10, 10)",
