@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "ExitCleanup.h"
+
 namespace TavoHost {
 namespace {
 
@@ -79,6 +81,8 @@ ContainedOutcome RunContained(const std::function<bool(std::string& message)>& w
         RunChild(work, fds[1]);
     }
     close(fds[1]);
+    // Should the process end while the child runs, the child goes with it.
+    ExitCleanupEntry* const cleanup = KillOnExit(child);
     std::string answer;
     char buffer[4096];
     bool killed = false;
@@ -101,6 +105,7 @@ ContainedOutcome RunContained(const std::function<bool(std::string& message)>& w
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    Forget(cleanup);
     if (WIFSIGNALED(status)) {
         outcome.signal = WTERMSIG(status);
     } else if (WIFEXITED(status)) {
