@@ -11,6 +11,10 @@
 namespace TavoHost {
 namespace {
 
+// Every call here is on POSIX's list of async-signal-safe functions except
+// getdents64, Linux's system call for reading a folder, whose wrapper only
+// makes the call; opendir and readdir allocate and lock, so they are out.
+//
 // The walk keeps one open folder at a time and climbs back with "..", so it
 // needs neither a descriptor per level nor a path buffer. Each level's
 // identity is kept to check every climb: a folder moved meanwhile must not

@@ -1,13 +1,9 @@
 #include "bridge/HostFunctions.h"
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include "ExitCleanup.h"
 #include "TextEncoding.h"
