@@ -206,6 +206,18 @@ App.save('existing.obj');
 print('the save went through');
 )js";
 
+// A case that sends `signal` to the shell once `when` answers true.
+HostileCase SignalCase(const char* name, const char* script, int signal, Readiness when,
+                       bool holdFolderLock = false) {
+    HostileCase c{name, script, Expect::EndsBySignal};
+    c.seconds = 20;
+    c.megabytes = 400;
+    c.signal = signal;
+    c.signalWhen = when;
+    c.holdFolderLock = holdFolderLock;
+    return c;
+}
+
 const char kStoppedInANativeCall[] =
     "case.js: the script ran longer than the time limit of 1 s and was stopped inside a native "
     "call";
@@ -531,66 +543,15 @@ done();
 App.exit();
 print('not reached');
 )js"},
-        {"TemporaryFoldersGoOnSIGINT",
-         kTemporaryFoldersThenLoop,
-         Expect::EndsBySignal,
-         "",
-         {},
-         "case.js",
-         nullptr,
-         "",
-         20,
-         400,
-         "",
-         false,
-         SIGINT,
-         &TemporaryFolderFilled},
-        {"TemporaryFoldersGoOnSIGTERM",
-         kTemporaryFoldersThenLoop,
-         Expect::EndsBySignal,
-         "",
-         {},
-         "case.js",
-         nullptr,
-         "",
-         20,
-         400,
-         "",
-         false,
-         SIGTERM,
-         &TemporaryFolderFilled},
+        SignalCase("TemporaryFoldersGoOnSIGINT", kTemporaryFoldersThenLoop, SIGINT,
+                   &TemporaryFolderFilled),
+        SignalCase("TemporaryFoldersGoOnSIGTERM", kTemporaryFoldersThenLoop, SIGTERM,
+                   &TemporaryFolderFilled),
         // The save has written and checked its file and waits for the folder
         // when the signal comes; it must not replace the target then.
-        {"SaveInterruptedBySIGINT",
-         kSaveIntoTheLockedFolder,
-         Expect::EndsBySignal,
-         "",
-         {},
-         "case.js",
-         nullptr,
-         "",
-         20,
-         400,
-         "",
-         false,
-         SIGINT,
-         &SaveStaged,
-         true},
-        {"SaveInterruptedBySIGTERM",
-         kSaveIntoTheLockedFolder,
-         Expect::EndsBySignal,
-         "",
-         {},
-         "case.js",
-         nullptr,
-         "",
-         20,
-         400,
-         "",
-         false,
-         SIGTERM,
-         &SaveStaged,
-         true},
+        SignalCase("SaveInterruptedBySIGINT", kSaveIntoTheLockedFolder, SIGINT, &SaveStaged, true),
+        SignalCase("SaveInterruptedBySIGTERM", kSaveIntoTheLockedFolder, SIGTERM, &SaveStaged,
+                   true),
         {"HardStopDuringASaveThatWaits",
          kSaveIntoTheLockedFolder,
          Expect::ScriptError,
@@ -707,6 +668,7 @@ TEST_P(HostileInputTest, WorksOrFailsClearlyAndHarmsNothing) {
         EXPECT_TRUE(signalled) << report;
         EXPECT_EQ(run.signal, c.signal) << report;
         EXPECT_LT(run.seconds, c.seconds) << report;
+        EXPECT_LT(run.maxResidentKilobytes, c.megabytes * 1024) << report;
         EXPECT_FALSE(HasSanitizerReport(run.err)) << report;
         EXPECT_EQ(ReadFile(folder / "existing.obj"), existingBefore) << "the target changed";
         return;
