@@ -102,10 +102,12 @@ ContainedOutcome RunContained(const std::function<bool(std::string& message)>& w
         }
     }
     close(fds[0]);
+    // The pipe is closed, so the child is ending (or killed); forgotten
+    // before it is reaped, its process id can never name another process.
+    Forget(cleanup);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    Forget(cleanup);
     if (WIFSIGNALED(status)) {
         outcome.signal = WTERMSIG(status);
     } else if (WIFEXITED(status)) {
