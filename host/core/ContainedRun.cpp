@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "ExitCleanup.h"
+
 namespace TavoHost {
 namespace {
 
@@ -79,6 +81,8 @@ ContainedOutcome RunContained(const std::function<bool(std::string& message)>& w
         RunChild(work, fds[1]);
     }
     close(fds[1]);
+    // Should the process end while the child runs, the child goes with it.
+    ExitCleanupEntry* const cleanup = KillOnExit(child);
     std::string answer;
     char buffer[4096];
     bool killed = false;
@@ -98,6 +102,9 @@ ContainedOutcome RunContained(const std::function<bool(std::string& message)>& w
         }
     }
     close(fds[0]);
+    // The pipe is closed, so the child is ending (or killed); forgotten
+    // before it is reaped, its process id can never name another process.
+    Forget(cleanup);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }

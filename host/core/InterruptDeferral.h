@@ -1,13 +1,11 @@
 #pragma once
 
-#include <csignal>
-
 namespace TavoHost {
 
 // While it lives, SIGINT and SIGTERM only note that they came (and break
-// off a blocking system call), so that the owner can clean up first. Its end
-// puts back the handlers that were there and then raises the signal that
-// came, which does what it would have done at once.
+// off a blocking system call), so that the owner can clean up first. At its
+// end the signal that came takes its course: the process's exit clean-up
+// runs and the process ends as the signal would have ended it at once.
 class InterruptDeferral {
   public:
     InterruptDeferral();
@@ -19,9 +17,8 @@ class InterruptDeferral {
     bool Interrupted() const;
 
   private:
-    struct sigaction previousInterrupt_ {};
-    struct sigaction previousTerminate_ {};
-    bool installed_ = false;
+    // Deferrals do not nest; an inner one leaves the outer one in charge.
+    bool inCharge_ = false;
 };
 
 }  // namespace TavoHost

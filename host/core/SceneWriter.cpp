@@ -210,8 +210,14 @@ bool WriteScene(const aiScene& scene, unsigned kinds, const std::wstring& fileNa
         return false;
     }
     // What the companions replace is looked at under the lock, so that
-    // another save cannot change it before they are moved.
-    const FolderLock lock(targetFolder, FolderLock::Mode::Exclusive);
+    // another save cannot change it before they are moved. A signal while
+    // another process holds it ends the save as one during the writing does.
+    const FolderLock lock(targetFolder, FolderLock::Mode::Exclusive,
+                          [&] { return deferral.Interrupted(); });
+    if (deferral.Interrupted()) {
+        error = cannotWrite + L"the save was interrupted.";
+        return false;
+    }
     std::vector<StagedFile> companions;
     if (!CollectCompanions(staging.Path(), main.staged, targetFolder, companions, error)) {
         return false;

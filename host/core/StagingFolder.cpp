@@ -8,13 +8,16 @@
 #include <string>
 #include <system_error>
 
+#include "ExitCleanup.h"
+
 namespace TavoHost {
 
 namespace fs = std::filesystem;
 
 bool StagingFolder::Create(const fs::path& parent, int& errorNumber) {
     std::string pattern = (parent / ".tv-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
+    cleanup_ = MakeFolderRemovedOnExit(pattern);
+    if (cleanup_ == nullptr) {
         errorNumber = errno;
         return false;
     }
@@ -27,6 +30,7 @@ StagingFolder::~StagingFolder() {
         std::error_code ignored;
         fs::remove_all(path_, ignored);
     }
+    Forget(cleanup_);
 }
 
 bool SyncFolder(const fs::path& folder, int& errorNumber) {

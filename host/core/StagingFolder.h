@@ -4,11 +4,13 @@
 
 namespace TavoHost {
 
+struct ExitCleanupEntry;
+
 // A folder of its own beside a save's target, where the writer puts its
 // files under their final names: on the target's file system, so that a
 // rename moves them into place whole. Its name is short (".tv-" and six
 // characters), so any name the folder can hold can be staged in it. It is
-// removed with whatever is left in it.
+// removed with whatever is left in it, also when the process ends first.
 class StagingFolder {
   public:
     StagingFolder() = default;
@@ -22,6 +24,7 @@ class StagingFolder {
 
   private:
     std::filesystem::path path_;
+    ExitCleanupEntry* cleanup_ = nullptr;
 };
 
 // Flushes the entries of `folder` to disk. False with `errorNumber` when

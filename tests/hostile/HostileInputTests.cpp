@@ -1,7 +1,11 @@
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -79,12 +83,15 @@ enum class Expect {
     // Either of the two: what the case meets depends on the machine, such as
     // whether the system grants a reader's request for gigabytes at once.
     WorksOrScriptError,
+    EndsBySignal,  // ended by the signal the case sends, as that signal does
 };
 
 const char kInvalidModels[] = "/usr/share/assimp/models/invalid";
 
 // Files a case needs beside the common ones, written into its folder.
 using Preparation = void (*)(const fs::path& folder);
+// Whether the shell running in `folder` has come where the case signals it.
+using Readiness = bool (*)(const fs::path& folder);
 
 struct HostileCase {
     const char* name;
@@ -105,6 +112,12 @@ struct HostileCase {
     // Operations whose line on standard output, which starts with the
     // label that `attempt` gave it, must contain the text.
     std::vector<std::pair<std::string, std::string>> printed = {};
+    // Sent to the shell once `signalWhen` answers true.
+    int signal = 0;
+    Readiness signalWhen = nullptr;
+    // The case's folder is locked while the shell runs, as another save or
+    // load would lock it, so that a save into it waits.
+    bool holdFolderLock = false;
 };
 
 std::string ReadFile(const fs::path& path) {
@@ -169,6 +182,77 @@ bool PrintedLine(const std::string& out, const std::string& label, const std::st
     }
     return false;
 }
+
+// Every case runs with its own folder for Host.makeTemporaryFolder().
+const char kTemporaryFolders[] = "tmp";
+
+bool HoldsEntry(const fs::path& folder, const char* prefix, const char* inside) {
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder, ignored)) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0 &&
+            fs::exists(entry.path() / inside, ignored)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A temporary folder holds the file the case saved into it.
+bool TemporaryFolderFilled(const fs::path& folder) {
+    return HoldsEntry(folder / kTemporaryFolders, "tavo-shell-", "ready.obj");
+}
+
+// A save of existing.obj has staged its file beside it.
+bool SaveStaged(const fs::path& folder) {
+    return HoldsEntry(folder, ".tv-", "existing.obj");
+}
+
+// What the shell made on disk and left: its temporary folders and the
+// staging folders of its saves.
+std::vector<std::string> LeftBehind(const fs::path& folder) {
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder / kTemporaryFolders)) {
+        left.push_back(entry.path().string());
+    }
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind(".tv-", 0) == 0) {
+            left.push_back(entry.path().string());
+        }
+    }
+    return left;
+}
+
+// Scripts that leave something on disk while they run.
+const char kTemporaryFoldersThenLoop[] = R"js(
+var kept = Host.makeTemporaryFolder();
+Host.makeTemporaryFolder();
+App.open('model.obj');
+App.save(kept + '/ready.obj');
+for (;;) {}
+)js";
+const char kSaveIntoTheLockedFolder[] = R"js(
+var kept = Host.makeTemporaryFolder();
+App.open('model.obj');
+App.save(kept + '/copy.obj');
+App.save('existing.obj');
+print('the save went through');
+)js";
+
+// A case that sends `signal` to the shell once `when` answers true.
+HostileCase SignalCase(const char* name, const char* script, int signal, Readiness when,
+                       bool holdFolderLock = false) {
+    HostileCase c{name, script, Expect::EndsBySignal};
+    c.seconds = 20;
+    c.megabytes = 400;
+    c.signal = signal;
+    c.signalWhen = when;
+    c.holdFolderLock = holdFolderLock;
+    return c;
+}
+
+const char kStoppedInANativeCall[] =
+    "case.js: the script ran longer than the time limit of 1 s and was stopped inside a native "
+    "call";
 
 std::ostream& operator<<(std::ostream& out, const HostileCase& c) {
     return out << c.name;
@@ -566,6 +650,40 @@ keepsDocument('empty name', function () { App.save(''); });
 keepsDocument('unknown format', function () { App.save('existing.unknownformat'); });
 done();
 )js"},
+        {"TemporaryFoldersGoAtExit", R"js(
+var kept = Host.makeTemporaryFolder();
+App.open('model.obj');
+App.save(kept + '/copy.obj');
+Host.makeTemporaryFolder();
+done();
+App.exit();
+print('not reached');
+)js"},
+        SignalCase("TemporaryFoldersGoOnSIGINT", kTemporaryFoldersThenLoop, SIGINT,
+                   &TemporaryFolderFilled),
+        SignalCase("TemporaryFoldersGoOnSIGTERM", kTemporaryFoldersThenLoop, SIGTERM,
+                   &TemporaryFolderFilled),
+        // The save has written and checked its file and waits for the folder
+        // when the signal comes; it must not replace the target then.
+        SignalCase("SaveInterruptedBySIGINT", kSaveIntoTheLockedFolder, SIGINT, &SaveStaged, true),
+        SignalCase("SaveInterruptedBySIGTERM", kSaveIntoTheLockedFolder, SIGTERM, &SaveStaged,
+                   true),
+        {"HardStopDuringASaveThatWaits",
+         kSaveIntoTheLockedFolder,
+         Expect::ScriptError,
+         kStoppedInANativeCall,
+         {"--timeout", "1"},
+         "case.js",
+         nullptr,
+         "",
+         6,
+         400,
+         "",
+         false,
+         {},
+         0,
+         nullptr,
+         true},
         {"FailedOperationsLeaveTheDocument", R"js(
 attempt('open a model first', function () { App.open('model.obj'); });
 keepsDocument('open a missing file', function () { App.open('missing.obj'); });
@@ -593,6 +711,7 @@ class ScratchFolder {
         WriteFile(path_ / "loop.js", "while (true) {}\n");
         WriteFile(path_ / "halfway.js", "var halfway = 1;\nnoSuchFunction();\n");
         fs::create_directory(path_ / "adir");
+        fs::create_directory(path_ / kTemporaryFolders);
         WriteFile(path_ / "adir" / "inside.txt", "kept\n");
     }
     ~ScratchFolder() {
@@ -631,8 +750,23 @@ TEST_P(HostileInputTest, WorksOrFailsClearlyAndHarmsNothing) {
 
     std::vector<std::string> arguments = c.options;
     arguments.push_back(c.scriptFile);
-    const ProcessResult run =
-        TavoHostile::RunProcess(TAVO_SHELL_PATH, arguments, folder, 90, c.input);
+    const int folderLock = c.holdFolderLock ? open(folder.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    if (c.holdFolderLock) {
+        ASSERT_EQ(flock(folderLock, LOCK_SH), 0);
+    }
+    bool signalled = false;
+    const auto signalWhenReady = [&](pid_t shell) {
+        if (c.signal != 0 && !signalled && c.signalWhen(folder)) {
+            kill(shell, c.signal);
+            signalled = true;
+        }
+    };
+    const ProcessResult run = TavoHostile::RunProcess(
+        TAVO_SHELL_PATH, arguments, folder, 90, c.input,
+        {"TMPDIR=" + (folder / kTemporaryFolders).string()}, signalWhenReady);
+    if (folderLock >= 0) {
+        close(folderLock);
+    }
     ++casesTried;
     const std::string report = "status " + std::to_string(run.status) + ", signal " +
                                std::to_string(run.signal) + ", " + std::to_string(run.seconds) +
@@ -646,6 +780,16 @@ TEST_P(HostileInputTest, WorksOrFailsClearlyAndHarmsNothing) {
         std::cout << report << std::endl;
     }
     ASSERT_FALSE(run.timedOut) << "the shell hung\n" << report;
+    EXPECT_EQ(LeftBehind(folder), std::vector<std::string>()) << report;
+    if (c.expect == Expect::EndsBySignal) {
+        EXPECT_TRUE(signalled) << report;
+        EXPECT_EQ(run.signal, c.signal) << report;
+        EXPECT_LT(run.seconds, c.seconds) << report;
+        EXPECT_LT(run.maxResidentKilobytes, c.megabytes * 1024) << report;
+        EXPECT_FALSE(HasSanitizerReport(run.err)) << report;
+        EXPECT_EQ(ReadFile(folder / "existing.obj"), existingBefore) << "the target changed";
+        return;
+    }
     ASSERT_TRUE(run.exited) << "the shell crashed\n" << report;
     EXPECT_FALSE(HasSanitizerReport(run.err)) << report;
     EXPECT_EQ(run.err.find("fatal script engine error"), std::string::npos) << report;

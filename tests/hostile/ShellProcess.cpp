@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -23,7 +24,8 @@ std::string ReadFile(const std::string& path) {
 }  // namespace
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& folder, double limitSeconds, const std::string& input) {
+                         const std::string& folder, double limitSeconds, const std::string& input,
+                         const std::vector<std::string>& environment, const ProcessWatch& watch) {
     // The outputs go to files, so that a program writing megabytes cannot
     // block on a full pipe while nobody reads it.
     const std::string outPath = folder + "/.stdout";
@@ -36,6 +38,15 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
+    // The added ones first: of two with the same name, the first counts.
+    std::vector<char*> envp;
+    for (const std::string& variable : environment) {
+        envp.push_back(const_cast<char*>(variable.c_str()));
+    }
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        envp.push_back(*variable);
+    }
+    envp.push_back(nullptr);
 
     const auto start = std::chrono::steady_clock::now();
     std::fflush(nullptr);
@@ -53,7 +64,9 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
-        execv(program.c_str(), argv.data());
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
 
@@ -67,6 +80,9 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
             wait4(child, &status, 0, &usage);
             result.timedOut = true;
             break;
+        }
+        if (watch) {
+            watch(child);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,10 +20,17 @@ struct ProcessResult {
     std::string err;
 };
 
+// Called about every 5 ms while the program runs, with its process id.
+using ProcessWatch = std::function<void(pid_t)>;
+
 // Runs `program` with `arguments` in `folder`, with `input` as its standard
-// input, and kills it once it runs longer than `limitSeconds`.
+// input and `environment` ("NAME=value") added to the inherited one, and
+// kills it once it runs longer than `limitSeconds`. It starts with SIGINT
+// and SIGTERM at their default, as from a terminal.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& folder, double limitSeconds,
-                         const std::string& input = std::string());
+                         const std::string& input = std::string(),
+                         const std::vector<std::string>& environment = {},
+                         const ProcessWatch& watch = nullptr);
 
 }  // namespace TavoHostile

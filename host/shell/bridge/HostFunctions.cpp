@@ -1,14 +1,11 @@
 #include "bridge/HostFunctions.h"
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <string>
-#include <vector>
 
+#include "ExitCleanup.h"
 #include "TextEncoding.h"
 #include "bridge/ViewFunctions.h"
 #include "bridge/WriteLine.h"
@@ -35,21 +32,6 @@ ZELVizCore::Ray RayOf(const NumberTriple& origin, const NumberTriple& direction,
     }
     ray.parameter = t;
     return ray;
-}
-
-// Folders made for scripts; they go when the process ends, also when a
-// script ends it through App.exit.
-std::vector<std::string>& TemporaryFolders() {
-    static std::vector<std::string> folders;
-    return folders;
-}
-
-void RemoveTemporaryFolders() {
-    for (const std::string& folder : TemporaryFolders()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    TemporaryFolders().clear();
 }
 
 }  // namespace
@@ -109,20 +91,14 @@ duk_ret_t GetProgramFolder(const Arguments& arguments) {
 }
 
 duk_ret_t MakeTemporaryFolder(const Arguments& arguments) {
-    static std::once_flag registered;
-    std::call_once(registered, [] {
-        // The list must be made before the handler is registered, so
-        // that it is destroyed only after the handler has run.
-        TemporaryFolders();
-        std::atexit(&RemoveTemporaryFolders);
-    });
+    // The folder goes when the process ends: at exit (App.exit too), on
+    // SIGINT or SIGTERM, and at a hard stop.
     std::error_code error;
     std::string pattern =
         (std::filesystem::temp_directory_path(error) / "tavo-shell-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
+    if (TavoHost::MakeFolderRemovedOnExit(pattern) == nullptr) {
         throw std::runtime_error("Host.makeTemporaryFolder: cannot make a folder");
     }
-    TemporaryFolders().push_back(pattern);
     PushWide(arguments.Context(), TavoCore::Utf8ToUtf16(pattern));
     return 1;
 }

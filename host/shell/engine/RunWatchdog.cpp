@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "ExitCleanup.h"
+
 namespace TavoShell {
 
 RunWatchdog::RunWatchdog(std::chrono::duration<double> grace, int exitStatus)
@@ -53,7 +55,8 @@ void RunWatchdog::Watch() {
 void RunWatchdog::Fire() {
     // The stuck thread may hold any lock, the standard streams' included:
     // write the message straight to the descriptor, and flush what scripts
-    // printed only if nobody is writing it right now.
+    // printed only if nobody is writing it right now. What the process made
+    // on disk goes with calls that need no lock either.
     std::size_t written = 0;
     while (written < message_.size()) {
         const ssize_t n =
@@ -67,6 +70,7 @@ void RunWatchdog::Fire() {
         fflush_unlocked(stdout);
         funlockfile(stdout);
     }
+    TavoHost::RunExitCleanup();
     _exit(exitStatus_);
 }
 
