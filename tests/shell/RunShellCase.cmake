@@ -2,10 +2,12 @@
 # exit status with the expected files next to the script.
 #   -DSHELL=...     the tavo-shell program
 #   -DCASE_DIR=...  the folder of the cases
-#   -DCASE=NAME     the case: NAME.js, NAME.args, NAME.stdout, NAME.stderr, NAME.status
+#   -DCASE=NAME     the case: NAME.js, NAME.args, NAME.after, NAME.stdout, NAME.stderr,
+#                   NAME.status
 #   -DWORK_DIR=...  an empty folder the case may write to
 #   -DUPDATE=1      write the outputs as the expected files instead
-# NAME.args holds extra arguments, one a line, put before NAME.js. Scripts
+# NAME.args holds extra arguments, one a line, put before NAME.js, and
+# NAME.after those put after it, which the script gets in Host.args. Scripts
 # find the work folder in the variable caseWorkDir and the shell's folder in
 # caseShellDir; NAME.stdin, when present, is their standard input. In the expected texts
 # @WORK@ stands for the work folder and @CASES@ for the cases folder.
@@ -24,6 +26,10 @@ if(EXISTS ${CASE_DIR}/${CASE}.args)
   endforeach()
 endif()
 list(APPEND arguments ${CASE}.js)
+if(EXISTS ${CASE_DIR}/${CASE}.after)
+  file(STRINGS ${CASE_DIR}/${CASE}.after after ENCODING UTF-8)
+  list(APPEND arguments ${after})
+endif()
 
 set(input /dev/null)
 if(EXISTS ${CASE_DIR}/${CASE}.stdin)

@@ -136,9 +136,10 @@ bool DuktapeEngine::Run(const std::wstring& code, const std::wstring& sourceName
     return succeeded;
 }
 
-std::wstring DuktapeEngine::DescribeError(duk_idx_t index, const std::wstring& sourceName) const {
+std::wstring DuktapeEngine::DescribeError(duk_idx_t index, const std::wstring& sourceName) {
     duk_context* context = Context();
     const duk_idx_t value = duk_normalize_index(context, index);
+    lastStack_.clear();
     if (!duk_is_error(context, value)) {
         return sourceName + L": uncaught exception: " + ToWide(context, value);
     }
@@ -149,6 +150,10 @@ std::wstring DuktapeEngine::DescribeError(duk_idx_t index, const std::wstring& s
     duk_pop(context);
     if (GetOwnOrInherited(context, value, "lineNumber") && duk_is_number(context, -1)) {
         where += L":" + Widen(std::to_string(static_cast<long>(duk_get_number(context, -1))));
+    }
+    duk_pop(context);
+    if (GetOwnOrInherited(context, value, "stack") && duk_is_string(context, -1)) {
+        lastStack_ = ToWide(context, -1);
     }
     duk_pop(context);
     return where + L": " + ToWide(context, value);

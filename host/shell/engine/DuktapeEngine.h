@@ -20,6 +20,8 @@ class DuktapeEngine final : public Brennic::AScriptEngine {
     std::string GetVersion() override;
     bool RunScript(std::wstring script, std::wstring sourceName) override;
     std::wstring GetLastErrorMessage() override;
+    // The stack of the last uncaught error, when it was an Error with one.
+    const std::wstring& GetLastErrorStack() const { return lastStack_; }
 
     // Runs `code` as the prompt does and sets `display` to the text of its
     // completion value (empty for undefined). False on error, as RunScript.
@@ -35,12 +37,13 @@ class DuktapeEngine final : public Brennic::AScriptEngine {
     enum class Mode { Program, Evaluation };
     bool Run(const std::wstring& code, const std::wstring& sourceName, Mode mode,
              std::wstring* display);
-    std::wstring DescribeError(duk_idx_t index, const std::wstring& sourceName) const;
+    std::wstring DescribeError(duk_idx_t index, const std::wstring& sourceName);
 
     std::unique_ptr<EngineHeap> heap_;
     std::chrono::duration<double> timeLimit_{0};
     int runDepth_ = 0;
     std::wstring lastError_;
+    std::wstring lastStack_;
 };
 
 }  // namespace TavoShell
