@@ -5,6 +5,50 @@
 #include "engine/EngineStrings.h"
 
 namespace TavoShell {
+namespace {
+
+// A closing bracket without its opener cannot be mended by more lines. Texts
+// in quotes and comments are skipped; a regular expression literal is not
+// told apart, which at worst asks for one more line.
+bool ClosesWhatWasNeverOpened(const std::wstring& code) {
+    int depth = 0;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const wchar_t c = code[i];
+        if (c == L'"' || c == L'\'') {
+            for (++i; i < code.size() && code[i] != c && code[i] != L'\n'; ++i) {
+                if (code[i] == L'\\') {
+                    ++i;
+                }
+            }
+        } else if (c == L'/' && i + 1 < code.size() && code[i + 1] == L'/') {
+            i = code.find(L'\n', i);
+            if (i == std::wstring::npos) {
+                break;
+            }
+        } else if (c == L'/' && i + 1 < code.size() && code[i + 1] == L'*') {
+            i = code.find(L"*/", i + 2);
+            if (i == std::wstring::npos) {
+                break;
+            }
+            ++i;
+        } else if (c == L'(' || c == L'[' || c == L'{') {
+            ++depth;
+        } else if ((c == L')' || c == L']' || c == L'}') && --depth < 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Errors that the compiler reports at the end of the text although no more
+// text could mend them.
+bool IsFinal(const char* message) {
+    return std::strstr(message, "empty expression not allowed") != nullptr ||
+           std::strstr(message, "unterminated statement") != nullptr ||
+           std::strstr(message, "unterminated string") != nullptr;
+}
+
+}  // namespace
 
 bool EndsInsideStatement(duk_context* context, const std::wstring& code) {
     struct Attempt {
@@ -25,11 +69,12 @@ bool EndsInsideStatement(duk_context* context, const std::wstring& code) {
     if (duk_get_error_code(context, -1) == DUK_ERR_SYNTAX_ERROR) {
         duk_get_prop_string(context, -1, "message");
         const char* message = duk_get_string(context, -1);
-        atEnd = message != nullptr && std::strstr(message, "end of input") != nullptr;
+        atEnd = message != nullptr && std::strstr(message, "end of input") != nullptr &&
+                !IsFinal(message);
         duk_pop(context);
     }
     duk_pop(context);
-    return atEnd;
+    return atEnd && !ClosesWhatWasNeverOpened(code);
 }
 
 }  // namespace TavoShell
