@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -132,11 +133,21 @@ std::vector<std::wstring> Widened(const std::vector<std::string>& words) {
     return wide;
 }
 
+// The module beside the shell, as the build lays it out, or in the lib/
+// folder beside its bin/, as an installation does.
+std::string DefaultModulePath() {
+    const std::string beside = ProgramFolder() + "/" + TAVO_MODULE_FILE_NAME;
+    const std::string installed = ProgramFolder() + "/../lib/" + TAVO_MODULE_FILE_NAME;
+    std::error_code ignored;
+    return !std::filesystem::exists(beside, ignored) && std::filesystem::exists(installed, ignored)
+               ? installed
+               : beside;
+}
+
 }  // namespace
 
 int RunShell(const ShellOptions& options) {
-    const std::string modulePath =
-        options.modulePath ? *options.modulePath : ProgramFolder() + "/" + TAVO_MODULE_FILE_NAME;
+    const std::string modulePath = options.modulePath ? *options.modulePath : DefaultModulePath();
     ModuleLibrary library;
     std::string loadError;
     if (!library.Load(modulePath, loadError)) {
