@@ -63,6 +63,7 @@ function done() { print('hostile case done'); }
 enum class Expect {
     Works,        // exit status 0 and "hostile case done" printed
     ScriptError,  // exit status 1 and `text` on standard error
+    UsageError,   // exit status 2 and `text` on standard error
 };
 
 struct HostileCase {
@@ -235,6 +236,21 @@ keepsDocument('import a library', function () { App.import('notalib.so'); });
 keepsDocument('a script that fails half-way', function () { App.loadScript('halfway.js'); });
 done();
 )js"},
+        {"TheShellsFileFunctionsOnWhatIsNoFile", R"js(
+attempt('write over a directory', function () { Host.writeText('adir', 'x'); });
+attempt('write into a file as folder', function () { Host.writeText('file.txt/x', 'x'); });
+attempt('write where nothing can be written', function () { Host.writeText('/proc/tavo.txt', 'x'); });
+attempt('write a NUL name', function () { Host.writeText('existing.obj\u0000x', 'x'); });
+attempt('read a directory', function () { Host.readText('adir'); });
+attempt('read a library', function () { Host.readText('notalib.so'); });
+attempt('list a file', function () { Host.listFiles('file.txt'); });
+attempt('list with a broken pattern', function () { Host.listFiles('.', '[*'); });
+attempt('list with a long pattern', function () { Host.listFiles('.', new Array(100000).join('*')); });
+attempt('a variable with a NUL', function () { if (Host.env('PATH\u0000') !== undefined) throw 1; });
+attempt('exit with NaN', function () { Host.exit(NaN); });
+done();
+)js"},
+        {"AFolderGivenAsTheScript", "", Expect::UsageError, "adir: it is a folder", {"adir"}},
     };
     return cases;
 }
@@ -313,6 +329,9 @@ TEST_P(HostileInputTest, WorksOrFailsClearlyAndHarmsNothing) {
     if (c.expect == Expect::Works) {
         EXPECT_EQ(run.status, 0) << report;
         EXPECT_NE(run.out.find("hostile case done"), std::string::npos) << report;
+    } else if (c.expect == Expect::UsageError) {
+        EXPECT_EQ(run.status, 2) << report;
+        EXPECT_NE(run.err.find(c.text), std::string::npos) << report;
     } else {
         EXPECT_EQ(run.status, 1) << report;
         EXPECT_NE(run.err.find(c.text), std::string::npos) << report;
