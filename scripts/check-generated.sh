@@ -12,29 +12,27 @@ shell="$build/bin/tavo-shell"
 work="$build/generated"
 mkdir -p "$work"
 
+# Compares a generated file with its committed copy (copies it first with
+# UPDATE=1).
+keep_up_to_date() {
+  local generated="$1" committed="$2"
+  if [[ ${UPDATE:-0} == 1 ]]; then
+    cp "$generated" "$root/$committed"
+  fi
+  if ! diff -u "$root/$committed" "$generated"; then
+    echo "$committed differs from what the build generates;" \
+         "run UPDATE=1 scripts/check-generated.sh" >&2
+    exit 1
+  fi
+  echo "$committed: up to date"
+}
+
 "$shell" --manifest >"$work/manifest.json"
 python3 "$root/scripts/gen-command-docs.py" <"$work/manifest.json" >"$work/commands.md"
-if [[ ${UPDATE:-0} == 1 ]]; then
-  cp "$work/commands.md" "$root/docs/commands.md"
-fi
-if ! diff -u "$root/docs/commands.md" "$work/commands.md"; then
-  echo "docs/commands.md differs from what the build generates;" \
-       "run UPDATE=1 scripts/check-generated.sh" >&2
-  exit 1
-fi
-echo "command reference: up to date"
-
+keep_up_to_date "$work/commands.md" docs/commands.md
 # The declarations that examples/jsconfig.json hands an editor.
 "$shell" --typescript >"$work/tavo.d.ts"
-if [[ ${UPDATE:-0} == 1 ]]; then
-  cp "$work/tavo.d.ts" "$root/examples/tavo.d.ts"
-fi
-if ! diff -u "$root/examples/tavo.d.ts" "$work/tavo.d.ts"; then
-  echo "examples/tavo.d.ts differs from what the build generates;" \
-       "run UPDATE=1 scripts/check-generated.sh" >&2
-  exit 1
-fi
-echo "examples/tavo.d.ts: up to date"
+keep_up_to_date "$work/tavo.d.ts" examples/tavo.d.ts
 
 # The TypeScript compiler comes from the npm registry, into the build tree.
 if [[ ! -x "$work/node_modules/.bin/tsc" ]]; then

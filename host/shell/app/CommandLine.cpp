@@ -218,7 +218,8 @@ std::string UsageText() {
            "and standard input is the script otherwise.\n"
            "\n"
            "Exit status: 0 when everything ran, 1 when a script ended with an uncaught\n"
-           "error, 2 for a usage error or a module that cannot be loaded.\n";
+           "error, 2 for a usage error (a folder as the script, --manifest with\n"
+           "--typescript) or a module that cannot be loaded, N after Host.exit(N).\n";
 }
 
 }  // namespace TavoShell

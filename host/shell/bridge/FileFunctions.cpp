@@ -11,6 +11,7 @@
 
 #include "FileSystemPath.h"
 #include "TextEncoding.h"
+#include "bridge/PushTextArray.h"
 #include "bridge/ReadTextFile.h"
 #include "bridge/ReplaceFileSafely.h"
 #include "engine/EngineStrings.h"
@@ -35,10 +36,17 @@ fs::path RequiredPath(const Arguments& arguments, duk_idx_t index) {
     return path;
 }
 
-// For the questions that answer false for a name that names no file.
-bool PathIfValid(const Arguments& arguments, fs::path& path) {
+// Pushes what `question` says of the path argument: false for a name that
+// names no file, or a path that cannot be looked at.
+duk_ret_t AnswerAboutPath(const Arguments& arguments,
+                          bool (*question)(const fs::path& path, std::error_code& error)) {
+    fs::path path;
     std::wstring ignored;
-    return TavoCore::ToFileSystemPath(arguments.Required<std::wstring>(0), path, ignored);
+    std::error_code error;
+    const bool valid =
+        TavoCore::ToFileSystemPath(arguments.Required<std::wstring>(0), path, ignored);
+    duk_push_boolean(arguments.Context(), valid && question(path, error) && !error);
+    return 1;
 }
 
 std::string Quoted(const fs::path& path) {
@@ -63,29 +71,24 @@ duk_ret_t ListFiles(const Arguments& arguments) {
         }
     }
     std::sort(names.begin(), names.end());
-    duk_context* context = arguments.Context();
-    const duk_idx_t array = duk_push_array(context);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        PushWide(context, TavoCore::Utf8ToUtf16(names[i]));
-        duk_put_prop_index(context, array, static_cast<duk_uarridx_t>(i));
+    std::vector<std::wstring> wide;
+    for (const std::string& name : names) {
+        wide.push_back(TavoCore::Utf8ToUtf16(name));
     }
+    PushTextArray(arguments.Context(), wide);
     return 1;
 }
 
 duk_ret_t Exists(const Arguments& arguments) {
-    fs::path path;
-    std::error_code ignored;
-    duk_push_boolean(arguments.Context(),
-                     PathIfValid(arguments, path) && fs::exists(path, ignored));
-    return 1;
+    return AnswerAboutPath(arguments, [](const fs::path& path, std::error_code& error) {
+        return fs::exists(path, error);
+    });
 }
 
 duk_ret_t IsFolder(const Arguments& arguments) {
-    fs::path path;
-    std::error_code ignored;
-    duk_push_boolean(arguments.Context(),
-                     PathIfValid(arguments, path) && fs::is_directory(path, ignored));
-    return 1;
+    return AnswerAboutPath(arguments, [](const fs::path& path, std::error_code& error) {
+        return fs::is_directory(path, error);
+    });
 }
 
 duk_ret_t ReadText(const Arguments& arguments) {

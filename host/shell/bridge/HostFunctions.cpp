@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TextEncoding.h"
+#include "bridge/PushTextArray.h"
 #include "bridge/ViewFunctions.h"
 #include "bridge/WriteLine.h"
 #include "engine/EngineStrings.h"
@@ -91,13 +92,7 @@ duk_ret_t Exit(const Arguments& arguments) {
 }
 
 duk_ret_t GetScriptArguments(const Arguments& arguments) {
-    duk_context* context = arguments.Context();
-    const duk_idx_t array = duk_push_array(context);
-    const std::vector<std::wstring>& words = arguments.ScriptArguments();
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        PushWide(context, words[i]);
-        duk_put_prop_index(context, array, static_cast<duk_uarridx_t>(i));
-    }
+    PushTextArray(arguments.Context(), arguments.ScriptArguments());
     return 1;
 }
 
