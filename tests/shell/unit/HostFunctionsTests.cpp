@@ -51,6 +51,13 @@ TEST_F(HostFunctionsTest, ColorFunctionsSetTheViewSettings) {
               L"255 2");
 }
 
+// Host.args is a value made once: an array that keeps what a script does to it.
+TEST_F(HostFunctionsTest, ArgumentsAreOneArrayOfTheWordsGiven) {
+    EXPECT_EQ(Eval(engine, L"JSON.stringify(Host.args)"), L"[\"in dir\",\"-x\"]");
+    EXPECT_EQ(Eval(engine, L"Host.args.push('more'); Host.args.length"), L"3");
+    EXPECT_EQ(Eval(engine, L"Host.args === Host.args"), L"true");
+}
+
 std::wstring ErrorOf(TavoShell::DuktapeEngine& engine, const std::wstring& call) {
     return Eval(engine, L"try { " + call + L"; 'no error' } catch (e) { String(e) }");
 }
