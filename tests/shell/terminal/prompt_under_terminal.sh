@@ -55,8 +55,9 @@ send 'typeof typed' Enter
 wait_for "undefined"
 
 # Ctrl-C stops an evaluation, also one that catches every error.
-send 'while (true) { try { while (true) {} } catch (e) {} }' Enter
-sleep 0.5
+# Ctrl-C only once the loop runs: sooner, it would clear the line instead.
+send 'print("loop" + "ing"); while (true) { try { while (true) {} } catch (e) {} }' Enter
+wait_for "looping"
 send C-c
 wait_for "Interrupted."
 send '6 * 7' Enter
