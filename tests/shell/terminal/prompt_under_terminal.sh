@@ -51,6 +51,7 @@ start "XDG_STATE_HOME='$work/state'"
 
 # Ctrl-C drops a half-typed line, and the shell goes on.
 send 'var typed = 1' C-c
+wait_for "tavo>" 2  # a fresh prompt; what is typed before it shows may go too
 send 'typeof typed' Enter
 wait_for "undefined"
 
