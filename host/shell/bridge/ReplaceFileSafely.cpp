@@ -78,7 +78,9 @@ void ReplaceFileSafely(const fs::path& target, const std::string& bytes) {
         mode = existing.st_mode & 07777;
     }
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    std::string staged = (folder / ("." + file.filename().string() + ".tavo-XXXXXX")).string();
+    // Not named after the target: a name near the longest allowed would not
+    // leave room for a prefix.
+    std::string staged = (folder / ".tavo-staged-XXXXXX").string();
     int descriptor = mkstemp(staged.data());
     if (descriptor < 0) {
         Fail("cannot write in " + folder.string(), errno);

@@ -51,6 +51,12 @@ TEST_F(ReplaceFileSafelyTest, ReplacesTheFileAndKeepsItsPermissions) {
     EXPECT_EQ(EntryCount(), 1u);
 }
 
+TEST_F(ReplaceFileSafelyTest, WritesAFileWhoseNameIsAsLongAsAllowed) {
+    const fs::path file = folder / std::string(255, 'n');
+    TavoShell::ReplaceFileSafely(file, "long");
+    EXPECT_EQ(Contents(file), "long");
+}
+
 TEST_F(ReplaceFileSafelyTest, WritesThroughALinkAndKeepsTheLink) {
     fs::create_directory(folder / "real");
     fs::create_symlink("real/target.txt", folder / "link.txt");  // dangling at first
