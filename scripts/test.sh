@@ -34,7 +34,7 @@ for variant in normal sanitize; do
        "in $((SECONDS - started - built)) s"
   if ((status != 0)); then
     failed_builds=$((failed_builds + 1))
-    sed -n '/The following tests FAILED/,$p' "$log"
+    sed -n '/The following tests FAILED/,/Errors while running/p' "$log" | grep -v '^Errors'
     # The failed tests once more, now with everything they printed.
     ctest --test-dir "$build" --rerun-failed --output-on-failure --timeout 300 || true
   fi
