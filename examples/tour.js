@@ -73,7 +73,13 @@ function pluginLines() {
     });
 }
 print(pluginLines().join("\n"));
-print(App.loadPlugin(Host.programFolder() + "/libtavo_example_plugin.so"));
+// Built, the plug-in lies beside the shell; installed, in the lib/ folder
+// beside its bin/.
+var plugin = Host.programFolder() + "/libtavo_example_plugin.so";
+if (!Host.exists(plugin)) {
+    plugin = Host.programFolder() + "/../lib/libtavo_example_plugin.so";
+}
+print(App.loadPlugin(plugin));
 print(pluginLines().join("\n"));
 
 step("A hotkey bound and pressed");

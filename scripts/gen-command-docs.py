@@ -64,6 +64,8 @@ def main():
         for f in manifest["hostFunctions"]:
             params = ", ".join(f"{p['name']}{'?' if p['optional'] else ''}: {p['type']}"
                                for p in f["parameters"])
+            if f.get("value"):
+                params = "(a value, not a function)"
             out.append(f"| `{f['name']}` | `{cell(params) or ' '}` | `{f['result']}` | "
                        f"{cell(f['description'])} |")
         out.append("")

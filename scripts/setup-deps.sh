@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libassimp-dev duktape-dev libedit-dev
+  libassimp-dev assimp-testmodels assimp-utils duktape-dev libedit-dev tmux
   nlohmann-json3-dev python3
   libosmesa6-dev libpng-dev
 )

@@ -1,5 +1,6 @@
 #include "Manifest.h"
 
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -142,7 +143,8 @@ std::string HostFunctionJson(const HostFunction& function) {
     parameters += "]";
     return "{\"name\": " + Quoted(function.dottedName) + ", \"parameters\": " + parameters +
            ", \"result\": " + Quoted(function.resultType) +
-           ", \"description\": " + Quoted(function.description) + "}";
+           ", \"description\": " + Quoted(function.description) +
+           ", \"value\": " + (function.isValue ? "true" : "false") + "}";
 }
 
 // TypeScript output: a tree of namespaces holding function declarations.
@@ -282,7 +284,8 @@ Declaration HostDeclaration(const HostFunction& function) {
         parameters += (i ? ", " : "") + (rest ? p.name : ParameterName(p.name)) +
                       (p.optional ? "?: " : ": ") + p.type;
     }
-    declaration.signature = "(" + parameters + "): " + function.resultType;
+    declaration.signature = function.isValue ? ": " + function.resultType
+                                             : "(" + parameters + "): " + function.resultType;
     return declaration;
 }
 
@@ -314,6 +317,16 @@ void WriteTopLevel(const Namespace& root, std::string& out) {
         out += "declare function " + function.name + function.signature + ";\n";
     }
     for (const auto& [name, child] : root.children) {
+        // A global of the language's own libraries (console, performance) is
+        // an interface there; declaring it the same way lets ours merge with
+        // theirs when an editor loads both.
+        if (std::islower(static_cast<unsigned char>(name[0]))) {
+            const std::string type = static_cast<char>(std::toupper(name[0])) + name.substr(1);
+            out += "interface " + type + " {\n";
+            WriteMembers(*child, "    ", out);
+            out += "}\ndeclare var " + name + ": " + type + ";\n";
+            continue;
+        }
         out += "declare const " + name + ": {\n";
         WriteMembers(*child, "    ", out);
         out += "};\n";

@@ -25,6 +25,7 @@ struct HostFunction {
     std::vector<Parameter> parameters;
     std::string resultType;  // a TypeScript type
     std::string description;
+    bool isValue = false;  // a property of type resultType, not a function
 };
 
 // Everything a script can call, as the running host knows it.

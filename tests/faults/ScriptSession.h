@@ -54,7 +54,7 @@ class ScriptSession {
     StubCoreAccess access_;
     // No program folder of its own: scripts that look for files beside the
     // shell find none.
-    TavoShell::ShellServices services_{&access_, "/nonexistent"};
+    TavoShell::ShellServices services_{&access_, "/nonexistent", {}};
     // Declared before the engine: the engine's functions point into it.
     TavoShell::CommandFunctions commands_;
     TavoShell::DuktapeEngine engine_;

@@ -84,6 +84,7 @@ enum class Expect {
     // whether the system grants a reader's request for gigabytes at once.
     WorksOrScriptError,
     EndsBySignal,  // ended by the signal the case sends, as that signal does
+    UsageError,    // exit status 2 and `text` on standard error
 };
 
 const char kInvalidModels[] = "/usr/share/assimp/models/invalid";
@@ -503,14 +504,15 @@ done();
          400},
         // Read from a stream, the prompt evaluates and shows each line as on a
         // terminal, without the line editor.
+        // Piped into the prompt, the first error ends the shell with status 1.
         {"PromptResultWhoseToJsonLoops",
          "",
-         Expect::Works,
+         Expect::ScriptError,
          "<prompt>: the script ran longer than the time limit of 1 s",
          {"--timeout", "1", "-i"},
          "case.js",
          nullptr,
-         "({ toJSON: function () { while (true) {} } })\n'the prompt goes on'\ndone()\n",
+         "({ toJSON: function () { while (true) {} } })\nprint('not reached')\n",
          3,
          400},
         {"LoadThatAsksForGigabytesUnderAMemoryLimit",
@@ -693,6 +695,21 @@ keepsDocument('import a library', function () { App.import('notalib.so'); });
 keepsDocument('a script that fails half-way', function () { App.loadScript('halfway.js'); });
 done();
 )js"},
+        {"TheShellsFileFunctionsOnWhatIsNoFile", R"js(
+attempt('write over a directory', function () { Host.writeText('adir', 'x'); });
+attempt('write into a file as folder', function () { Host.writeText('file.txt/x', 'x'); });
+attempt('write where nothing can be written', function () { Host.writeText('/proc/tavo.txt', 'x'); });
+attempt('write a NUL name', function () { Host.writeText('existing.obj\u0000x', 'x'); });
+attempt('read a directory', function () { Host.readText('adir'); });
+attempt('read a library', function () { Host.readText('notalib.so'); });
+attempt('list a file', function () { Host.listFiles('file.txt'); });
+attempt('list with a broken pattern', function () { Host.listFiles('.', '[*'); });
+attempt('list with a long pattern', function () { Host.listFiles('.', new Array(100000).join('*')); });
+attempt('a variable with a NUL', function () { if (Host.env('PATH\u0000') !== undefined) throw 1; });
+attempt('exit with NaN', function () { Host.exit(NaN); });
+done();
+)js"},
+        {"AFolderGivenAsTheScript", "", Expect::UsageError, "adir: it is a folder", {"adir"}},
     };
     return cases;
 }
@@ -799,6 +816,9 @@ TEST_P(HostileInputTest, WorksOrFailsClearlyAndHarmsNothing) {
         EXPECT_EQ(run.status, 0) << report;
         EXPECT_NE(run.out.find("hostile case done"), std::string::npos) << report;
         EXPECT_NE((run.out + run.err).find(c.text), std::string::npos) << report;
+    } else if (c.expect == Expect::UsageError) {
+        EXPECT_EQ(run.status, 2) << report;
+        EXPECT_NE(run.err.find(c.text), std::string::npos) << report;
     } else {
         const char* text = c.expect == Expect::ScriptError ? c.text : c.otherText;
         EXPECT_EQ(run.status, 1) << report;

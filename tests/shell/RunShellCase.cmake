@@ -2,10 +2,12 @@
 # exit status with the expected files next to the script.
 #   -DSHELL=...     the tavo-shell program
 #   -DCASE_DIR=...  the folder of the cases
-#   -DCASE=NAME     the case: NAME.js, NAME.args, NAME.stdout, NAME.stderr, NAME.status
+#   -DCASE=NAME     the case: NAME.js, NAME.args, NAME.after, NAME.stdout, NAME.stderr,
+#                   NAME.status
 #   -DWORK_DIR=...  an empty folder the case may write to
 #   -DUPDATE=1      write the outputs as the expected files instead
-# NAME.args holds extra arguments, one a line, put before NAME.js. Scripts
+# NAME.args holds extra arguments, one a line, put before NAME.js, and
+# NAME.after those put after it, which the script gets in Host.args. Scripts
 # find the work folder in the variable caseWorkDir and the shell's folder in
 # caseShellDir; NAME.stdin, when present, is their standard input. In the expected texts
 # @WORK@ stands for the work folder and @CASES@ for the cases folder.
@@ -14,16 +16,23 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
 get_filename_component(shell_dir ${SHELL} DIRECTORY)
+# Appends the words of the case's file with `suffix`, one a line, to `list`.
+function(append_words suffix list)
+  if(EXISTS ${CASE_DIR}/${CASE}.${suffix})
+    file(STRINGS ${CASE_DIR}/${CASE}.${suffix} words ENCODING UTF-8)
+    set(result ${${list}})
+    foreach(word ${words})
+      string(REPLACE "@CASES@" "${CASE_DIR}" word "${word}")
+      string(REPLACE "@WORK@" "${WORK_DIR}" word "${word}")
+      list(APPEND result "${word}")
+    endforeach()
+    set(${list} ${result} PARENT_SCOPE)
+  endif()
+endfunction()
 set(arguments -e "var caseWorkDir = \"${WORK_DIR}\", caseShellDir = \"${shell_dir}\";")
-if(EXISTS ${CASE_DIR}/${CASE}.args)
-  file(STRINGS ${CASE_DIR}/${CASE}.args extra)
-  foreach(argument ${extra})
-    string(REPLACE "@CASES@" "${CASE_DIR}" argument "${argument}")
-    string(REPLACE "@WORK@" "${WORK_DIR}" argument "${argument}")
-    list(APPEND arguments "${argument}")
-  endforeach()
-endif()
+append_words(args arguments)
 list(APPEND arguments ${CASE}.js)
+append_words(after arguments)
 
 set(input /dev/null)
 if(EXISTS ${CASE_DIR}/${CASE}.stdin)

@@ -55,11 +55,29 @@ const std::vector<Option>& Options() {
              options.codes.push_back(code);
              return std::string();
          }},
+        {"-f",
+         "--file",
+         "FILE",
+         {"run FILE before the script (may be given more", "than once)"},
+         [](ShellOptions& options, const std::string& file) {
+             options.preludes.push_back(file);
+             return std::string();
+         }},
         {"-i",
          "--interactive",
          "",
          {"start the interactive prompt after the scripts"},
          Sets(&ShellOptions::interactive)},
+        {"-q",
+         "--quiet",
+         "",
+         {"leave out the commands' confirmations on stdout"},
+         Sets(&ShellOptions::quiet)},
+        {"-v",
+         "--verbose",
+         "",
+         {"show the stack of an uncaught error"},
+         Sets(&ShellOptions::verbose)},
         {"",
          "--module",
          "PATH",
@@ -137,46 +155,76 @@ std::string HelpLines(const Option& option) {
     return lines;
 }
 
+// "--name=value" is "--name" with its value attached.
+struct Word {
+    std::string name;
+    std::optional<std::string> value;
+};
+
+Word SplitAttachedValue(const std::string& argument) {
+    const std::size_t equals = argument.find('=');
+    if (argument.compare(0, 2, "--") != 0 || equals == std::string::npos) {
+        return {argument, std::nullopt};
+    }
+    return {argument.substr(0, equals), argument.substr(equals + 1)};
+}
+
+bool IsOption(const std::string& argument) {
+    return argument.size() > 1 && argument[0] == '-';
+}
+
 }  // namespace
 
 std::optional<ShellOptions> ParseCommandLine(const std::vector<std::string>& arguments,
                                              std::string& error) {
     ShellOptions options;
-    bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
-            options.files.push_back(argument);
-            continue;
-        }
         if (argument == "--") {
-            optionsEnded = true;
-            continue;
+            options.scriptArguments.assign(arguments.begin() + i + 1, arguments.end());
+            break;
         }
-        const Option* option = FindOption(argument);
+        if (!IsOption(argument)) {
+            options.script = argument;
+            options.scriptArguments.assign(arguments.begin() + i + 1, arguments.end());
+            break;
+        }
+        const Word word = SplitAttachedValue(argument);
+        const Option* option = FindOption(word.name);
         if (option == nullptr) {
-            error = "unknown option " + argument;
+            error = "unknown option " + word.name;
             return std::nullopt;
         }
         std::string value;
-        if (!option->argument.empty()) {
-            if (i + 1 >= arguments.size()) {
-                error = "option " + argument + " needs a value";
+        if (option->argument.empty()) {
+            if (word.value) {
+                error = "option " + word.name + " takes no value";
                 return std::nullopt;
             }
+        } else if (word.value) {
+            value = *word.value;
+        } else if (i + 1 < arguments.size()) {
             value = arguments[++i];
+        } else {
+            error = "option " + word.name + " needs a value";
+            return std::nullopt;
         }
         error = option->apply(options, value);
         if (!error.empty()) {
             return std::nullopt;
         }
     }
+    if (options.manifest && options.typescript) {
+        error = "--manifest and --typescript cannot be given together";
+        return std::nullopt;
+    }
     return options;
 }
 
 std::string UsageText() {
     std::string text =
-        "Usage: tavo-shell [OPTION]... [FILE.js]...\n"
+        "Usage: tavo-shell [OPTION]... [SCRIPT.js | -] [ARGUMENT]...\n"
+        "       tavo-shell [OPTION]... -- [ARGUMENT]...\n"
         "Runs scripts against the App commands of the command module.\n"
         "\n";
     for (const Option& option : Options()) {
@@ -184,11 +232,16 @@ std::string UsageText() {
     }
     return text +
            "\n"
-           "Each -e code runs first, in order, then each file. Without code and files\n"
-           "the prompt starts when standard input is a terminal.\n"
+           "The first word that is not an option is the script; \"-\" reads it from\n"
+           "standard input. Every word after it, or after \"--\", reaches the script\n"
+           "in Host.args. An option's value may also be attached: --timeout=5.\n"
+           "Each -e code runs first, in order, then each -f file, then the script.\n"
+           "Without any of them the prompt starts when standard input is a terminal,\n"
+           "and standard input is the script otherwise.\n"
            "\n"
            "Exit status: 0 when everything ran, 1 when a script ended with an uncaught\n"
-           "error, 2 for a usage error or a module that cannot be loaded.\n";
+           "error, 2 for a usage error (a folder as the script, --manifest with\n"
+           "--typescript) or a module that cannot be loaded, N after Host.exit(N).\n";
 }
 
 }  // namespace TavoShell

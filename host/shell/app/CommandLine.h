@@ -9,14 +9,18 @@ namespace TavoShell {
 
 // What the command line asks the shell to do.
 struct ShellOptions {
-    std::optional<std::string> modulePath;  // default: the module beside the shell
-    std::vector<std::string> codes;         // -e CODE, in order
-    std::vector<std::string> files;         // FILE.js, in order
-    bool interactive = false;               // -i
+    std::optional<std::string> modulePath;     // default: the module beside the shell
+    std::vector<std::string> codes;            // -e CODE, in order
+    std::vector<std::string> preludes;         // -f FILE, in order, run before the script
+    std::optional<std::string> script;         // the first word that is no option; "-": stdin
+    std::vector<std::string> scriptArguments;  // every word after the script or after "--"
+    bool interactive = false;                  // -i
+    bool quiet = false;                        // -q: no confirmations of commands on stdout
+    bool verbose = false;                      // -v: uncaught errors with their stack
     bool help = false;
     bool version = false;
-    bool manifest = false;    // --manifest: print the JSON manifest and exit
-    bool typescript = false;  // --typescript: print TypeScript declarations and exit
+    bool manifest = false;      // --manifest: print the JSON manifest and exit
+    bool typescript = false;    // --typescript: print TypeScript declarations and exit
     double timeoutSeconds = 0;  // 0: no limit
     std::size_t memoryLimitMegabytes = 0;  // --memory-limit MB; 0: no limit
 };

@@ -1,10 +1,14 @@
 #include "app/InteractivePrompt.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <utility>
 
@@ -13,12 +17,20 @@
 
 #include "TextEncoding.h"
 #include "app/Completion.h"
+#include "app/GlobalNames.h"
+#include "app/IncompleteInput.h"
+#include "app/UncaughtError.h"
 #include "bridge/WriteLine.h"
 
 namespace TavoShell {
 namespace {
 
 constexpr const char kPrompt[] = "tavo> ";
+constexpr const char kContinuationPrompt[] = "....> ";
+constexpr int kHistoryLength = 1000;
+// The line editor writes past its buffers for a candidate far longer than a
+// line; no name worth completing comes near this.
+constexpr std::size_t kLongestCandidate = 256;
 
 // The line editor calls back through plain functions; this is the prompt
 // they complete for.
@@ -44,35 +56,97 @@ char** CompleteWord(const char* word, int /*start*/, int /*end*/) {
     return rl_completion_matches(word, &NextCompletion);
 }
 
+void OnInterrupt(int /*signal*/) {
+    EngineHeap::RequestInterrupt();
+}
+
+// Ctrl-C asks the engine to stop instead of ending the process, for as long
+// as the prompt runs on the terminal. Without SA_RESTART the editor's read
+// returns, so that a half-typed line can be dropped.
+class InterruptHandler {
+  public:
+    InterruptHandler() {
+        struct sigaction action {};
+        action.sa_handler = &OnInterrupt;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &previous_);
+    }
+    ~InterruptHandler() { sigaction(SIGINT, &previous_, nullptr); }
+    InterruptHandler(const InterruptHandler&) = delete;
+    InterruptHandler& operator=(const InterruptHandler&) = delete;
+
+  private:
+    struct sigaction previous_ {};
+};
+
+bool IsBlank(const std::string& line) {
+    return line.find_first_not_of(" \t\r") == std::string::npos;
+}
+
 }  // namespace
+
+std::string HistoryFilePath() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    std::filesystem::path folder;
+    if (state != nullptr && *state != '\0') {
+        folder = state;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        folder = std::filesystem::path(home) / ".local" / "state";
+    } else {
+        return std::string();
+    }
+    return (folder / "tavo-shell" / "history").string();
+}
 
 InteractivePrompt::InteractivePrompt(DuktapeEngine& engine,
                                      const ZELCommandsNamespace::ZELStrongModule& module,
-                                     std::vector<std::string> commandNames)
-    : engine_(engine), module_(module), commandNames_(std::move(commandNames)) {}
+                                     std::vector<std::string> commandNames, bool showStack)
+    : engine_(engine),
+      module_(module),
+      commandNames_(std::move(commandNames)),
+      showStack_(showStack) {}
 
 std::vector<std::string> InteractivePrompt::Complete(const std::string& word) const {
-    return CompletionCandidates(word, commandNames_,
-                                FindExtensionsText(module_, TavoCore::Utf8ToUtf16(word)));
+    std::vector<std::string> names = commandNames_;
+    for (std::string& name : GlobalNamesCompleting(engine_.Context(), word)) {
+        names.push_back(std::move(name));
+    }
+    std::vector<std::string> candidates =
+        CompletionCandidates(word, names, FindExtensionsText(module_, TavoCore::Utf8ToUtf16(word)));
+    candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                    [](const std::string& candidate) {
+                                        return candidate.size() > kLongestCandidate;
+                                    }),
+                     candidates.end());
+    return candidates;
 }
 
-void InteractivePrompt::EvaluateLine(const std::string& line) {
+bool InteractivePrompt::Evaluate(const std::wstring& code) {
+    EngineHeap::ClearInterrupt();
     std::wstring display;
-    if (engine_.Evaluate(TavoCore::Utf8ToUtf16(line), L"<prompt>", display)) {
+    const bool succeeded = engine_.Evaluate(code, L"<prompt>", display);
+    if (EngineHeap::InterruptRequested()) {
+        EngineHeap::ClearInterrupt();
+        WriteLine(stderr, L"Interrupted.");
+        return false;
+    }
+    if (succeeded) {
         if (!display.empty()) {
             WriteLine(stdout, display);
         }
     } else {
-        WriteLine(stderr, engine_.GetLastErrorMessage());
+        WriteLine(stderr, UncaughtErrorReport(engine_.GetLastErrorMessage(),
+                                              engine_.GetLastErrorStack(), showStack_));
     }
+    return succeeded;
 }
 
-void InteractivePrompt::Run() {
+bool InteractivePrompt::Run() {
     if (isatty(STDIN_FILENO)) {
         RunOnTerminal();
-    } else {
-        RunOnStream();
+        return true;
     }
+    return RunOnStream();
 }
 
 void InteractivePrompt::RunOnTerminal() {
@@ -81,26 +155,70 @@ void InteractivePrompt::RunOnTerminal() {
     static char wordBreaks[] = " \t\n\"'`@$><=;|&{}()[],+-*/%!?:";
     rl_basic_word_break_characters = wordBreaks;
     rl_attempted_completion_function = &CompleteWord;
-    while (char* raw = readline(kPrompt)) {
+    rl_completion_append_character = '\0';  // a name is followed by "(" or ".", not a blank
+    const std::string historyFile = HistoryFilePath();
+    stifle_history(kHistoryLength);
+    if (!historyFile.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(historyFile).parent_path(),
+                                            ignored);
+        read_history(historyFile.c_str());
+    }
+    const InterruptHandler interrupts;
+    std::string pending;
+    for (;;) {
+        EngineHeap::ClearInterrupt();
+        char* raw = readline(pending.empty() ? kPrompt : kContinuationPrompt);
+        if (EngineHeap::InterruptRequested()) {
+            // Ctrl-C while typing: the line, and a statement begun, are dropped.
+            std::free(raw);
+            std::fputc('\n', stdout);
+            pending.clear();
+            continue;
+        }
+        if (raw == nullptr) {
+            break;  // Ctrl-D
+        }
         const std::string line(raw);
         std::free(raw);
-        if (line.find_first_not_of(" \t") == std::string::npos) {
+        if (pending.empty() && IsBlank(line)) {
             continue;
         }
         add_history(line.c_str());
-        EvaluateLine(line);
+        if (!historyFile.empty()) {
+            write_history(historyFile.c_str());
+        }
+        pending += line + "\n";
+        const std::wstring code = TavoCore::Utf8ToUtf16(pending);
+        if (EndsInsideStatement(engine_.Context(), code)) {
+            continue;
+        }
+        pending.clear();
+        Evaluate(code);
     }
     std::fputc('\n', stdout);
     activePrompt = nullptr;
 }
 
-void InteractivePrompt::RunOnStream() {
+bool InteractivePrompt::RunOnStream() {
+    std::string pending;
     std::string line;
     while (std::getline(std::cin, line)) {
-        if (line.find_first_not_of(" \t\r") != std::string::npos) {
-            EvaluateLine(line);
+        if (pending.empty() && IsBlank(line)) {
+            continue;
+        }
+        pending += line + "\n";
+        const std::wstring code = TavoCore::Utf8ToUtf16(pending);
+        if (EndsInsideStatement(engine_.Context(), code)) {
+            continue;
+        }
+        pending.clear();
+        if (!Evaluate(code)) {
+            return false;
         }
     }
+    // What is left stops inside a statement: its syntax error is the answer.
+    return pending.empty() || Evaluate(TavoCore::Utf8ToUtf16(pending));
 }
 
 }  // namespace TavoShell

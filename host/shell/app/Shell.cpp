@@ -4,9 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,8 +19,10 @@
 #include "app/InteractivePrompt.h"
 #include "app/ModuleLibrary.h"
 #include "app/ScriptNames.h"
+#include "app/UncaughtError.h"
 #include "bridge/CommandFunctions.h"
 #include "bridge/ConsoleMessageSink.h"
+#include "bridge/ReadTextFile.h"
 #include "bridge/ShellFunctionTable.h"
 #include "bridge/ShellFunctions.h"
 #include "bridge/WriteLine.h"
@@ -37,15 +38,6 @@ namespace {
 
 constexpr int kStatusScriptError = 1;
 constexpr int kStatusUsage = 2;
-
-bool ReadWholeFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 std::string ReadStandardInput() {
     std::ostringstream text;
@@ -104,29 +96,60 @@ void PrintSurface(const ShellOptions& options, const ZELCommandsNamespace::ZELSt
     std::fflush(stdout);
 }
 
-bool CollectSources(const ShellOptions& options, std::vector<Source>& sources) {
-    for (std::size_t i = 0; i < options.codes.size(); ++i) {
-        sources.push_back({L"-e", TavoCore::Utf8ToUtf16(options.codes[i])});
+// Adds the script in `file` ("-": standard input) to `sources`; false, with
+// the reason on standard error, when it cannot be read.
+bool AddScriptFile(const std::string& file, std::vector<Source>& sources) {
+    if (file == "-") {
+        sources.push_back({L"<stdin>", TavoCore::Utf8ToUtf16(ReadStandardInput())});
+        return true;
     }
-    for (const std::string& file : options.files) {
-        std::string text;
-        if (file == "-") {
-            text = ReadStandardInput();
-        } else if (!ReadWholeFile(file, text)) {
-            std::fprintf(stderr, "tavo-shell: cannot read script %s\n", file.c_str());
+    std::string text;
+    std::string error;
+    if (!ReadTextFile(file, text, error)) {
+        std::fprintf(stderr, "tavo-shell: cannot read script %s: %s\n", file.c_str(),
+                     error.c_str());
+        return false;
+    }
+    sources.push_back({TavoCore::Utf8ToUtf16(file), TavoCore::Utf8ToUtf16(text)});
+    return true;
+}
+
+bool CollectSources(const ShellOptions& options, std::vector<Source>& sources) {
+    for (const std::string& code : options.codes) {
+        sources.push_back({L"-e", TavoCore::Utf8ToUtf16(code)});
+    }
+    for (const std::string& file : options.preludes) {
+        if (!AddScriptFile(file, sources)) {
             return false;
         }
-        sources.push_back({TavoCore::Utf8ToUtf16(file), TavoCore::Utf8ToUtf16(text)});
     }
-    return true;
+    return !options.script || AddScriptFile(*options.script, sources);
+}
+
+std::vector<std::wstring> Widened(const std::vector<std::string>& words) {
+    std::vector<std::wstring> wide;
+    for (const std::string& word : words) {
+        wide.push_back(TavoCore::Utf8ToUtf16(word));
+    }
+    return wide;
+}
+
+// The module beside the shell, as the build lays it out, or in the lib/
+// folder beside its bin/, as an installation does.
+std::string DefaultModulePath() {
+    const std::string beside = ProgramFolder() + "/" + TAVO_MODULE_FILE_NAME;
+    const std::string installed = ProgramFolder() + "/../lib/" + TAVO_MODULE_FILE_NAME;
+    std::error_code ignored;
+    return !std::filesystem::exists(beside, ignored) && std::filesystem::exists(installed, ignored)
+               ? installed
+               : beside;
 }
 
 }  // namespace
 
 int RunShell(const ShellOptions& options) {
     MemoryBudget::SetLimit(options.memoryLimitMegabytes * 1024 * 1024);
-    const std::string modulePath =
-        options.modulePath ? *options.modulePath : ProgramFolder() + "/" + TAVO_MODULE_FILE_NAME;
+    const std::string modulePath = options.modulePath ? *options.modulePath : DefaultModulePath();
     ModuleLibrary library;
     std::string loadError;
     if (!library.Load(modulePath, loadError)) {
@@ -139,7 +162,7 @@ int RunShell(const ShellOptions& options) {
         return kStatusUsage;
     }
     const bool terminal = isatty(STDIN_FILENO) != 0;
-    const bool nothingGiven = options.codes.empty() && options.files.empty();
+    const bool nothingGiven = options.codes.empty() && options.preludes.empty() && !options.script;
     const bool printsSurface = options.manifest || options.typescript;
     if (nothingGiven && !terminal && !options.interactive && !printsSurface) {
         sources.push_back({L"<stdin>", TavoCore::Utf8ToUtf16(ReadStandardInput())});
@@ -150,17 +173,21 @@ int RunShell(const ShellOptions& options) {
         const ZELCommandsNamespace::ZELStrongModule& module = *library.Module();
         TavoHost::HeadlessCore core;
         ConsoleMessageSink sink;
+        sink.SetQuiet(options.quiet);
         const TavoCore::CoreInstallation installation(core.Parts(), &sink);
         bool quitRequested = false;
         core.SetQuitHandler([&quitRequested] { quitRequested = true; });
-        CommandFunctions commands(module, [&quitRequested] {
-            if (quitRequested) {
-                QuitNow();
-            }
-        });
+        CommandFunctions commands(
+            module,
+            [&quitRequested] {
+                if (quitRequested) {
+                    QuitNow();
+                }
+            },
+            [&sink](const std::wstring& file) { sink.SetSubject(file); });
         const std::vector<std::string> names = AnnounceFunctions(core, commands);
         HeadlessCoreAccess access(core);
-        const ShellServices services{&access, ProgramFolder()};
+        const ShellServices services{&access, ProgramFolder(), Widened(options.scriptArguments)};
         {
             DuktapeEngine engine;
             engine.SetTimeLimit(std::chrono::duration<double>(options.timeoutSeconds));
@@ -179,14 +206,18 @@ int RunShell(const ShellOptions& options) {
             }
             for (const Source& source : sources) {
                 if (!engine.RunScript(source.text, source.name)) {
-                    WriteLine(stderr, engine.GetLastErrorMessage());
+                    WriteLine(stderr,
+                              UncaughtErrorReport(engine.GetLastErrorMessage(),
+                                                  engine.GetLastErrorStack(), options.verbose));
                     status = kStatusScriptError;
                     break;
                 }
             }
             if (status == 0 && !printsSurface &&
                 (options.interactive || (nothingGiven && terminal))) {
-                InteractivePrompt(engine, module, names).Run();
+                if (!InteractivePrompt(engine, module, names, options.verbose).Run()) {
+                    status = kStatusScriptError;
+                }
             }
             core.SetScriptEngine(nullptr);
         }

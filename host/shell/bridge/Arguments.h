@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "bridge/ArgumentMessages.h"
 #include "bridge/ArgumentTypes.h"
@@ -23,6 +24,7 @@ namespace TavoShell {
 struct ShellServices {
     CoreAccess* core = nullptr;
     std::string programFolder;
+    std::vector<std::wstring> scriptArguments;  // Host.args
 };
 
 // The arguments of one call of a shell function, read by position (from 0)
@@ -69,6 +71,7 @@ class Arguments {
     const std::string& CallName() const { return function_.dottedName; }
     CoreAccess& Core() const { return *services_.core; }
     const std::string& ProgramFolder() const { return services_.programFolder; }
+    const std::vector<std::wstring>& ScriptArguments() const { return services_.scriptArguments; }
 
   private:
     std::size_t Position(duk_idx_t index) const { return static_cast<std::size_t>(index) + 1; }

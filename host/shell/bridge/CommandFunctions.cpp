@@ -74,6 +74,28 @@ void SetArguments(duk_context* context, const CommandFunctions::Binding& binding
     }
 }
 
+// Names the file a command is about for the span of its run, so that its
+// warnings can say which file they are about.
+class SubjectScope {
+  public:
+    SubjectScope(duk_context* context, const CommandFunctions::Binding& binding, duk_idx_t given)
+        : owner_(*binding.owner) {
+        const std::vector<std::string>& arguments = binding.command->arguments;
+        for (std::size_t i = 0; i < arguments.size(); ++i) {
+            const auto index = static_cast<duk_idx_t>(i);
+            if (arguments[i] == "filename" && index < given && duk_is_string(context, index)) {
+                owner_.AnnounceSubject(ToWide(context, index));
+            }
+        }
+    }
+    ~SubjectScope() { owner_.AnnounceSubject(std::wstring()); }
+    SubjectScope(const SubjectScope&) = delete;
+    SubjectScope& operator=(const SubjectScope&) = delete;
+
+  private:
+    const CommandFunctions& owner_;
+};
+
 duk_ret_t CallCommand(duk_context* context, const CommandFunctions::Binding& binding) {
     const duk_idx_t given = duk_get_top(context);
     const std::shared_ptr<CommandBase> command = binding.command->factory();
@@ -81,7 +103,10 @@ duk_ret_t CallCommand(duk_context* context, const CommandFunctions::Binding& bin
         throw std::logic_error(binding.callName + ": the command factory made no command");
     }
     SetArguments(context, binding, *command, given);
-    command->Run();
+    {
+        const SubjectScope subject(context, binding, given);
+        command->Run();
+    }
     binding.owner->AfterCall();
     if (!binding.command->returnValue) {
         return 0;
@@ -107,8 +132,9 @@ duk_ret_t CommandFunction(duk_context* context) {
 }  // namespace
 
 CommandFunctions::CommandFunctions(const ZELCommandsNamespace::ZELStrongModule& module,
-                                   std::function<void()> afterEachCall)
-    : afterEachCall_(std::move(afterEachCall)) {
+                                   std::function<void()> afterEachCall,
+                                   std::function<void(const std::wstring&)> onSubject)
+    : afterEachCall_(std::move(afterEachCall)), onSubject_(std::move(onSubject)) {
     for (const RegisteredCommand& command : module.GetCommands()) {
         if (command.isConstructor) {
             continue;
@@ -123,6 +149,12 @@ CommandFunctions::~CommandFunctions() = default;
 void CommandFunctions::AfterCall() const {
     if (afterEachCall_) {
         afterEachCall_();
+    }
+}
+
+void CommandFunctions::AnnounceSubject(const std::wstring& file) const {
+    if (onSubject_) {
+        onSubject_(file);
     }
 }
 

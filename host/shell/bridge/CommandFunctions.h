@@ -18,8 +18,11 @@ class CommandFunctions {
   public:
     // `afterEachCall` runs after every command that returned normally; the
     // shell ends the process there when a command asked to quit.
+    // `onSubject` hears the file that a command is about (its "filename"
+    // argument) before it runs, and an empty text after it.
     CommandFunctions(const ZELCommandsNamespace::ZELStrongModule& module,
-                     std::function<void()> afterEachCall);
+                     std::function<void()> afterEachCall,
+                     std::function<void(const std::wstring&)> onSubject = nullptr);
     ~CommandFunctions();
     CommandFunctions(const CommandFunctions&) = delete;
     CommandFunctions& operator=(const CommandFunctions&) = delete;
@@ -37,10 +40,12 @@ class CommandFunctions {
     const std::vector<std::unique_ptr<Binding>>& Bindings() const { return bindings_; }
 
     void AfterCall() const;
+    void AnnounceSubject(const std::wstring& file) const;
 
   private:
     std::vector<std::unique_ptr<Binding>> bindings_;
     std::function<void()> afterEachCall_;
+    std::function<void(const std::wstring&)> onSubject_;
 };
 
 }  // namespace TavoShell

@@ -7,6 +7,7 @@
 
 #include "ExitCleanup.h"
 #include "TextEncoding.h"
+#include "bridge/PushTextArray.h"
 #include "bridge/ViewFunctions.h"
 #include "bridge/WriteLine.h"
 #include "engine/EngineStrings.h"
@@ -34,9 +35,8 @@ ZELVizCore::Ray RayOf(const NumberTriple& origin, const NumberTriple& direction,
     return ray;
 }
 
-}  // namespace
-
-duk_ret_t Print(const Arguments& arguments) {
+// The arguments as String(value) shows each, joined by a blank.
+std::wstring JoinedArguments(const Arguments& arguments) {
     std::wstring line;
     for (duk_idx_t i = 0; i < arguments.Count(); ++i) {
         if (i > 0) {
@@ -44,8 +44,38 @@ duk_ret_t Print(const Arguments& arguments) {
         }
         line += ToWide(arguments.Context(), i);
     }
-    WriteLine(stdout, line);
+    return line;
+}
+
+}  // namespace
+
+duk_ret_t Print(const Arguments& arguments) {
+    WriteLine(stdout, JoinedArguments(arguments));
     return 0;
+}
+
+duk_ret_t ConsoleLog(const Arguments& arguments) {
+    WriteLine(stdout, JoinedArguments(arguments));
+    return 0;
+}
+
+duk_ret_t ConsoleError(const Arguments& arguments) {
+    WriteLine(stderr, JoinedArguments(arguments));
+    return 0;
+}
+
+duk_ret_t Exit(const Arguments& arguments) {
+    const auto code = arguments.Optional<double>(0, 0);
+    if (!(code >= 0 && code <= 255) || code != static_cast<int>(code)) {
+        throw ScriptRangeError(L"Host.exit: the status must be an integer from 0 to 255");
+    }
+    std::fflush(nullptr);
+    std::exit(static_cast<int>(code));
+}
+
+duk_ret_t GetScriptArguments(const Arguments& arguments) {
+    PushTextArray(arguments.Context(), arguments.ScriptArguments());
+    return 1;
 }
 
 duk_ret_t PressKey(const Arguments& arguments) {

@@ -42,6 +42,9 @@ struct ShellFunction {
     duk_ret_t (*body)(const Arguments& arguments) = nullptr;
     // Any number of arguments of the one parameter's type ("...values").
     bool variadic = false;
+    // A value, not a function: the body runs once, without arguments, when
+    // the shell defines its functions, and what it pushes is the property.
+    bool isValue = false;
 };
 
 }  // namespace TavoShell

@@ -69,6 +69,9 @@ void DefineShellFunctions(duk_context* context, const std::vector<ShellFunction>
         duk_put_prop_string(context, -2, kFunctionKey);
         duk_push_pointer(context, const_cast<ShellServices*>(&services));
         duk_put_prop_string(context, -2, kServicesKey);
+        if (function.isValue) {
+            duk_call(context, 0);
+        }
         duk_put_prop_string(context, -2, key.c_str());
         duk_pop(context);
     }
@@ -89,7 +92,7 @@ std::vector<TavoHost::HostFunction> DescribeShellFunctions(
     std::vector<TavoHost::HostFunction> described;
     for (const ShellFunction& function : table) {
         TavoHost::HostFunction entry{
-            function.dottedName, {}, function.resultType, function.description};
+            function.dottedName, {}, function.resultType, function.description, function.isValue};
         for (const ShellParameter& parameter : function.parameters) {
             entry.parameters.push_back({parameter.name, parameter.type, parameter.optional});
         }

@@ -194,9 +194,10 @@ void DuktapeEngine::DescribeFailure(const std::wstring& sourceName) {
     }
 }
 
-std::wstring DuktapeEngine::DescribeError(duk_idx_t index, const std::wstring& sourceName) const {
+std::wstring DuktapeEngine::DescribeError(duk_idx_t index, const std::wstring& sourceName) {
     duk_context* context = Context();
     const duk_idx_t value = duk_normalize_index(context, index);
+    lastStack_.clear();
     if (!duk_is_error(context, value)) {
         return sourceName + L": uncaught exception: " + ToWide(context, value);
     }
@@ -207,6 +208,10 @@ std::wstring DuktapeEngine::DescribeError(duk_idx_t index, const std::wstring& s
     duk_pop(context);
     if (GetOwnOrInherited(context, value, "lineNumber") && duk_is_number(context, -1)) {
         where += L":" + Widen(std::to_string(static_cast<long>(duk_get_number(context, -1))));
+    }
+    duk_pop(context);
+    if (GetOwnOrInherited(context, value, "stack") && duk_is_string(context, -1)) {
+        lastStack_ = ToWide(context, -1);
     }
     duk_pop(context);
     return where + L": " + ToWide(context, value);

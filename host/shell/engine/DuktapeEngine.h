@@ -23,6 +23,8 @@ class DuktapeEngine final : public Brennic::AScriptEngine {
     std::string GetVersion() override;
     bool RunScript(std::wstring script, std::wstring sourceName) override;
     std::wstring GetLastErrorMessage() override;
+    // The stack of the last uncaught error, when it was an Error with one.
+    const std::wstring& GetLastErrorStack() const { return lastStack_; }
 
     // Runs `code` as the prompt does and sets `display` to the text of its
     // completion value (empty for undefined). False on error, as RunScript.
@@ -46,7 +48,7 @@ class DuktapeEngine final : public Brennic::AScriptEngine {
     void EndDeadline();
     void ShowResult(std::wstring& display);
     void DescribeFailure(const std::wstring& sourceName);
-    std::wstring DescribeError(duk_idx_t index, const std::wstring& sourceName) const;
+    std::wstring DescribeError(duk_idx_t index, const std::wstring& sourceName);
     std::wstring TimeLimitText() const;
 
     // Declared first, so that it still watches while the heap is destroyed.
@@ -55,6 +57,7 @@ class DuktapeEngine final : public Brennic::AScriptEngine {
     std::chrono::duration<double> timeLimit_{0};
     int runDepth_ = 0;
     std::wstring lastError_;
+    std::wstring lastStack_;
 };
 
 }  // namespace TavoShell

@@ -1,5 +1,6 @@
 #include "engine/EngineHeap.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -13,6 +14,23 @@ int TavoEngineShouldInterrupt(void* heapUserData) {
 }
 
 namespace TavoShell {
+namespace {
+
+volatile std::sig_atomic_t interruptRequested = 0;
+
+}  // namespace
+
+void EngineHeap::RequestInterrupt() {
+    interruptRequested = 1;
+}
+
+void EngineHeap::ClearInterrupt() {
+    interruptRequested = 0;
+}
+
+bool EngineHeap::InterruptRequested() {
+    return interruptRequested != 0;
+}
 
 EngineHeap::EngineHeap() : budgeted_(MemoryBudget::Limit() != 0) {
     context_ = duk_create_heap(&EngineHeap::Allocate, &EngineHeap::Reallocate, &EngineHeap::Free,

@@ -34,8 +34,14 @@ class EngineHeap {
     std::optional<Clock::time_point> GetDeadline() const { return deadline_; }
     bool DeadlinePassed() const { return deadline_ && Clock::now() >= *deadline_; }
 
+    // Asks the running script to stop, as a passed deadline does, until
+    // cleared; safe to call from a signal handler (Ctrl-C at the prompt).
+    static void RequestInterrupt();
+    static void ClearInterrupt();
+    static bool InterruptRequested();
+
     // Called by the engine, through the configuration hook.
-    bool ShouldInterrupt() const { return DeadlinePassed(); }
+    bool ShouldInterrupt() const { return DeadlinePassed() || InterruptRequested(); }
 
   private:
     friend bool DeadlinePassed(duk_context* context);

@@ -59,7 +59,7 @@ class ArgumentsTest : public ::testing::Test {
     ArgumentsTest() { TavoShell::DefineShellFunctions(engine.Context(), Table(), services); }
 
     FakeCoreAccess core;
-    const TavoShell::ShellServices services{&core, ""};
+    const TavoShell::ShellServices services{&core, "", {}};
     TavoShell::DuktapeEngine engine;
 };
 

@@ -10,26 +10,63 @@ namespace {
 
 using TavoShell::ParseCommandLine;
 
-TEST(CommandLine, KeepsCodesAndFilesInOrder) {
+TEST(CommandLine, KeepsCodesAndFilesInOrderAndHandsTheRestToTheScript) {
     std::string error;
-    const auto options =
-        ParseCommandLine({"-e", "a()", "one.js", "--module", "/x/m.so", "-e", "b()", "two.js", "-i",
-                          "--timeout", "1.5", "--memory-limit", "256", "--", "-three.js"},
-                         error);
+    const auto options = ParseCommandLine({"-e",
+                                           "a()",
+                                           "-f",
+                                           "one.js",
+                                           "--module",
+                                           "/x/m.so",
+                                           "-e",
+                                           "b()",
+                                           "--file=two.js",
+                                           "-i",
+                                           "--timeout=1.5",
+                                           "--memory-limit",
+                                           "256",
+                                           "-q",
+                                           "-v",
+                                           "main.js",
+                                           "in",
+                                           "-e",
+                                           "--",
+                                           "--timeout"},
+                                          error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->codes, (std::vector<std::string>{"a()", "b()"}));
-    EXPECT_EQ(options->files, (std::vector<std::string>{"one.js", "two.js", "-three.js"}));
+    EXPECT_EQ(options->preludes, (std::vector<std::string>{"one.js", "two.js"}));
+    EXPECT_EQ(options->script, "main.js");
+    EXPECT_EQ(options->scriptArguments, (std::vector<std::string>{"in", "-e", "--", "--timeout"}));
     EXPECT_EQ(options->modulePath, "/x/m.so");
     EXPECT_TRUE(options->interactive);
+    EXPECT_TRUE(options->quiet);
+    EXPECT_TRUE(options->verbose);
     EXPECT_EQ(options->timeoutSeconds, 1.5);
     EXPECT_EQ(options->memoryLimitMegabytes, 256u);
+}
+
+TEST(CommandLine, ScriptFromStandardInputAndArgumentsWithoutScript) {
+    const std::pair<std::vector<std::string>, std::vector<std::string>> cases[] = {
+        {{"-", "a", "b"}, {"a", "b"}},
+        {{"-e", "x()", "--", "-a", "b.js"}, {"-a", "b.js"}},
+    };
+    for (const auto& [arguments, expected] : cases) {
+        std::string error;
+        const auto options = ParseCommandLine(arguments, error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_EQ(options->scriptArguments, expected);
+    }
+    std::string error;
+    EXPECT_EQ(ParseCommandLine({"-", "a"}, error)->script, "-");
+    EXPECT_FALSE(ParseCommandLine({"--", "a.js"}, error)->script);
 }
 
 TEST(CommandLine, RejectsWhatItDoesNotUnderstand) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--frobnicate"}, "unknown option --frobnicate"},
         {{"-e"}, "option -e needs a value"},
-        {{"x.js", "--module"}, "option --module needs a value"},
+        {{"-i", "--module"}, "option --module needs a value"},
         {{"--timeout", "0"}, "--timeout needs a positive number of seconds, not \"0\""},
         {{"--timeout", "soon"}, "--timeout needs a positive number of seconds, not \"soon\""},
         {{"--memory-limit"}, "option --memory-limit needs a value"},
@@ -41,6 +78,10 @@ TEST(CommandLine, RejectsWhatItDoesNotUnderstand) {
          "--memory-limit needs a whole positive number of megabytes, not \"-5\""},
         {{"--memory-limit", "99999999999999"},
          "--memory-limit needs a whole positive number of megabytes, not \"99999999999999\""},
+        {{"--timeout="}, "--timeout needs a positive number of seconds, not \"\""},
+        {{"--quiet=yes"}, "option --quiet takes no value"},
+        {{"--frob=1"}, "unknown option --frob"},
+        {{"--manifest", "--typescript"}, "--manifest and --typescript cannot be given together"},
     };
     for (const auto& [arguments, message] : cases) {
         std::string error;
@@ -54,11 +95,15 @@ TEST(CommandLine, RejectsWhatItDoesNotUnderstand) {
 TEST(CommandLine, UsageListsEveryOptionWithItsHelp) {
     const std::string usage = TavoShell::UsageText();
     const std::size_t start = usage.find("  -e");
-    const std::size_t end = usage.find("\n\nEach -e");
+    const std::size_t end = usage.find("\n\nThe first word");
     ASSERT_LT(start, end);
     EXPECT_EQ(usage.substr(start, end + 1 - start),
               "  -e CODE            run CODE (may be given more than once)\n"
+              "  -f, --file FILE    run FILE before the script (may be given more\n"
+              "                     than once)\n"
               "  -i, --interactive  start the interactive prompt after the scripts\n"
+              "  -q, --quiet        leave out the commands' confirmations on stdout\n"
+              "  -v, --verbose      show the stack of an uncaught error\n"
               "      --module PATH  load the command module from PATH instead of the\n"
               "                     one beside this program\n"
               "      --timeout SECONDS\n"
@@ -75,10 +120,9 @@ TEST(CommandLine, UsageListsEveryOptionWithItsHelp) {
 
 TEST(CommandLine, FlagsSetTheirOption) {
     std::string error;
-    const auto options =
-        ParseCommandLine({"--manifest", "--typescript", "-h", "--version", "--help"}, error);
+    const auto options = ParseCommandLine({"--typescript", "-h", "--version", "--help"}, error);
     ASSERT_TRUE(options) << error;
-    EXPECT_TRUE(options->manifest);
+    EXPECT_FALSE(options->manifest);
     EXPECT_TRUE(options->typescript);
     EXPECT_TRUE(options->help);
     EXPECT_TRUE(options->version);

@@ -20,7 +20,7 @@ class HostFunctionsTest : public ::testing::Test {
     }
 
     FakeCoreAccess core;
-    const TavoShell::ShellServices services{&core, "/the/program/folder"};
+    const TavoShell::ShellServices services{&core, "/the/program/folder", {L"in dir", L"-x"}};
     TavoShell::DuktapeEngine engine;
 };
 
@@ -49,6 +49,13 @@ TEST_F(HostFunctionsTest, ColorFunctionsSetTheViewSettings) {
                    L"Host.viewSettings().background[1].blue + ' ' +"
                    L"Host.viewSettings().rerenderCount"),
               L"255 2");
+}
+
+// Host.args is a value made once: an array that keeps what a script does to it.
+TEST_F(HostFunctionsTest, ArgumentsAreOneArrayOfTheWordsGiven) {
+    EXPECT_EQ(Eval(engine, L"JSON.stringify(Host.args)"), L"[\"in dir\",\"-x\"]");
+    EXPECT_EQ(Eval(engine, L"Host.args.push('more'); Host.args.length"), L"3");
+    EXPECT_EQ(Eval(engine, L"Host.args === Host.args"), L"true");
 }
 
 std::wstring ErrorOf(TavoShell::DuktapeEngine& engine, const std::wstring& call) {
@@ -187,21 +194,21 @@ TEST_F(HostFunctionsTest, ProgramFolderIsTheOneHandedOver) {
 // The described surface and the functions the shell really defines are the
 // same set, so the manifest and the declarations cannot drift from the shell.
 TEST_F(HostFunctionsTest, DescribedSurfaceIsWhatTheShellDefines) {
-    const std::wstring defined =
-        Eval(engine,
-             L"(function () {"
-             L"  var names = [];"
-             L"  function walk(object, prefix, depth) {"
-             L"    Object.keys(object).forEach(function (key) {"
-             L"      var value = object[key];"
-             L"      if (typeof value === 'function') names.push(prefix + key);"
-             L"      else if (value && typeof value === 'object' && depth < 3)"
-             L"        walk(value, prefix + key + '.', depth + 1);"
-             L"    });"
-             L"  }"
-             L"  walk(this, '', 0);"
-             L"  return names.sort().join(',');"
-             L"})()");
+    const std::wstring defined = Eval(
+        engine,
+        L"(function () {"
+        L"  var names = [];"
+        L"  function walk(object, prefix, depth) {"
+        L"    Object.keys(object).forEach(function (key) {"
+        L"      var value = object[key];"
+        L"      if (typeof value === 'function' || Array.isArray(value)) names.push(prefix + key);"
+        L"      else if (value && typeof value === 'object' && depth < 3)"
+        L"        walk(value, prefix + key + '.', depth + 1);"
+        L"    });"
+        L"  }"
+        L"  walk(this, '', 0);"
+        L"  return names.sort().join(',');"
+        L"})()");
     std::vector<std::string> described;
     for (const auto& function : TavoShell::ShellFunctionTable()) {
         described.push_back(function.dottedName);
