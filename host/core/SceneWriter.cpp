@@ -147,28 +147,44 @@ bool PrepareStaged(const StagedFile& file, int& errorNumber) {
     return prepared;
 }
 
-}  // namespace
-
-bool WriteScene(const aiScene& scene, unsigned kinds, const std::wstring& fileName,
-                std::wstring& error, const WriteOptions& options) {
+// Where a save goes and which writer writes it, from the file name.
+struct SaveRequest {
     fs::path path;
-    if (!ToFileSystemPath(fileName, path, error)) {
+    std::wstring extension;
+    FormatWriter writer;
+};
+
+bool PrepareSave(const std::wstring& fileName, const WriteOptions& options, SaveRequest& request,
+                 std::wstring& error) {
+    if (!ToFileSystemPath(fileName, request.path, error)) {
         return false;
     }
-    const std::wstring extension = ZELVizCore::Utils::GetFileExtension(fileName);
-    if (extension.empty()) {
+    request.extension = ZELVizCore::Utils::GetFileExtension(fileName);
+    if (request.extension.empty()) {
         error = L"The file name " + Quoted(fileName) +
                 L" has no extension to name a format. Known formats: " + KnownExtensionsText() +
                 L".";
         return false;
     }
-    std::optional<FormatWriter> found = FindFormatWriter(Utf8(extension));
-    if (!found && options.writer == nullptr) {
-        error = L"Unknown file format \"." + extension + L"\". Known formats: " +
+    if (options.writer != nullptr) {
+        request.writer = *options.writer;
+        return true;
+    }
+    std::optional<FormatWriter> found = FindFormatWriter(Utf8(request.extension), options.encoding);
+    if (!found) {
+        error = L"Unknown file format \"." + request.extension + L"\". Known formats: " +
                 KnownExtensionsText() + L".";
         return false;
     }
-    const FormatWriter& writer = options.writer != nullptr ? *options.writer : *found;
+    request.writer = *found;
+    return true;
+}
+
+bool WriteWith(const aiScene& scene, unsigned kinds, const std::wstring& fileName,
+               const SaveRequest& request, const WriteOptions& options, std::wstring& error) {
+    const FormatWriter& writer = request.writer;
+    const std::wstring& extension = request.extension;
+    const fs::path& path = request.path;
     const std::wstring cannotWrite = L"Cannot write " + Quoted(fileName) + L": ";
     if (writer.holdsOnlyTriangles && (kinds & ~unsigned(PolygonMeshes)) != 0) {
         error = cannotWrite + L"the format \"." + extension +
@@ -250,6 +266,27 @@ bool WriteScene(const aiScene& scene, unsigned kinds, const std::wstring& fileNa
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool WriteScene(const aiScene& scene, unsigned kinds, const std::wstring& fileName,
+                std::wstring& error, const WriteOptions& options) {
+    SaveRequest request;
+    return PrepareSave(fileName, options, request, error) &&
+           WriteWith(scene, kinds, fileName, request, options, error);
+}
+
+bool WriteContent(const SceneContent& content, const std::wstring& fileName, std::wstring& error,
+                  const WriteOptions& options) {
+    SaveRequest request;
+    if (!PrepareSave(fileName, options, request, error)) {
+        return false;
+    }
+    const aiScene* held = content.OnlyPart();
+    const aiScene& scene =
+        held != nullptr && request.writer.takesMeshesWithoutFaces ? *held : content.Scene();
+    return WriteWith(scene, content.Kinds(), fileName, request, options, error);
 }
 
 }  // namespace TavoHost

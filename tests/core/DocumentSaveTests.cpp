@@ -67,7 +67,7 @@ TEST_F(CoreTest, ReplacesAnExistingFileWholeAndLeavesNothingElseBehind) {
     std::wstring error;
     ASSERT_TRUE(Save(Session(), folder.Name("out.stl"), error)) << TavoCore::Utf16ToUtf8(error);
     const std::string written = ReadBytes(folder.Path() / "out.stl");
-    EXPECT_EQ(written.rfind("solid", 0), 0u);
+    EXPECT_EQ(written.size(), 84u + 2 * 50);  // binary STL of two facets, nothing of the old
     EXPECT_EQ(written.find("old contents"), std::string::npos);
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"out.stl", "square.obj"}));
 }

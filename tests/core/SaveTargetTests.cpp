@@ -48,8 +48,12 @@ void PrintTo(const SaveTargetCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-std::string Stl(const fs::path& file) {
-    return ReadBytes(file).substr(0, 5);
+// What a saved square is in binary STL: a header of 80 bytes, a count and
+// two facets of 50 bytes.
+constexpr std::size_t kSquareStlBytes = 84 + 2 * 50;
+
+std::size_t Stl(const fs::path& file) {
+    return ReadBytes(file).size();
 }
 
 const SaveTargetCase kSaveTargetCases[] = {
@@ -61,7 +65,7 @@ const SaveTargetCase kSaveTargetCases[] = {
      },
      true, L"",
      [](const fs::path& folder) {
-         EXPECT_EQ(Stl(folder / "private.stl"), "solid");
+         EXPECT_EQ(Stl(folder / "private.stl"), kSquareStlBytes);
          EXPECT_EQ(ModeOf(folder / "private.stl"), 0600u);
          EXPECT_EQ(EntriesOf(folder), (std::vector<std::string>{"private.stl", "square.obj"}));
      }},
@@ -77,7 +81,7 @@ const SaveTargetCase kSaveTargetCases[] = {
      [](const fs::path& folder) {
          ASSERT_TRUE(IsLink(folder / "link.stl"));
          EXPECT_EQ(fs::read_symlink(folder / "link.stl"), "real/model.stl");
-         EXPECT_EQ(Stl(folder / "real/model.stl"), "solid");
+         EXPECT_EQ(Stl(folder / "real/model.stl"), kSquareStlBytes);
          EXPECT_EQ(ModeOf(folder / "real/model.stl"), 0640u);
          EXPECT_EQ(EntriesOf(folder / "real"), (std::vector<std::string>{"model.stl"}));
      }},
@@ -90,7 +94,7 @@ const SaveTargetCase kSaveTargetCases[] = {
      [](const fs::path& folder) {
          ASSERT_TRUE(IsLink(folder / "link.stl"));
          EXPECT_EQ(fs::read_symlink(folder / "link.stl"), "missing.stl");
-         EXPECT_EQ(Stl(folder / "missing.stl"), "solid");
+         EXPECT_EQ(Stl(folder / "missing.stl"), kSquareStlBytes);
          const mode_t mask = umask(0);
          umask(mask);
          EXPECT_EQ(ModeOf(folder / "missing.stl"), 0666u & ~mask);
@@ -132,12 +136,12 @@ const SaveTargetCase kSaveTargetCases[] = {
      true},
     {"NameOf255Bytes", [](const fs::path&) { return std::string(251, 'n') + ".stl"; }, true, L"",
      [](const fs::path& folder) {
-         EXPECT_EQ(Stl(folder / (std::string(251, 'n') + ".stl")), "solid");
+         EXPECT_EQ(Stl(folder / (std::string(251, 'n') + ".stl")), kSquareStlBytes);
          EXPECT_EQ(EntriesOf(folder).size(), 2u);
      }},
     {"NameWithANewline", [](const fs::path&) { return std::string("two\nlines.stl"); }, true, L"",
      [](const fs::path& folder) {
-         EXPECT_EQ(Stl(folder / "two\nlines.stl"), "solid");
+         EXPECT_EQ(Stl(folder / "two\nlines.stl"), kSquareStlBytes);
          EXPECT_EQ(EntriesOf(folder).size(), 2u);
      }},
 };
