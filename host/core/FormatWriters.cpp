@@ -64,9 +64,10 @@ bool IsGltf(const std::string& formatId) {
 }
 
 // The library writers that write a mesh of vertices without faces as its
-// points, so that every point reads back.
+// points, so that every point reads back. (Its .x and .x3d writers lose
+// such a mesh, the others cannot write points at all.)
 bool TakesMeshesWithoutFaces(const std::string& formatId) {
-    return IsGltf(formatId);
+    return IsGltf(formatId) || formatId == "assbin";
 }
 
 }  // namespace

@@ -30,17 +30,70 @@ TEST_P(WritesFormats, AFileThatReadsBackAsTheSameContent) {
 INSTANTIATE_TEST_SUITE_P(Extensions, WritesFormats,
                          ::testing::Values("obj", "stl", "ply", "glb", "gltf", "dae", "OBJ"));
 
-TEST_F(CoreTest, KeepsBothKindsThroughAFormatThatHoldsThem) {
+// What the start of a saved file must be in each form of the formats that
+// have two; a binary STL has a header of its own, which must not start as
+// text STL does.
+struct EncodingCase {
+    const char* extension;
+    TavoHost::FileEncoding encoding;
+    const char* start;
+    bool startIsText;
+};
+
+class SavesInTheChosenForm : public CoreTest, public ::testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(SavesInTheChosenForm, WhichReadsBack) {
     Load(folder.Write("square.obj", kSquareObj));
-    Load(folder.Write("lines.obj", kLinesObj), /*open=*/false);
+    const EncodingCase& c = GetParam();
+    if (c.encoding == TavoHost::FileEncoding::Text) {
+        Session().SetSaveEncoding(c.encoding);  // binary is what a save writes unless asked
+    }
+    const std::wstring saved = folder.Name(std::string("saved.") + c.extension);
     std::wstring error;
-    ASSERT_TRUE(Save(Session(), folder.Name("both.obj"), error));
+    ASSERT_TRUE(Save(Session(), saved, error)) << TavoCore::Utf16ToUtf8(error);
+    const std::string bytes = ReadBytes(folder.Path() / (std::string("saved.") + c.extension));
+    EXPECT_EQ(bytes.rfind(c.start, 0) == 0, c.startIsText) << bytes.substr(0, 40);
+
+    // The save read the file back before it replaced anything; reading it
+    // once more through another core shows it is what the loader takes.
     TavoHost::HeadlessCore reader;
     std::vector<std::wstring> warnings;
     bool open = true;
-    ASSERT_TRUE(reader.GetSession().LoadFile(folder.Name("both.obj"), error, open, warnings));
-    EXPECT_EQ(reader.GetSession().Document().GetContentIdsShort(), L"Mesh,Curves");
+    ASSERT_TRUE(reader.GetSession().LoadFile(saved, error, open, warnings))
+        << TavoCore::Utf16ToUtf8(error);
+    EXPECT_EQ(reader.GetSession().Document().GetContentIdsShort(), L"Mesh");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, SavesInTheChosenForm,
+    ::testing::Values(EncodingCase{"ply", TavoHost::FileEncoding::Text, "ply\nformat ascii 1.0\n",
+                                   true},
+                      EncodingCase{"ply", TavoHost::FileEncoding::Binary,
+                                   "ply\nformat binary_little_endian 1.0\n", true},
+                      EncodingCase{"stl", TavoHost::FileEncoding::Text, "solid", true},
+                      EncodingCase{"stl", TavoHost::FileEncoding::Binary, "solid", false}),
+    [](const ::testing::TestParamInfo<EncodingCase>& info) {
+        return std::string(info.param.extension) +
+               (info.param.encoding == TavoHost::FileEncoding::Text ? "Text" : "Binary");
+    });
+
+class KeepsEveryKind : public CoreTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(KeepsEveryKind, ThroughAFormatThatHoldsThem) {
+    Load(folder.Write("square.obj", kSquareObj));
+    Load(folder.Write("lines.obj", kLinesObj), /*open=*/false);
+    Load(folder.Write("points.obj", kPointsObj), /*open=*/false);
+    const std::wstring saved = folder.Name(std::string("all.") + GetParam());
+    std::wstring error;
+    ASSERT_TRUE(Save(Session(), saved, error)) << TavoCore::Utf16ToUtf8(error);
+    TavoHost::HeadlessCore reader;
+    std::vector<std::wstring> warnings;
+    bool open = true;
+    ASSERT_TRUE(reader.GetSession().LoadFile(saved, error, open, warnings));
+    EXPECT_EQ(reader.GetSession().Document().GetContentIdsShort(), L"Mesh,Points,Curves");
+}
+
+INSTANTIATE_TEST_SUITE_P(Extensions, KeepsEveryKind, ::testing::Values("obj", "ply", "glb"));
 
 TEST_F(CoreTest, RefusesToWriteCurvesIntoAFormatOfTrianglesOnly) {
     Load(folder.Write("square.obj", kSquareObj));
