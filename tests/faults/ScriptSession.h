@@ -21,6 +21,8 @@ class StubCoreAccess final : public TavoShell::CoreAccess {
         return false;
     }
     void FireRay(const ZELVizCore::Ray&) override {}
+    void SetSaveEncoding(TavoHost::FileEncoding) override {}
+    void SetHistoryBudget(std::size_t) override {}
 
   private:
     TavoHost::ViewSettings settings_;

@@ -14,6 +14,11 @@ class HeadlessCoreAccess final : public CoreAccess {
     bool PressKey(const std::wstring& combination, std::wstring& error) override;
     void FireRay(const ZELVizCore::Ray& ray) override;
 
+    void SetSaveEncoding(TavoHost::FileEncoding encoding) override {
+        core_.SetSaveEncoding(encoding);
+    }
+    void SetHistoryBudget(std::size_t bytes) override { core_.SetHistoryBudget(bytes); }
+
   private:
     TavoHost::HeadlessCore& core_;
 };

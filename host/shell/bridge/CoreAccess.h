@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
+#include "FileEncoding.h"
 #include "ViewSettings.h"
 #include "ZELVizCore/Ray.h"
 
@@ -16,6 +18,10 @@ class CoreAccess {
     virtual void SetTessellationParameters(double sag, double step, double maxAngle) = 0;
     virtual bool PressKey(const std::wstring& combination, std::wstring& error) = 0;
     virtual void FireRay(const ZELVizCore::Ray& ray) = 0;
+
+    // How saves write the formats of two forms, and the undo history's budget.
+    virtual void SetSaveEncoding(TavoHost::FileEncoding encoding) = 0;
+    virtual void SetHistoryBudget(std::size_t bytes) = 0;
 };
 
 }  // namespace TavoShell

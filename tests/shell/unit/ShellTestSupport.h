@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bridge/CoreAccess.h"
@@ -25,10 +26,17 @@ class FakeCoreAccess final : public TavoShell::CoreAccess {
     }
     void FireRay(const ZELVizCore::Ray& fired) override { ray = fired; }
 
+    void SetSaveEncoding(TavoHost::FileEncoding encoding) override { saveEncoding = encoding; }
+    void SetHistoryBudget(std::size_t bytes) override { historyBudget = bytes; }
+
     TavoHost::ViewSettings settings;
     double tessellation[3] = {0, 0, 0};
     std::wstring pressed;
     ZELVizCore::Ray ray;
+
+    // What the document settings were set to; nothing set them yet.
+    std::optional<TavoHost::FileEncoding> saveEncoding;
+    std::optional<std::size_t> historyBudget;
 };
 
 // Evaluates `code` and gives the text the prompt would show, or the error
