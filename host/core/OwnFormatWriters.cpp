@@ -17,8 +17,8 @@ FileEncoding EncodingOf(const char* formatId) {
     return length != 0 && formatId[length - 1] == 'b' ? FileEncoding::Binary : FileEncoding::Text;
 }
 
-// Runs `write` and closes the sinks it wrote into; a writer or sink that
-// gives up becomes `error`.
+// Runs `write`; a writer or sink that gives up, by throwing, becomes
+// `error`.
 template <class Write>
 bool Guarded(std::string& error, Write write) {
     try {
@@ -30,24 +30,27 @@ bool Guarded(std::string& error, Write write) {
     }
 }
 
-}  // namespace
+using OneFileWriter = void (*)(const aiScene&, FileEncoding, ByteSink&);
 
-bool WritePlyFile(const aiScene& scene, const char* formatId, const std::string& path,
-                  Assimp::IOSystem& io, std::string& error) {
+bool WriteOneFile(OneFileWriter write, const aiScene& scene, const char* formatId,
+                  const std::string& path, Assimp::IOSystem& io, std::string& error) {
     return Guarded(error, [&] {
         StreamByteSink sink(io, path);
-        WritePly(scene, EncodingOf(formatId), sink);
+        write(scene, EncodingOf(formatId), sink);
         sink.Close();
     });
 }
 
+}  // namespace
+
+bool WritePlyFile(const aiScene& scene, const char* formatId, const std::string& path,
+                  Assimp::IOSystem& io, std::string& error) {
+    return WriteOneFile(WritePly, scene, formatId, path, io, error);
+}
+
 bool WriteStlFile(const aiScene& scene, const char* formatId, const std::string& path,
                   Assimp::IOSystem& io, std::string& error) {
-    return Guarded(error, [&] {
-        StreamByteSink sink(io, path);
-        WriteStl(scene, EncodingOf(formatId), sink);
-        sink.Close();
-    });
+    return WriteOneFile(WriteStl, scene, formatId, path, io, error);
 }
 
 bool WriteObjFile(const aiScene& scene, const char* /*formatId*/, const std::string& path,

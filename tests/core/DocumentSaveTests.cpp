@@ -11,6 +11,18 @@ bool Save(TavoCore::ASession& session, const std::wstring& file, std::wstring& e
     return session.SaveFile(file, error);
 }
 
+// The kinds a fresh core finds in `file`, or why it cannot open it.
+std::wstring KindsOpenedFrom(const std::wstring& file) {
+    TavoHost::HeadlessCore reader;
+    std::wstring error;
+    std::vector<std::wstring> warnings;
+    bool open = true;
+    if (!reader.GetSession().LoadFile(file, error, open, warnings)) {
+        return L"cannot open: " + error;
+    }
+    return reader.GetSession().Document().GetContentIdsShort();
+}
+
 class WritesFormats : public CoreTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(WritesFormats, AFileThatReadsBackAsTheSameContent) {
@@ -19,12 +31,7 @@ TEST_P(WritesFormats, AFileThatReadsBackAsTheSameContent) {
     std::wstring error;
     ASSERT_TRUE(Save(Session(), saved, error)) << TavoCore::Utf16ToUtf8(error);
 
-    TavoHost::HeadlessCore reader;
-    std::vector<std::wstring> warnings;
-    bool open = true;
-    ASSERT_TRUE(reader.GetSession().LoadFile(saved, error, open, warnings))
-        << TavoCore::Utf16ToUtf8(error);
-    EXPECT_EQ(reader.GetSession().Document().GetContentIdsShort(), L"Mesh");
+    EXPECT_EQ(KindsOpenedFrom(saved), L"Mesh");
 }
 
 INSTANTIATE_TEST_SUITE_P(Extensions, WritesFormats,
@@ -56,12 +63,7 @@ TEST_P(SavesInTheChosenForm, WhichReadsBack) {
 
     // The save read the file back before it replaced anything; reading it
     // once more through another core shows it is what the loader takes.
-    TavoHost::HeadlessCore reader;
-    std::vector<std::wstring> warnings;
-    bool open = true;
-    ASSERT_TRUE(reader.GetSession().LoadFile(saved, error, open, warnings))
-        << TavoCore::Utf16ToUtf8(error);
-    EXPECT_EQ(reader.GetSession().Document().GetContentIdsShort(), L"Mesh");
+    EXPECT_EQ(KindsOpenedFrom(saved), L"Mesh");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,11 +88,7 @@ TEST_P(KeepsEveryKind, ThroughAFormatThatHoldsThem) {
     const std::wstring saved = folder.Name(std::string("all.") + GetParam());
     std::wstring error;
     ASSERT_TRUE(Save(Session(), saved, error)) << TavoCore::Utf16ToUtf8(error);
-    TavoHost::HeadlessCore reader;
-    std::vector<std::wstring> warnings;
-    bool open = true;
-    ASSERT_TRUE(reader.GetSession().LoadFile(saved, error, open, warnings));
-    EXPECT_EQ(reader.GetSession().Document().GetContentIdsShort(), L"Mesh,Points,Curves");
+    EXPECT_EQ(KindsOpenedFrom(saved), L"Mesh,Points,Curves");
 }
 
 INSTANTIATE_TEST_SUITE_P(Extensions, KeepsEveryKind, ::testing::Values("obj", "ply", "glb"));
