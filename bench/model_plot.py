@@ -23,9 +23,12 @@ def series(results):
     return {key: sorted(points) for key, points in lines.items() if len(points) > 1}
 
 
-def plot(json_path, svg_path):
-    with open(json_path) as f:
-        lines = series(json.load(f)["results"])
+def plot(json_paths, svg_path):
+    results = []
+    for path in json_paths:
+        with open(path) as f:
+            results += json.load(f)["results"]
+    lines = series(results)
     sizes = [x for points in lines.values() for x, _ in points]
     costs = [y for points in lines.values() for _, y in points]
     x_low, x_high = math.log10(min(sizes)), math.log10(max(sizes))
@@ -40,8 +43,8 @@ def plot(json_path, svg_path):
     out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{WIDTH}" height="{HEIGHT}" '
            f'font-family="sans-serif" font-size="12">',
            f'<rect width="{WIDTH}" height="{HEIGHT}" fill="white"/>',
-           f'<text x="{LEFT}" y="22" font-size="15">Open + save: wall time per vertex '
-           f'(median of the rounds, whole process)</text>',
+           f'<text x="{LEFT}" y="22" font-size="15">Open + save through the save path, read-back '
+           f'included: wall time per vertex (median of the rounds, whole process)</text>',
            f'<line x1="{LEFT}" y1="{py(0)}" x2="{WIDTH - RIGHT}" y2="{py(0)}" stroke="black"/>',
            f'<line x1="{LEFT}" y1="{py(0)}" x2="{LEFT}" y2="{TOP}" stroke="black"/>',
            f'<text x="{(LEFT + WIDTH - RIGHT) / 2}" y="{HEIGHT - 15}" text-anchor="middle">'
