@@ -111,6 +111,8 @@ def measure(kind, vertices, source, jobs, results, name=None):
                  **failures}
         if name:
             entry["name"] = name
+        if kind == "cloud":
+            entry["points_bytes"] = vertices * 12  # three single floats per point, as held
         if os.path.exists(ours_out):
             entry["output_bytes"] = os.path.getsize(ours_out)
         for who, values in samples.items():
@@ -132,7 +134,7 @@ def print_row(e):
         return f"{e[a] / e[b]:.2f}" if a in e and b in e and e[b] else "-"
     theirs = ("assimp  failed" + " " * 14 if e.get("assimp_failed") else
               f"assimp {e['assimp_s']:7.3f} s {e['assimp_peak_kb'] / 1024:7.0f} MB" if "assimp_s" in e
-              else "assimp  has no such writer  ")
+              else "assimp  not run             ")
     label = e.get("name") or size_name(e["vertices"])
     if e.get("ours_failed"):
         print(f"{e['kind']:5} {label:>4} {e['format']:3} {e['form']:8} ours failed | {theirs}",
