@@ -260,5 +260,55 @@ TEST_P(ShortWrite, FailsWithTheReasonAndLeavesTheTargetAsItWas) {
 INSTANTIATE_TEST_SUITE_P(EveryWritableFormat, ShortWrite,
                          ::testing::ValuesIn(TavoHost::WritableExtensions()));
 
+// A grid of side x side cells, two triangles each, as OBJ: its files are far
+// larger than a stdio buffer, so that a writer meets the full disk in the
+// middle of its bytes rather than when the file is closed.
+std::string GridObj(unsigned side) {
+    std::string obj;
+    for (unsigned y = 0; y <= side; ++y) {
+        for (unsigned x = 0; x <= side; ++x) {
+            obj += "v " + std::to_string(x) + " " + std::to_string(y) + " 0\n";
+        }
+    }
+    for (unsigned y = 0; y < side; ++y) {
+        for (unsigned x = 0; x < side; ++x) {
+            const unsigned corner = y * (side + 1) + x + 1;
+            const std::string a = std::to_string(corner), b = std::to_string(corner + 1),
+                              c = std::to_string(corner + side + 2),
+                              d = std::to_string(corner + side + 1);
+            obj += "f " + a + " " + b + " " + c + "\nf " + a + " " + c + " " + d + "\n";
+        }
+    }
+    return obj;
+}
+
+class ShortWriteMidway
+    : public CoreTest,
+      public ::testing::WithParamInterface<std::pair<const char*, TavoHost::FileEncoding>> {};
+
+TEST_P(ShortWriteMidway, FailsWithTheReasonAndLeavesTheTargetAsItWas) {
+    Load(folder.Write("grid.obj", GridObj(100)));
+    Session().SetSaveEncoding(GetParam().second);
+    const std::string name = std::string("model.") + GetParam().first;
+    folder.Write(name, kPrecious);
+    std::wstring error;
+    bool saved = false;
+    {
+        const FileSizeLimit limit(4096);
+        saved = Session().SaveFile(folder.Name(name), error);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_NE(error.find(L"File too large."), std::wstring::npos) << Narrow(error);
+    EXPECT_EQ(ReadBytes(folder.Path() / name), kPrecious);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"grid.obj", name}));
+}
+
+INSTANTIATE_TEST_SUITE_P(OurWriters, ShortWriteMidway,
+                         ::testing::Values(std::make_pair("ply", TavoHost::FileEncoding::Binary),
+                                           std::make_pair("ply", TavoHost::FileEncoding::Text),
+                                           std::make_pair("stl", TavoHost::FileEncoding::Binary),
+                                           std::make_pair("stl", TavoHost::FileEncoding::Text),
+                                           std::make_pair("obj", TavoHost::FileEncoding::Text)));
+
 }  // namespace
 }  // namespace TavoCoreTest
