@@ -180,23 +180,35 @@ bool PrepareSave(const std::wstring& fileName, const WriteOptions& options, Save
     return true;
 }
 
-bool WriteWith(const aiScene& scene, unsigned kinds, const std::wstring& fileName,
-               const SaveRequest& request, const WriteOptions& options, std::wstring& error) {
-    const FormatWriter& writer = request.writer;
+std::wstring CannotWrite(const std::wstring& fileName) {
+    return L"Cannot write " + Quoted(fileName) + L": ";
+}
+
+// What the writer cannot be handed whatever the scene is like; looked at
+// before a scene is made for it.
+bool WriterTakes(unsigned kinds, const std::wstring& fileName, const SaveRequest& request,
+                 const WriteOptions& options, std::wstring& error) {
     const std::wstring& extension = request.extension;
-    const fs::path& path = request.path;
-    const std::wstring cannotWrite = L"Cannot write " + Quoted(fileName) + L": ";
-    if (writer.holdsOnlyTriangles && (kinds & ~unsigned(PolygonMeshes)) != 0) {
-        error = cannotWrite + L"the format \"." + extension +
+    if (request.writer.holdsOnlyTriangles && (kinds & ~unsigned(PolygonMeshes)) != 0) {
+        error = CannotWrite(fileName) + L"the format \"." + extension +
                 L"\" holds only polygon meshes, and the document also holds " +
                 LongContentIds(kinds & ~unsigned(PolygonMeshes)) + L".";
         return false;
     }
-    if (options.readBack && !writer.readable) {
-        error = cannotWrite + L"the file-format library writes ." + extension +
+    if (options.readBack && !request.writer.readable) {
+        error = CannotWrite(fileName) + L"the file-format library writes ." + extension +
                 L" files but cannot read them back, so the save cannot be checked.";
         return false;
     }
+    return true;
+}
+
+bool WriteWith(const aiScene& scene, const std::wstring& fileName, const SaveRequest& request,
+               const WriteOptions& options, std::wstring& error) {
+    const FormatWriter& writer = request.writer;
+    const std::wstring& extension = request.extension;
+    const fs::path& path = request.path;
+    const std::wstring cannotWrite = CannotWrite(fileName);
     if (options.refuseHazards && writer.hazard != nullptr) {
         const std::wstring hazard = writer.hazard(scene);
         if (!hazard.empty()) {
@@ -274,19 +286,21 @@ bool WriteScene(const aiScene& scene, unsigned kinds, const std::wstring& fileNa
                 std::wstring& error, const WriteOptions& options) {
     SaveRequest request;
     return PrepareSave(fileName, options, request, error) &&
-           WriteWith(scene, kinds, fileName, request, options, error);
+           WriterTakes(kinds, fileName, request, options, error) &&
+           WriteWith(scene, fileName, request, options, error);
 }
 
 bool WriteContent(const SceneContent& content, const std::wstring& fileName, std::wstring& error,
                   const WriteOptions& options) {
     SaveRequest request;
-    if (!PrepareSave(fileName, options, request, error)) {
+    if (!PrepareSave(fileName, options, request, error) ||
+        !WriterTakes(content.Kinds(), fileName, request, options, error)) {
         return false;
     }
     const aiScene* held = content.OnlyPart();
     const aiScene& scene =
         held != nullptr && request.writer.takesMeshesWithoutFaces ? *held : content.Scene();
-    return WriteWith(scene, content.Kinds(), fileName, request, options, error);
+    return WriteWith(scene, fileName, request, options, error);
 }
 
 }  // namespace TavoHost
