@@ -28,8 +28,8 @@
 #include "FileEncoding.h"
 #include "GeneratedModels.h"
 #include "HeadlessSession.h"
-#include "PlyWriter.h"
 #include "ObjWriter.h"
+#include "PlyWriter.h"
 #include "SceneContent.h"
 #include "ScenePart.h"
 #include "SceneWriter.h"
@@ -164,7 +164,8 @@ int main(int argc, char** argv) {
             return Generate(args[1], std::stoul(args[2]), args[3]);
         }
         if (args.size() >= 3 && args[0] == "convert") {
-            return Convert(args[1], args[2], std::vector<std::string>(args.begin() + 3, args.end()));
+            return Convert(args[1], args[2],
+                           std::vector<std::string>(args.begin() + 3, args.end()));
         }
         if (args.size() == 4 && args[0] == "io") {
             return Io(args[1], std::stoull(args[2]), args[3]);
