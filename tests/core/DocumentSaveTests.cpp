@@ -47,6 +47,10 @@ struct EncodingCase {
     bool startIsText;
 };
 
+void PrintTo(const EncodingCase& c, std::ostream* out) {
+    *out << c.extension << (c.encoding == TavoHost::FileEncoding::Text ? " text" : " binary");
+}
+
 class SavesInTheChosenForm : public CoreTest, public ::testing::WithParamInterface<EncodingCase> {};
 
 TEST_P(SavesInTheChosenForm, WhichReadsBack) {
