@@ -2,10 +2,11 @@
 // process so that each has its own peak memory:
 //
 //   generate mesh|cloud VERTICES OUT     a grid mesh (OBJ) or a point cloud (binary PLY)
-//   convert IN OUT [text|faceless]       open IN as the core does, save OUT with our writer
-//                                        (.ply .stl .obj) or the library's (any other);
-//                                        faceless hands the library the content as held,
-//                                        without the point faces a copy gets
+//   convert IN OUT [text] [unchecked]    open IN and save OUT as App.open and App.save do:
+//                                        the session's load, then the save path with its
+//                                        staging, writer child, read-back check and
+//                                        replacement; text asks for the text forms,
+//                                        unchecked leaves the read-back out
 //   io IN BYTES OUT                      read IN whole, write BYTES bytes to OUT
 //   history IN IMPORTS                   IMPORTS undoable imports of IN into one document
 //
@@ -13,13 +14,13 @@
 #include <assimp/scene.h>
 #include <sys/resource.h>
 
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,8 @@
 #include "ObjWriter.h"
 #include "PlyWriter.h"
 #include "SceneContent.h"
-#include "SceneLoader.h"
+#include "ScenePart.h"
 #include "SceneWriter.h"
-#include "StlWriter.h"
 #include "TextEncoding.h"
 
 namespace {
@@ -44,18 +44,10 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-long PeakKilobytes() {
+long PeakKilobytes(int who = RUSAGE_SELF) {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     return usage.ru_maxrss;
-}
-
-std::string Extension(const fs::path& path) {
-    std::string extension = path.extension().string();
-    for (char& c : extension) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return extension;
 }
 
 int Generate(const std::string& kind, unsigned vertices, const fs::path& out) {
@@ -77,54 +69,51 @@ int Generate(const std::string& kind, unsigned vertices, const fs::path& out) {
     return 0;
 }
 
-// Writes with our writers where we have one: into the target directly,
-// as a benchmark needs no staging.
-bool WriteOurs(const aiScene& scene, const fs::path& out, bool text) {
-    const std::string extension = Extension(out);
-    const auto encoding = text ? TavoHost::FileEncoding::Text : TavoHost::FileEncoding::Binary;
-    if (extension != ".ply" && extension != ".stl" && extension != ".obj") {
-        return false;
-    }
-    TavoHost::FileByteSink sink(out);
-    if (extension == ".ply") {
-        TavoHost::WritePly(scene, encoding, sink);
-    } else if (extension == ".stl") {
-        TavoHost::WriteStl(scene, encoding, sink);
-    } else {
-        fs::path mtl = out;
-        mtl.replace_extension(".mtl");
-        TavoHost::FileByteSink materials(mtl);
-        TavoHost::WriteObj(scene, mtl.filename().string(), sink, materials);
-        materials.Close();
-    }
-    sink.Close();
-    return true;
-}
-
-int Convert(const fs::path& in, const fs::path& out, const std::string& option) {
-    const bool text = option == "text";
-    const auto start = Clock::now();
-    TavoHost::LoadedScene loaded = TavoHost::LoadScene(in, TavoCore::Utf8ToUtf16(in.string()));
-    if (loaded.scene == nullptr) {
-        std::fprintf(stderr, "%s\n", TavoCore::Utf16ToUtf8(loaded.error).c_str());
-        return 1;
-    }
-    const TavoHost::SceneContent content(loaded.scene);
-    const double loadSeconds = SecondsSince(start);
-    const auto writeStart = Clock::now();
-    if (!WriteOurs(*content.OnlyPart(), out, text)) {
-        std::wstring error;
-        const aiScene& scene = option == "faceless" ? *content.OnlyPart() : content.Scene();
-        if (!TavoHost::WriteScene(scene, content.Kinds(), TavoCore::Utf8ToUtf16(out.string()),
-                                  error)) {
-            std::fprintf(stderr, "%s\n", TavoCore::Utf16ToUtf8(error).c_str());
-            return 1;
+std::size_t PointBytes(const TavoHost::SceneContent& content) {
+    std::size_t bytes = 0;
+    for (const TavoHost::SceneContent::Part& part : content.Parts()) {
+        const aiScene& scene = part->Scene();
+        for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+            bytes += std::size_t(scene.mMeshes[m]->mNumVertices) * sizeof(aiVector3D);
         }
     }
-    std::printf("{\"load_s\": %.4f, \"write_s\": %.4f, \"points_bytes\": %zu, \"peak_kb\": %ld}\n",
-                loadSeconds, SecondsSince(writeStart),
-                std::size_t(content.OnlyPart()->mMeshes[0]->mNumVertices) * sizeof(aiVector3D),
-                PeakKilobytes());
+    return bytes;
+}
+
+int Convert(const fs::path& in, const fs::path& out, const std::vector<std::string>& options) {
+    TavoHost::WriteOptions writeOptions;
+    for (const std::string& option : options) {
+        if (option == "text") {
+            writeOptions.encoding = TavoHost::FileEncoding::Text;
+        } else if (option == "unchecked") {
+            writeOptions.readBack = false;
+        } else {
+            throw std::invalid_argument("unknown option " + option);
+        }
+    }
+    const auto start = Clock::now();
+    TavoHost::HeadlessSession session;
+    std::wstring error;
+    std::vector<std::wstring> warnings;
+    bool open = true;
+    if (!session.LoadFile(TavoCore::Utf8ToUtf16(in.string()), error, open, warnings)) {
+        std::fprintf(stderr, "%s\n", TavoCore::Utf16ToUtf8(error).c_str());
+        return 1;
+    }
+    const TavoHost::SceneContent& content = *session.Document().GetContent();
+    const double loadSeconds = SecondsSince(start);
+    const auto saveStart = Clock::now();
+    // What HeadlessSession::SaveFile does, with the read-back as chosen.
+    if (!TavoHost::WriteContent(content, TavoCore::Utf8ToUtf16(out.string()), error,
+                                writeOptions)) {
+        std::fprintf(stderr, "%s\n", TavoCore::Utf16ToUtf8(error).c_str());
+        return 1;
+    }
+    std::printf(
+        "{\"load_s\": %.4f, \"save_s\": %.4f, \"points_bytes\": %zu, \"peak_kb\": %ld, "
+        "\"writer_peak_kb\": %ld}\n",
+        loadSeconds, SecondsSince(saveStart), PointBytes(content), PeakKilobytes(),
+        PeakKilobytes(RUSAGE_CHILDREN));
     return 0;
 }
 
@@ -174,8 +163,9 @@ int main(int argc, char** argv) {
         if (args.size() == 4 && args[0] == "generate") {
             return Generate(args[1], std::stoul(args[2]), args[3]);
         }
-        if ((args.size() == 3 || args.size() == 4) && args[0] == "convert") {
-            return Convert(args[1], args[2], args.size() == 4 ? args[3] : "");
+        if (args.size() >= 3 && args[0] == "convert") {
+            return Convert(args[1], args[2],
+                           std::vector<std::string>(args.begin() + 3, args.end()));
         }
         if (args.size() == 4 && args[0] == "io") {
             return Io(args[1], std::stoull(args[2]), args[3]);

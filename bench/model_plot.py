@@ -1,6 +1,6 @@
 """Draws cost per vertex against model size from models.json as an SVG: one
 line per kind, format and form, ours solid and `assimp export` dashed, on a
-logarithmic size axis."""
+logarithmic size axis; and prints the results as a Markdown table."""
 import json
 import math
 
@@ -23,9 +23,59 @@ def series(results):
     return {key: sorted(points) for key, points in lines.items() if len(points) > 1}
 
 
-def plot(json_path, svg_path):
-    with open(json_path) as f:
-        lines = series(json.load(f)["results"])
+def size_name(vertices):
+    return f"{vertices // 1000000}M" if vertices >= 1000000 else f"{vertices // 1000}k"
+
+
+def table(results):
+    """The Markdown rows of the conversions: time and peak (MiB) of ours through
+    the save path, the read-back's share of our time, ours without the
+    read-back, `assimp export`, the same bytes, the ratios, and for point
+    clouds the peak over the bytes of the points."""
+    def mib(kb):
+        return f"{kb / 1024:.0f} MB"
+
+    def seconds(s):
+        return f"{s:.3f} s" if s < 1 else f"{s:.2f} s"
+
+    rows = ["| Model | Save as | Ours: time, peak | Read-back share | Ours unchecked: time, peak "
+            "| `assimp export`: time, peak | Same bytes (io) | Time ratio | Peak ratio "
+            "| ns/vertex | Peak / points |",
+            "|---|---|---|---|---|---|---|---|---|---|---|"]
+    order = {"mesh": 0, "cloud": 1, "real": 2}
+    for e in sorted(results, key=lambda e: (order.get(e["kind"], 3),
+                                            e.get("vertices", 0) if e["kind"] != "real" else 0)):
+        if e["kind"] not in ("mesh", "cloud", "real"):
+            continue
+        model = e.get("name") or f"{e['kind']} {size_name(e['vertices'])}"
+        form = " ".join(part for part in ("." + e["format"], e["form"]) if part)
+        if e.get("ours_failed"):
+            rows.append(f"| {model} | {form} | refused | | | | | | | | |")
+            continue
+        theirs = ("fails" if e.get("assimp_failed") else
+                  f"{seconds(e['assimp_s'])}, {mib(e['assimp_peak_kb'])}" if "assimp_s" in e
+                  else "not run")
+        ratio_t = f"{e['ours_s'] / e['assimp_s']:.2f}" if "assimp_s" in e else "-"
+        ratio_p = f"{e['ours_peak_kb'] / e['assimp_peak_kb']:.2f}" if "assimp_s" in e else "-"
+        share = (e["ours_s"] - e["unchecked_s"]) / e["ours_s"]
+        points = (f"{e['ours_peak_kb'] * 1024 / e['points_bytes']:.2f} "
+                  f"({e['unchecked_peak_kb'] * 1024 / e['points_bytes']:.2f} unchecked)"
+                  if e["kind"] == "cloud" and e.get("points_bytes") else "")
+        rows.append(f"| {model} | {form} | {seconds(e['ours_s'])}, {mib(e['ours_peak_kb'])} "
+                    f"| {share * 100:.0f}% | {seconds(e['unchecked_s'])}, "
+                    f"{mib(e['unchecked_peak_kb'])} | {theirs} | {seconds(e['io_s'])} "
+                    f"| {ratio_t} | {ratio_p} | {e['ours_s'] / e['vertices'] * 1e9:.0f} "
+                    f"| {points} |")
+    return "\n".join(rows)
+
+
+def plot(json_paths, svg_path):
+    results = []
+    for path in json_paths:
+        with open(path) as f:
+            results += json.load(f)["results"]
+    print(table(results))
+    lines = series(results)
     sizes = [x for points in lines.values() for x, _ in points]
     costs = [y for points in lines.values() for _, y in points]
     x_low, x_high = math.log10(min(sizes)), math.log10(max(sizes))
@@ -40,8 +90,8 @@ def plot(json_path, svg_path):
     out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{WIDTH}" height="{HEIGHT}" '
            f'font-family="sans-serif" font-size="12">',
            f'<rect width="{WIDTH}" height="{HEIGHT}" fill="white"/>',
-           f'<text x="{LEFT}" y="22" font-size="15">Open + save: wall time per vertex '
-           f'(median of the rounds, whole process)</text>',
+           f'<text x="{LEFT}" y="22" font-size="15">Open + save through the save path, read-back '
+           f'included: wall time per vertex (median of the rounds, whole process)</text>',
            f'<line x1="{LEFT}" y1="{py(0)}" x2="{WIDTH - RIGHT}" y2="{py(0)}" stroke="black"/>',
            f'<line x1="{LEFT}" y1="{py(0)}" x2="{LEFT}" y2="{TOP}" stroke="black"/>',
            f'<text x="{(LEFT + WIDTH - RIGHT) / 2}" y="{HEIGHT - 15}" text-anchor="middle">'

@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """Large-model benchmarks: open+save of generated meshes and point clouds by
-size and format, side by side with the file-format library's own command-line
-tool (`assimp export`) and with reading and writing the same bytes; then the
-undo history of 200 imports. Every job runs in a process of its own, so its
-wall time and peak memory (from wait4) are its own; the three programs of a
+size and format, and of the largest real models of assimp-testmodels, side by
+side with the file-format library's own command-line tool (`assimp export`)
+and with reading and writing the same bytes; then the undo history of 200
+imports. Our open+save is the real one (the session's load, then the save
+path with its staging folder, writer child, read-back check and
+replacement), once more without the read-back check to give that check's
+share. Every job runs in a process of its own, so its wall time and peak
+memory (from wait4, the writer child included) are its own; the programs of a
 job alternate over the rounds.
 
-Usage: models.py BIN_DIR RESULT_DIR [--mesh N,N] [--cloud N,N] [--rounds R]
+Usage: models.py BIN_DIR RESULT_DIR [--mesh N,N] [--cloud N,N] [--real FILE,FILE]
+                 [--rounds R] [--assimp-max N] [--history-imports N] [--out-name NAME]
 Writes RESULT_DIR/models.json and prints the table; `report.py models
 RESULT_DIR/models.json OUT.svg` draws cost per vertex against size.
 """
@@ -24,21 +29,30 @@ parser.add_argument("bin")
 parser.add_argument("out")
 parser.add_argument("--mesh", default="100000,1000000")
 parser.add_argument("--cloud", default="100000,1000000,10000000")
+parser.add_argument("--real", default=",".join(
+    "/usr/share/assimp/models/" + name for name in (
+        "PLY/pond.0.ply", "glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb",
+        "PLY/Wuson.ply", "Collada/COLLADA.dae", "STL/Spider_ascii.stl", "OBJ/WusonOBJ.obj")))
 parser.add_argument("--rounds", type=int, default=3)
+# `assimp export` of a 10M-vertex OBJ takes minutes and many GB; above this
+# many vertices only our conversion runs.
+parser.add_argument("--assimp-max", type=int, default=10 ** 9)
 parser.add_argument("--history-imports", type=int, default=200)
+parser.add_argument("--out-name", default="models.json")
 args = parser.parse_args()
 
 TOOL = os.path.join(args.bin, "tavo_model_tool")
-WORK = os.path.join(args.out, "models")
+WORK = os.path.join(args.out, os.path.splitext(args.out_name)[0] + "-work")
 ASSIMP = shutil.which("assimp")
 
-# Output extension, the option of our conversion ("text", "faceless" or
-# ""), and the format id `assimp export` takes for the same form (None: it
-# has no such writer).
+# Output extension, the option of our conversion ("text" or ""), and the
+# format id `assimp export` takes for the same form (None: it has no such
+# writer).
 MESH_JOBS = [("obj", "", "obj"), ("ply", "", "plyb"), ("ply", "text", "ply"),
              ("stl", "", "stlb"), ("stl", "text", "stl"), ("glb", "", "glb2")]
 CLOUD_JOBS = [("ply", "", "plyb"), ("ply", "text", "ply"), ("obj", "", "obj"),
-              ("glb", "", "glb2"), ("glb", "faceless", "glb2")]
+              ("glb", "", "glb2")]
+REAL_JOBS = [("ply", "", "plyb"), ("stl", "", "stlb"), ("obj", "", "obj"), ("glb", "", "glb2")]
 
 
 def run(command):
@@ -68,33 +82,44 @@ def size_name(vertices):
     return f"{vertices // 1000000}M" if vertices >= 1000000 else f"{vertices // 1000}k"
 
 
-def measure(kind, vertices, source, jobs, results):
+def measure(kind, vertices, source, jobs, results, name=None):
     for extension, option, assimp_format in jobs:
         form = option or ("binary" if extension in ("ply", "stl") else "")
         ours_out = os.path.join(WORK, f"ours.{extension}")
         theirs_out = os.path.join(WORK, f"theirs.{extension}")
-        samples = {"ours": [], "assimp": [], "io": []}
+        samples = {"ours": [], "unchecked": [], "assimp": [], "io": []}
         failures = {}
+        ours_command = [TOOL, "convert", source, ours_out] + ([option] if option else [])
         for _ in range(args.rounds):
-            if ASSIMP and assimp_format and "assimp_failed" not in failures:
+            if (ASSIMP and assimp_format and "assimp_failed" not in failures
+                    and vertices <= args.assimp_max):
                 theirs = run_measured([ASSIMP, "export", source, theirs_out, "-f" + assimp_format])
                 if theirs is None:
                     failures["assimp_failed"] = True
                 else:
                     samples["assimp"].append(theirs)
-            ours = run_measured([TOOL, "convert", source, ours_out] + ([option] if option else []))
+            ours = run_measured(ours_command)
             if ours is None:
-                raise RuntimeError(f"our conversion of {source} to .{extension} failed")
+                failures["ours_failed"] = True
+                break
             samples["ours"].append(ours)
+            samples["unchecked"].append(run_measured(ours_command + ["unchecked"]))
             written = os.path.getsize(ours_out)
             samples["io"].append(run_measured([TOOL, "io", source, str(written),
                                                os.path.join(WORK, "io.bin")]))
         entry = {"kind": kind, "vertices": vertices, "format": extension, "form": form,
-                 "output_bytes": os.path.getsize(ours_out), **failures}
-        for name, values in samples.items():
+                 **failures}
+        if name:
+            entry["name"] = name
+        if kind == "cloud":
+            entry["points_bytes"] = vertices * 12  # three single floats per point, as held
+        if os.path.exists(ours_out):
+            entry["output_bytes"] = os.path.getsize(ours_out)
+        for who, values in samples.items():
+            values = [v for v in values if v is not None]
             if values:
-                entry[name + "_s"] = statistics.median(v[0] for v in values)
-                entry[name + "_peak_kb"] = max(v[1] for v in values)
+                entry[who + "_s"] = statistics.median(v[0] for v in values)
+                entry[who + "_peak_kb"] = max(v[1] for v in values)
         if os.path.exists(theirs_out):
             entry["assimp_output_bytes"] = os.path.getsize(theirs_out)
         results.append(entry)
@@ -109,12 +134,30 @@ def print_row(e):
         return f"{e[a] / e[b]:.2f}" if a in e and b in e and e[b] else "-"
     theirs = ("assimp  failed" + " " * 14 if e.get("assimp_failed") else
               f"assimp {e['assimp_s']:7.3f} s {e['assimp_peak_kb'] / 1024:7.0f} MB" if "assimp_s" in e
-              else "assimp  has no such writer  ")
-    print(f"{e['kind']:5} {size_name(e['vertices']):>4} {e['format']:3} {e['form']:8} "
-          f"ours {e['ours_s']:7.3f} s {e['ours_peak_kb'] / 1024:7.0f} MB | {theirs} | "
-          f"io {e['io_s']:6.3f} s | "
+              else "assimp  not run             ")
+    label = e.get("name") or size_name(e["vertices"])
+    if e.get("ours_failed"):
+        print(f"{e['kind']:5} {label:>4} {e['format']:3} {e['form']:8} ours failed | {theirs}",
+              flush=True)
+        return
+    share = (e["ours_s"] - e["unchecked_s"]) / e["ours_s"] if e["ours_s"] else 0
+    print(f"{e['kind']:5} {label:>4} {e['format']:3} {e['form']:8} "
+          f"ours {e['ours_s']:7.3f} s {e['ours_peak_kb'] / 1024:7.0f} MB "
+          f"(unchecked {e['unchecked_s']:7.3f} s {e['unchecked_peak_kb'] / 1024:6.0f} MB, "
+          f"read-back {share * 100:3.0f}%) | {theirs} | io {e['io_s']:6.3f} s | "
           f"time x{ratio('ours_s', 'assimp_s')} peak x{ratio('ours_peak_kb', 'assimp_peak_kb')} "
           f"| {e['ours_s'] / e['vertices'] * 1e9:6.0f} ns/vertex", flush=True)
+
+
+def vertices_of(path):
+    """The vertices of a model as the core opens it."""
+    out = os.path.join(WORK, "count.ply")
+    run([TOOL, "convert", path, out, "unchecked"])
+    with open(out, "rb") as f:
+        for line in f:
+            if line.startswith(b"element vertex "):
+                return int(line.split()[2])
+    return 0
 
 
 def history(results):
@@ -137,7 +180,8 @@ def history(results):
 def main():
     os.makedirs(WORK, exist_ok=True)
     results = []
-    history(results)
+    if args.history_imports > 0:
+        history(results)
     for kind, sizes, jobs, extension in (("mesh", args.mesh, MESH_JOBS, "obj"),
                                          ("cloud", args.cloud, CLOUD_JOBS, "ply")):
         for vertices in (int(s) for s in sizes.split(",") if s):
@@ -145,7 +189,10 @@ def main():
             run([TOOL, "generate", kind, str(vertices), source])
             measure(kind, vertices, source, jobs, results)
             os.remove(source)
-    with open(os.path.join(args.out, "models.json"), "w") as f:
+    for path in (p for p in args.real.split(",") if p):
+        name = os.path.basename(path)
+        measure("real", vertices_of(path), path, REAL_JOBS, results, name)
+    with open(os.path.join(args.out, args.out_name), "w") as f:
         json.dump({"assimp": ASSIMP, "rounds": args.rounds, "results": results}, f, indent=1)
     shutil.rmtree(WORK)
 

@@ -6,8 +6,9 @@ Wall-clock figures are medians of Google Benchmark repetitions (or of whole
 process runs); instruction counts come from callgrind, which does not depend
 on the load of the machine. Usage: report.py BIN_DIR RESULT_DIR
 
-report.py models MODELS_JSON OUT_SVG draws the large-model results of
-bench/models.py: cost per vertex against size.
+report.py models MODELS_JSON [MODELS_JSON ...] OUT_SVG draws the large-model
+results of bench/models.py (of one run or several): cost per vertex against
+size.
 """
 import json
 import os
@@ -18,11 +19,11 @@ import subprocess
 import sys
 import time
 
-if len(sys.argv) == 4 and sys.argv[1] == "models":
-    # report.py models MODELS_JSON OUT_SVG: the plot of bench/models.py's results.
+if len(sys.argv) >= 4 and sys.argv[1] == "models":
+    # report.py models MODELS_JSON... OUT_SVG: the plot of bench/models.py's results.
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     import model_plot
-    model_plot.plot(sys.argv[2], sys.argv[3])
+    model_plot.plot(sys.argv[2:-1], sys.argv[-1])
     sys.exit(0)
 
 BIN, OUT = sys.argv[1], sys.argv[2]

@@ -265,6 +265,14 @@ declare const Host: {
      * Fires a ray from the camera through pixel (x, y) of the last rendered picture, with the distance to the first triangle it hits; App.getPickRayEvent hands it out once.
      */
     pickAt(x: number, y: number): void;
+    /**
+     * Sets how App.save writes: { text: true } writes .ply and .stl as text, otherwise they are binary. An option left out returns to its default.
+     */
+    setSaveOptions(options: { text?: boolean }): void;
+    /**
+     * Sets how many bytes of content the undo history may keep alive; the oldest steps go first. The default is 1 GiB.
+     */
+    setHistoryBudget(bytes: number): void;
 };
 declare const View: {
     /**

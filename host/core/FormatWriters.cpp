@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "OwnFormatWriters.h"
 #include "TextEncoding.h"
 
 namespace TavoHost {
@@ -62,8 +63,11 @@ bool IsGltf(const std::string& formatId) {
     return formatId.rfind("gltf", 0) == 0 || formatId.rfind("glb", 0) == 0;
 }
 
-bool IsStl(const std::string& formatId) {
-    return formatId == "stl" || formatId == "stlb";
+// The library writers that write a mesh of vertices without faces as its
+// points, so that every point reads back. (Its .x and .x3d writers lose
+// such a mesh, the others cannot write points at all.)
+bool TakesMeshesWithoutFaces(const std::string& formatId) {
+    return IsGltf(formatId) || formatId == "assbin";
 }
 
 }  // namespace
@@ -82,23 +86,43 @@ std::wstring BoneWithoutNode(const aiScene& scene) {
     return std::wstring();
 }
 
-std::optional<FormatWriter> FindFormatWriter(const std::string& anyCaseExtension) {
+std::optional<FormatWriter> FindFormatWriter(const std::string& anyCaseExtension,
+                                             FileEncoding encoding) {
     const std::string extension = LowerAscii(anyCaseExtension);
-    // Several library writers can share an extension ("stl" in text and
-    // binary); the first one it lists is the one a plain extension asks for.
+    FormatWriter writer;
+    writer.readable = Assimp::Importer().IsExtensionSupported("." + extension);
+    // Our own writers, where the library's are slow, text only or grow
+    // faster than linearly. They write a point cloud as it is held.
+    const bool binary = encoding == FileEncoding::Binary;
+    writer.takesMeshesWithoutFaces = true;
+    if (extension == "ply") {
+        writer.formatId = binary ? "plyb" : "ply";
+        writer.write = WritePlyFile;
+        return writer;
+    }
+    if (extension == "stl") {
+        writer.formatId = binary ? "stlb" : "stl";
+        // STL holds facets only, so a line or a point would be lost.
+        writer.holdsOnlyTriangles = true;
+        writer.write = WriteStlFile;
+        return writer;
+    }
+    if (extension == "obj") {
+        writer.formatId = "obj";
+        writer.write = WriteObjFile;
+        return writer;
+    }
+    // Several library writers can share an extension; the first one it
+    // lists is the one a plain extension asks for.
     Assimp::Exporter exporter;
     for (std::size_t i = 0; i < exporter.GetExportFormatCount(); ++i) {
         const aiExportFormatDesc* format = exporter.GetExportFormatDescription(i);
         if (LowerAscii(format->fileExtension) != extension) {
             continue;
         }
-        FormatWriter writer;
         writer.formatId = format->id;
-        // The STL writer writes every face as a facet, so a line or a point
-        // would become a facet that no reader accepts.
-        writer.holdsOnlyTriangles = IsStl(writer.formatId);
-        writer.readable = Assimp::Importer().IsExtensionSupported("." + extension);
         writer.write = WriteWithLibrary;
+        writer.takesMeshesWithoutFaces = TakesMeshesWithoutFaces(writer.formatId);
         writer.hazard = IsGltf(writer.formatId) ? BoneWithoutNode : nullptr;
         return writer;
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "FileEncoding.h"
+
 struct aiScene;
 
 namespace TavoHost {
@@ -26,13 +28,19 @@ struct FormatWriter {
     bool holdsOnlyTriangles = false;
     // Whether the loader reads the format, so that a save can be checked.
     bool readable = false;
+    // Whether the writer takes a point cloud as the core holds it, a mesh
+    // of vertices without faces; other writers get a copy with a point face
+    // per point.
+    bool takesMeshesWithoutFaces = false;
     WriteFunction write = nullptr;
     HazardFunction hazard = nullptr;
 };
 
 // The writer of `extension` (without dot, letter case ignored), if there is
-// one.
-std::optional<FormatWriter> FindFormatWriter(const std::string& extension);
+// one. `encoding` chooses between the two forms of a format that has both
+// (.ply, .stl); the others have one.
+std::optional<FormatWriter> FindFormatWriter(const std::string& extension,
+                                             FileEncoding encoding = FileEncoding::Binary);
 
 // The extensions, without dot and in lower case, that can be written.
 std::vector<std::string> WritableExtensions();

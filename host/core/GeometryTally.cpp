@@ -9,6 +9,11 @@ namespace TavoHost {
 namespace {
 
 void TallyMesh(const aiMesh& mesh, const aiMatrix4x4& transform, GeometryTally& tally) {
+    // A mesh without faces is a point cloud as the core holds it, and as
+    // some formats read back.
+    if (mesh.mNumFaces == 0) {
+        tally.points += mesh.mNumVertices;
+    }
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
         const unsigned corners = mesh.mFaces[f].mNumIndices;
         if (corners >= 3) {

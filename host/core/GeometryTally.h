@@ -10,7 +10,8 @@ struct aiScene;
 namespace TavoHost {
 
 // What a file holds, counted the way every format can be compared: each
-// mesh as often as nodes place it, polygons as the triangles they make.
+// mesh as often as nodes place it, polygons as the triangles they make, the
+// vertices of a mesh without faces as points.
 struct GeometryTally {
     unsigned long long triangles = 0;
     unsigned long long points = 0;

@@ -156,6 +156,14 @@ void HeadlessCore::SetTessellationParameters(double sag, double step, double max
     impl_->sessionMgr.Session().GetContentRenderer()->SetParameters(sag, step, maxAngle);
 }
 
+void HeadlessCore::SetSaveEncoding(FileEncoding encoding) {
+    impl_->sessionMgr.Session().SetSaveEncoding(encoding);
+}
+
+void HeadlessCore::SetHistoryBudget(std::size_t bytes) {
+    impl_->sessionMgr.Session().Document().SetHistoryBudget(bytes);
+}
+
 TavoCore::SessionMgr& HeadlessCore::GetSessionMgr() {
     return impl_->sessionMgr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "Brennic/AScriptEngine.h"
 #include "CoreInstallation.h"
+#include "FileEncoding.h"
 #include "TavoCore/Plugins.h"
 #include "TavoCore/SessionMgr.h"
 #include "ViewSettings.h"
@@ -78,6 +80,11 @@ class HeadlessCore {
     // Sets the renderer's tessellation parameters; each argument that is
     // absent (negative) resets that parameter to its default.
     void SetTessellationParameters(double sag, double step, double maxAngle);
+
+    // The form in which saves write the formats that have two (.ply, .stl).
+    void SetSaveEncoding(FileEncoding encoding);
+    // The memory budget of the document's undo history, in bytes.
+    void SetHistoryBudget(std::size_t bytes);
 
     TavoCore::SessionMgr& GetSessionMgr();
     TavoCore::ASession& GetSession();

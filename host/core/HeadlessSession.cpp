@@ -101,7 +101,9 @@ bool HeadlessSession::SaveFile(const std::wstring& fileName, std::wstring& error
         error = L"The document is empty; there is nothing to save.";
         return false;
     }
-    return WriteScene(content->Scene(), content->Kinds(), fileName, error);
+    WriteOptions options;
+    options.encoding = saveEncoding_;
+    return WriteContent(*content, fileName, error, options);
 }
 
 void HeadlessSession::PrepareContentChange() {

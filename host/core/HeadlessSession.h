@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "FileEncoding.h"
 #include "HeadlessController.h"
 #include "HeadlessDocument.h"
 #include "HeadlessRenderer.h"
@@ -32,7 +33,11 @@ class HeadlessSession : public TavoCore::ASession {
     // before the load returns.
     bool LoadFile(const std::wstring& fileName, std::wstring& error, bool& open,
                   std::vector<std::wstring>& warnings) override;
+    // Writes .ply and .stl in the form SetSaveEncoding chose, binary unless
+    // set otherwise.
     bool SaveFile(const std::wstring& fileName, std::wstring& error) override;
+    void SetSaveEncoding(FileEncoding encoding) { saveEncoding_ = encoding; }
+    FileEncoding SaveEncoding() const { return saveEncoding_; }
     // Marks the content as it is now as the state that the next change can be undone to.
     void PrepareContentChange() override;
     void NotifyContentChanged() override;
@@ -54,6 +59,7 @@ class HeadlessSession : public TavoCore::ASession {
     HeadlessView view_;
     HeadlessRenderer renderer_;
     std::optional<ZELVizCore::Ray> pickRay_;
+    FileEncoding saveEncoding_ = FileEncoding::Binary;
 };
 
 }  // namespace TavoHost

@@ -19,24 +19,35 @@ struct PlyLayout {
     std::uint64_t vertices = 0;
     std::uint64_t faces = 0;
     unsigned mostCorners = 0;
+    // Beside lines or polygons a point needs a face of its own, or it reads
+    // back as a vertex that nothing uses; a file of points alone needs none.
+    bool pointFaces = false;
     bool normals = true;
     bool colours = true;
 };
 
 PlyLayout LayoutOf(const std::vector<MeshInstance>& instances) {
     PlyLayout layout;
+    std::uint64_t points = 0;
     for (const MeshInstance& instance : instances) {
         const aiMesh& mesh = *instance.mesh;
         layout.vertices += mesh.mNumVertices;
         layout.normals = layout.normals && mesh.HasNormals();
         layout.colours = layout.colours && mesh.HasVertexColors(0);
+        points += mesh.mNumFaces == 0 ? mesh.mNumVertices : 0;
         for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
             const unsigned corners = mesh.mFaces[f].mNumIndices;
             if (corners >= 2) {
                 ++layout.faces;
                 layout.mostCorners = std::max(layout.mostCorners, corners);
+            } else if (corners == 1) {
+                ++points;
             }
         }
+    }
+    layout.pointFaces = layout.faces != 0 && points != 0;
+    if (layout.pointFaces) {
+        layout.faces += points;
     }
     if (instances.empty()) {
         layout.normals = layout.colours = false;
@@ -115,29 +126,39 @@ void WriteVertices(const MeshInstance& instance, const PlyLayout& layout, FileEn
     }
 }
 
+void WriteFace(const unsigned* indices, unsigned corners, std::uint32_t firstVertex,
+               const PlyLayout& layout, FileEncoding encoding, SinkBuffer& out) {
+    if (encoding == FileEncoding::Text) {
+        out.Decimal(std::uint64_t(corners));
+        for (unsigned i = 0; i < corners; ++i) {
+            out.Char(' ');
+            out.Decimal(std::uint64_t(firstVertex) + indices[i]);
+        }
+        out.Char('\n');
+        return;
+    }
+    if (layout.mostCorners <= 255) {
+        out.LittleEndian(static_cast<std::uint8_t>(corners));
+    } else {
+        out.LittleEndian(std::uint32_t(corners));
+    }
+    for (unsigned i = 0; i < corners; ++i) {
+        out.LittleEndian(firstVertex + indices[i]);
+    }
+}
+
 void WriteFaces(const aiMesh& mesh, std::uint32_t firstVertex, const PlyLayout& layout,
                 FileEncoding encoding, SinkBuffer& out) {
+    if (layout.pointFaces && mesh.mNumFaces == 0) {
+        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+            WriteFace(&v, 1, firstVertex, layout, encoding, out);
+        }
+        return;
+    }
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
         const aiFace& face = mesh.mFaces[f];
-        if (face.mNumIndices < 2) {
-            continue;
-        }
-        if (encoding == FileEncoding::Text) {
-            out.Decimal(std::uint64_t(face.mNumIndices));
-            for (unsigned i = 0; i < face.mNumIndices; ++i) {
-                out.Char(' ');
-                out.Decimal(std::uint64_t(firstVertex) + face.mIndices[i]);
-            }
-            out.Char('\n');
-            continue;
-        }
-        if (layout.mostCorners <= 255) {
-            out.LittleEndian(static_cast<std::uint8_t>(face.mNumIndices));
-        } else {
-            out.LittleEndian(std::uint32_t(face.mNumIndices));
-        }
-        for (unsigned i = 0; i < face.mNumIndices; ++i) {
-            out.LittleEndian(firstVertex + face.mIndices[i]);
+        if (face.mNumIndices >= 2 || (face.mNumIndices == 1 && layout.pointFaces)) {
+            WriteFace(face.mIndices, face.mNumIndices, firstVertex, layout, encoding, out);
         }
     }
 }

@@ -21,6 +21,8 @@ std::vector<aiMesh*> GiveValidationFaces(aiScene& scene) {
         if (!IsFaceless(mesh)) {
             continue;
         }
+        // Some readers leave an empty array rather than none.
+        delete[] mesh.mFaces;
         mesh.mFaces = new aiFace[1];
         mesh.mFaces[0].mNumIndices = 1;
         mesh.mFaces[0].mIndices = new unsigned[1]{0};
@@ -45,6 +47,7 @@ void GivePointFaces(aiScene& scene) {
         if (!IsFaceless(mesh)) {
             continue;
         }
+        delete[] mesh.mFaces;
         mesh.mFaces = new aiFace[mesh.mNumVertices];
         mesh.mNumFaces = mesh.mNumVertices;
         for (unsigned v = 0; v < mesh.mNumVertices; ++v) {

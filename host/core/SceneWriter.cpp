@@ -128,40 +128,68 @@ bool CollectCompanions(const fs::path& staging, const fs::path& stagedMain,
     return true;
 }
 
-}  // namespace
-
-bool WriteScene(const aiScene& scene, unsigned kinds, const std::wstring& fileName,
-                std::wstring& error, const WriteOptions& options) {
+// Where a save goes and which writer writes it, from the file name.
+struct SaveRequest {
     fs::path path;
-    if (!ToFileSystemPath(fileName, path, error)) {
+    std::wstring extension;
+    FormatWriter writer;
+};
+
+bool PrepareSave(const std::wstring& fileName, const WriteOptions& options, SaveRequest& request,
+                 std::wstring& error) {
+    if (!ToFileSystemPath(fileName, request.path, error)) {
         return false;
     }
-    const std::wstring extension = ZELVizCore::Utils::GetFileExtension(fileName);
-    if (extension.empty()) {
+    request.extension = ZELVizCore::Utils::GetFileExtension(fileName);
+    if (request.extension.empty()) {
         error = L"The file name " + Quoted(fileName) +
                 L" has no extension to name a format. Known formats: " + KnownExtensionsText() +
                 L".";
         return false;
     }
-    std::optional<FormatWriter> found = FindFormatWriter(Utf8(extension));
-    if (!found && options.writer == nullptr) {
-        error = L"Unknown file format \"." + extension + L"\". Known formats: " +
+    if (options.writer != nullptr) {
+        request.writer = *options.writer;
+        return true;
+    }
+    std::optional<FormatWriter> found = FindFormatWriter(Utf8(request.extension), options.encoding);
+    if (!found) {
+        error = L"Unknown file format \"." + request.extension + L"\". Known formats: " +
                 KnownExtensionsText() + L".";
         return false;
     }
-    const FormatWriter& writer = options.writer != nullptr ? *options.writer : *found;
-    const std::wstring cannotWrite = L"Cannot write " + Quoted(fileName) + L": ";
-    if (writer.holdsOnlyTriangles && (kinds & ~unsigned(PolygonMeshes)) != 0) {
-        error = cannotWrite + L"the format \"." + extension +
+    request.writer = *found;
+    return true;
+}
+
+std::wstring CannotWrite(const std::wstring& fileName) {
+    return L"Cannot write " + Quoted(fileName) + L": ";
+}
+
+// What the writer cannot be handed whatever the scene is like; looked at
+// before a scene is made for it.
+bool WriterTakes(unsigned kinds, const std::wstring& fileName, const SaveRequest& request,
+                 const WriteOptions& options, std::wstring& error) {
+    const std::wstring& extension = request.extension;
+    if (request.writer.holdsOnlyTriangles && (kinds & ~unsigned(PolygonMeshes)) != 0) {
+        error = CannotWrite(fileName) + L"the format \"." + extension +
                 L"\" holds only polygon meshes, and the document also holds " +
                 LongContentIds(kinds & ~unsigned(PolygonMeshes)) + L".";
         return false;
     }
-    if (options.readBack && !writer.readable) {
-        error = cannotWrite + L"the file-format library writes ." + extension +
+    if (options.readBack && !request.writer.readable) {
+        error = CannotWrite(fileName) + L"the file-format library writes ." + extension +
                 L" files but cannot read them back, so the save cannot be checked.";
         return false;
     }
+    return true;
+}
+
+bool WriteWith(const aiScene& scene, const std::wstring& fileName, const SaveRequest& request,
+               const WriteOptions& options, std::wstring& error) {
+    const FormatWriter& writer = request.writer;
+    const std::wstring& extension = request.extension;
+    const fs::path& path = request.path;
+    const std::wstring cannotWrite = CannotWrite(fileName);
     if (options.refuseHazards && writer.hazard != nullptr) {
         const std::wstring hazard = writer.hazard(scene);
         if (!hazard.empty()) {
@@ -223,6 +251,29 @@ bool WriteScene(const aiScene& scene, unsigned kinds, const std::wstring& fileNa
         return false;
     }
     return CommitStagedFiles(staging.Path(), companions, main, cannotWrite, error);
+}
+
+}  // namespace
+
+bool WriteScene(const aiScene& scene, unsigned kinds, const std::wstring& fileName,
+                std::wstring& error, const WriteOptions& options) {
+    SaveRequest request;
+    return PrepareSave(fileName, options, request, error) &&
+           WriterTakes(kinds, fileName, request, options, error) &&
+           WriteWith(scene, fileName, request, options, error);
+}
+
+bool WriteContent(const SceneContent& content, const std::wstring& fileName, std::wstring& error,
+                  const WriteOptions& options) {
+    SaveRequest request;
+    if (!PrepareSave(fileName, options, request, error) ||
+        !WriterTakes(content.Kinds(), fileName, request, options, error)) {
+        return false;
+    }
+    const aiScene* held = content.OnlyPart();
+    const aiScene& scene =
+        held != nullptr && request.writer.takesMeshesWithoutFaces ? *held : content.Scene();
+    return WriteWith(scene, fileName, request, options, error);
 }
 
 }  // namespace TavoHost

@@ -9,6 +9,8 @@ struct aiScene;
 
 namespace TavoHost {
 
+class SceneContent;
+
 struct WriteOptions {
     // Read the written files back and refuse the save when they hold less
     // than the scene.
@@ -17,6 +19,8 @@ struct WriteOptions {
     bool refuseHazards = true;
     // The writer to use instead of the one the extension names.
     const FormatWriter* writer = nullptr;
+    // The form of a format that has two (.ply, .stl).
+    FileEncoding encoding = FileEncoding::Binary;
 };
 
 // Writes `scene` to `fileName` in the format that the name's extension
@@ -29,5 +33,11 @@ struct WriteOptions {
 // holds. False, with `error` set, when nothing was replaced.
 bool WriteScene(const aiScene& scene, unsigned kinds, const std::wstring& fileName,
                 std::wstring& error, const WriteOptions& options = WriteOptions());
+
+// Writes `content` as WriteScene does. A writer that takes a point cloud as
+// it is held gets the only part itself; the others, and every content of
+// several parts, get the one scene SceneContent::Scene makes.
+bool WriteContent(const SceneContent& content, const std::wstring& fileName, std::wstring& error,
+                  const WriteOptions& options = WriteOptions());
 
 }  // namespace TavoHost

@@ -11,6 +11,18 @@ bool Save(TavoCore::ASession& session, const std::wstring& file, std::wstring& e
     return session.SaveFile(file, error);
 }
 
+// The kinds a fresh core finds in `file`, or why it cannot open it.
+std::wstring KindsOpenedFrom(const std::wstring& file) {
+    TavoHost::HeadlessCore reader;
+    std::wstring error;
+    std::vector<std::wstring> warnings;
+    bool open = true;
+    if (!reader.GetSession().LoadFile(file, error, open, warnings)) {
+        return L"cannot open: " + error;
+    }
+    return reader.GetSession().Document().GetContentIdsShort();
+}
+
 class WritesFormats : public CoreTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(WritesFormats, AFileThatReadsBackAsTheSameContent) {
@@ -19,28 +31,71 @@ TEST_P(WritesFormats, AFileThatReadsBackAsTheSameContent) {
     std::wstring error;
     ASSERT_TRUE(Save(Session(), saved, error)) << TavoCore::Utf16ToUtf8(error);
 
-    TavoHost::HeadlessCore reader;
-    std::vector<std::wstring> warnings;
-    bool open = true;
-    ASSERT_TRUE(reader.GetSession().LoadFile(saved, error, open, warnings))
-        << TavoCore::Utf16ToUtf8(error);
-    EXPECT_EQ(reader.GetSession().Document().GetContentIdsShort(), L"Mesh");
+    EXPECT_EQ(KindsOpenedFrom(saved), L"Mesh");
 }
 
 INSTANTIATE_TEST_SUITE_P(Extensions, WritesFormats,
                          ::testing::Values("obj", "stl", "ply", "glb", "gltf", "dae", "OBJ"));
 
-TEST_F(CoreTest, KeepsBothKindsThroughAFormatThatHoldsThem) {
+// What the start of a saved file must be in each form of the formats that
+// have two; a binary STL has a header of its own, which must not start as
+// text STL does.
+struct EncodingCase {
+    const char* extension;
+    TavoHost::FileEncoding encoding;
+    const char* start;
+    bool startIsText;
+};
+
+void PrintTo(const EncodingCase& c, std::ostream* out) {
+    *out << c.extension << (c.encoding == TavoHost::FileEncoding::Text ? " text" : " binary");
+}
+
+class SavesInTheChosenForm : public CoreTest, public ::testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(SavesInTheChosenForm, WhichReadsBack) {
+    Load(folder.Write("square.obj", kSquareObj));
+    const EncodingCase& c = GetParam();
+    if (c.encoding == TavoHost::FileEncoding::Text) {
+        Session().SetSaveEncoding(c.encoding);  // binary is what a save writes unless asked
+    }
+    const std::wstring saved = folder.Name(std::string("saved.") + c.extension);
+    std::wstring error;
+    ASSERT_TRUE(Save(Session(), saved, error)) << TavoCore::Utf16ToUtf8(error);
+    const std::string bytes = ReadBytes(folder.Path() / (std::string("saved.") + c.extension));
+    EXPECT_EQ(bytes.rfind(c.start, 0) == 0, c.startIsText) << bytes.substr(0, 40);
+
+    // The save read the file back before it replaced anything; reading it
+    // once more through another core shows it is what the loader takes.
+    EXPECT_EQ(KindsOpenedFrom(saved), L"Mesh");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, SavesInTheChosenForm,
+    ::testing::Values(EncodingCase{"ply", TavoHost::FileEncoding::Text, "ply\nformat ascii 1.0\n",
+                                   true},
+                      EncodingCase{"ply", TavoHost::FileEncoding::Binary,
+                                   "ply\nformat binary_little_endian 1.0\n", true},
+                      EncodingCase{"stl", TavoHost::FileEncoding::Text, "solid", true},
+                      EncodingCase{"stl", TavoHost::FileEncoding::Binary, "solid", false}),
+    [](const ::testing::TestParamInfo<EncodingCase>& info) {
+        return std::string(info.param.extension) +
+               (info.param.encoding == TavoHost::FileEncoding::Text ? "Text" : "Binary");
+    });
+
+class KeepsEveryKind : public CoreTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(KeepsEveryKind, ThroughAFormatThatHoldsThem) {
     Load(folder.Write("square.obj", kSquareObj));
     Load(folder.Write("lines.obj", kLinesObj), /*open=*/false);
+    Load(folder.Write("points.obj", kPointsObj), /*open=*/false);
+    const std::wstring saved = folder.Name(std::string("all.") + GetParam());
     std::wstring error;
-    ASSERT_TRUE(Save(Session(), folder.Name("both.obj"), error));
-    TavoHost::HeadlessCore reader;
-    std::vector<std::wstring> warnings;
-    bool open = true;
-    ASSERT_TRUE(reader.GetSession().LoadFile(folder.Name("both.obj"), error, open, warnings));
-    EXPECT_EQ(reader.GetSession().Document().GetContentIdsShort(), L"Mesh,Curves");
+    ASSERT_TRUE(Save(Session(), saved, error)) << TavoCore::Utf16ToUtf8(error);
+    EXPECT_EQ(KindsOpenedFrom(saved), L"Mesh,Points,Curves");
 }
+
+INSTANTIATE_TEST_SUITE_P(Extensions, KeepsEveryKind, ::testing::Values("obj", "ply", "glb"));
 
 TEST_F(CoreTest, RefusesToWriteCurvesIntoAFormatOfTrianglesOnly) {
     Load(folder.Write("square.obj", kSquareObj));
@@ -67,7 +122,7 @@ TEST_F(CoreTest, ReplacesAnExistingFileWholeAndLeavesNothingElseBehind) {
     std::wstring error;
     ASSERT_TRUE(Save(Session(), folder.Name("out.stl"), error)) << TavoCore::Utf16ToUtf8(error);
     const std::string written = ReadBytes(folder.Path() / "out.stl");
-    EXPECT_EQ(written.rfind("solid", 0), 0u);
+    EXPECT_EQ(written.size(), 84u + 2 * 50);  // binary STL of two facets, nothing of the old
     EXPECT_EQ(written.find("old contents"), std::string::npos);
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"out.stl", "square.obj"}));
 }

@@ -44,7 +44,7 @@ TEST_F(PointCloudTest, IsHeldWithoutAFacePerPointAndWithoutWarnings) {
 class SavesPointClouds : public PointCloudTest,
                          public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(SavesPointClouds, ThroughTheLibrarysWritersEveryPointReadsBack) {
+TEST_P(SavesPointClouds, EveryPointReadsBack) {
     Load(folder.Write("cloud.ply", PointCloudPly(300)));
     const std::wstring saved = folder.Name(std::string("saved.") + GetParam());
     std::wstring error;
@@ -66,7 +66,10 @@ TEST_P(SavesPointClouds, ThroughTheLibrarysWritersEveryPointReadsBack) {
     EXPECT_EQ(reader.GetSession().Document().GetContentIdsShort(), L"Points");
 }
 
-INSTANTIATE_TEST_SUITE_P(Extensions, SavesPointClouds, ::testing::Values("ply", "obj", "glb"));
+// Our writers and the library's glTF and assbin writers take the cloud as it
+// is held; the .x writer gets a copy with a point face per point.
+INSTANTIATE_TEST_SUITE_P(Extensions, SavesPointClouds,
+                         ::testing::Values("ply", "obj", "glb", "gltf", "assbin", "x"));
 
 TEST_F(PointCloudTest, AMergedCopyGivesThePointsFacesAndLeavesThePartsAsTheyWere) {
     Load(folder.Write("square.obj", kSquareObj));

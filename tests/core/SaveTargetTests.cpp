@@ -48,8 +48,12 @@ void PrintTo(const SaveTargetCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-std::string Stl(const fs::path& file) {
-    return ReadBytes(file).substr(0, 5);
+// What a saved square is in binary STL: a header of 80 bytes, a count and
+// two facets of 50 bytes.
+constexpr std::size_t kSquareStlBytes = 84 + 2 * 50;
+
+std::size_t Stl(const fs::path& file) {
+    return ReadBytes(file).size();
 }
 
 const SaveTargetCase kSaveTargetCases[] = {
@@ -61,7 +65,7 @@ const SaveTargetCase kSaveTargetCases[] = {
      },
      true, L"",
      [](const fs::path& folder) {
-         EXPECT_EQ(Stl(folder / "private.stl"), "solid");
+         EXPECT_EQ(Stl(folder / "private.stl"), kSquareStlBytes);
          EXPECT_EQ(ModeOf(folder / "private.stl"), 0600u);
          EXPECT_EQ(EntriesOf(folder), (std::vector<std::string>{"private.stl", "square.obj"}));
      }},
@@ -77,7 +81,7 @@ const SaveTargetCase kSaveTargetCases[] = {
      [](const fs::path& folder) {
          ASSERT_TRUE(IsLink(folder / "link.stl"));
          EXPECT_EQ(fs::read_symlink(folder / "link.stl"), "real/model.stl");
-         EXPECT_EQ(Stl(folder / "real/model.stl"), "solid");
+         EXPECT_EQ(Stl(folder / "real/model.stl"), kSquareStlBytes);
          EXPECT_EQ(ModeOf(folder / "real/model.stl"), 0640u);
          EXPECT_EQ(EntriesOf(folder / "real"), (std::vector<std::string>{"model.stl"}));
      }},
@@ -90,7 +94,7 @@ const SaveTargetCase kSaveTargetCases[] = {
      [](const fs::path& folder) {
          ASSERT_TRUE(IsLink(folder / "link.stl"));
          EXPECT_EQ(fs::read_symlink(folder / "link.stl"), "missing.stl");
-         EXPECT_EQ(Stl(folder / "missing.stl"), "solid");
+         EXPECT_EQ(Stl(folder / "missing.stl"), kSquareStlBytes);
          const mode_t mask = umask(0);
          umask(mask);
          EXPECT_EQ(ModeOf(folder / "missing.stl"), 0666u & ~mask);
@@ -132,12 +136,12 @@ const SaveTargetCase kSaveTargetCases[] = {
      true},
     {"NameOf255Bytes", [](const fs::path&) { return std::string(251, 'n') + ".stl"; }, true, L"",
      [](const fs::path& folder) {
-         EXPECT_EQ(Stl(folder / (std::string(251, 'n') + ".stl")), "solid");
+         EXPECT_EQ(Stl(folder / (std::string(251, 'n') + ".stl")), kSquareStlBytes);
          EXPECT_EQ(EntriesOf(folder).size(), 2u);
      }},
     {"NameWithANewline", [](const fs::path&) { return std::string("two\nlines.stl"); }, true, L"",
      [](const fs::path& folder) {
-         EXPECT_EQ(Stl(folder / "two\nlines.stl"), "solid");
+         EXPECT_EQ(Stl(folder / "two\nlines.stl"), kSquareStlBytes);
          EXPECT_EQ(EntriesOf(folder).size(), 2u);
      }},
 };
@@ -255,6 +259,56 @@ TEST_P(ShortWrite, FailsWithTheReasonAndLeavesTheTargetAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(EveryWritableFormat, ShortWrite,
                          ::testing::ValuesIn(TavoHost::WritableExtensions()));
+
+// A grid of side x side cells, two triangles each, as OBJ: its files are far
+// larger than a stdio buffer, so that a writer meets the full disk in the
+// middle of its bytes rather than when the file is closed.
+std::string GridObj(unsigned side) {
+    std::string obj;
+    for (unsigned y = 0; y <= side; ++y) {
+        for (unsigned x = 0; x <= side; ++x) {
+            obj += "v " + std::to_string(x) + " " + std::to_string(y) + " 0\n";
+        }
+    }
+    for (unsigned y = 0; y < side; ++y) {
+        for (unsigned x = 0; x < side; ++x) {
+            const unsigned corner = y * (side + 1) + x + 1;
+            const std::string a = std::to_string(corner), b = std::to_string(corner + 1),
+                              c = std::to_string(corner + side + 2),
+                              d = std::to_string(corner + side + 1);
+            obj += "f " + a + " " + b + " " + c + "\nf " + a + " " + c + " " + d + "\n";
+        }
+    }
+    return obj;
+}
+
+class ShortWriteMidway
+    : public CoreTest,
+      public ::testing::WithParamInterface<std::pair<const char*, TavoHost::FileEncoding>> {};
+
+TEST_P(ShortWriteMidway, FailsWithTheReasonAndLeavesTheTargetAsItWas) {
+    Load(folder.Write("grid.obj", GridObj(100)));
+    Session().SetSaveEncoding(GetParam().second);
+    const std::string name = std::string("model.") + GetParam().first;
+    folder.Write(name, kPrecious);
+    std::wstring error;
+    bool saved = false;
+    {
+        const FileSizeLimit limit(4096);
+        saved = Session().SaveFile(folder.Name(name), error);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_NE(error.find(L"File too large."), std::wstring::npos) << Narrow(error);
+    EXPECT_EQ(ReadBytes(folder.Path() / name), kPrecious);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"grid.obj", name}));
+}
+
+INSTANTIATE_TEST_SUITE_P(OurWriters, ShortWriteMidway,
+                         ::testing::Values(std::make_pair("ply", TavoHost::FileEncoding::Binary),
+                                           std::make_pair("ply", TavoHost::FileEncoding::Text),
+                                           std::make_pair("stl", TavoHost::FileEncoding::Binary),
+                                           std::make_pair("stl", TavoHost::FileEncoding::Text),
+                                           std::make_pair("obj", TavoHost::FileEncoding::Text)));
 
 }  // namespace
 }  // namespace TavoCoreTest

@@ -291,6 +291,35 @@ INSTANTIATE_TEST_SUITE_P(
                       WriterCase{"Obj", Format::Obj, FileEncoding::Text}),
     [](const ::testing::TestParamInfo<WriterCase>& info) { return info.param.name; });
 
+class MixedPlyTest : public WriterTest {};
+
+TEST_P(MixedPlyTest, BesideFacesEveryPointReadsBackAsAPoint) {
+    const std::unique_ptr<aiScene> scene =
+        NewScene({NewMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}}, {{0, 1, 2}, {3}}, "mesh"),
+                  NewMesh({{2, 2, 2}, {3, 3, 3}, {4, 4, 4}}, {}, "cloud")},
+                 {aiMatrix4x4(), TurnedAndMoved()});
+    const aiScene& read = ReadBack(Write(*scene), /*validate=*/false);
+    ExpectSamePositions(Vertices(*scene), Vertices(read));
+    ASSERT_EQ(read.mNumMeshes, 1u);
+    const aiMesh& mesh = *read.mMeshes[0];
+    std::vector<unsigned> points;
+    unsigned triangles = 0;
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+        if (mesh.mFaces[f].mNumIndices == 1) {
+            points.push_back(mesh.mFaces[f].mIndices[0]);
+        }
+        triangles += mesh.mFaces[f].mNumIndices == 3 ? 1 : 0;
+    }
+    EXPECT_EQ(triangles, 1u);
+    EXPECT_EQ(points, (std::vector<unsigned>{3, 4, 5, 6}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, MixedPlyTest,
+    ::testing::Values(WriterCase{"BinaryPly", Format::Ply, FileEncoding::Binary},
+                      WriterCase{"TextPly", Format::Ply, FileEncoding::Text}),
+    [](const ::testing::TestParamInfo<WriterCase>& info) { return info.param.name; });
+
 class PlyAttributeTest : public WriterTest {};
 
 TEST_P(PlyAttributeTest, NormalsAndColoursReadBack) {

@@ -29,6 +29,8 @@ class StubCoreAccess final : public TavoShell::CoreAccess {
         error = L"no view to pick in";
         return false;
     }
+    void SetSaveEncoding(TavoHost::FileEncoding) override {}
+    void SetHistoryBudget(std::size_t) override {}
 
   private:
     TavoHost::ViewSettings settings_;

@@ -17,6 +17,10 @@ class HeadlessCoreAccess final : public CoreAccess {
     bool SaveViewImage(const std::wstring& fileName, int width, int height,
                        std::wstring& error) override;
     bool PickAt(int x, int y, std::wstring& error) override;
+    void SetSaveEncoding(TavoHost::FileEncoding encoding) override {
+        core_.SetSaveEncoding(encoding);
+    }
+    void SetHistoryBudget(std::size_t bytes) override { core_.SetHistoryBudget(bytes); }
 
   private:
     TavoHost::HeadlessCore& core_;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
+#include "FileEncoding.h"
 #include "ViewSettings.h"
 #include "ZELVizCore/Ray.h"
 
@@ -21,6 +23,9 @@ class CoreAccess {
     virtual bool SaveViewImage(const std::wstring& fileName, int width, int height,
                                std::wstring& error) = 0;
     virtual bool PickAt(int x, int y, std::wstring& error) = 0;
+    // How saves write the formats of two forms, and the undo history's budget.
+    virtual void SetSaveEncoding(TavoHost::FileEncoding encoding) = 0;
+    virtual void SetHistoryBudget(std::size_t bytes) = 0;
 };
 
 }  // namespace TavoShell

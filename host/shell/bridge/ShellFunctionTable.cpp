@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "bridge/DocumentSettingFunctions.h"
 #include "bridge/FileFunctions.h"
 #include "bridge/HostFunctions.h"
 #include "bridge/PictureFunctions.h"
@@ -163,6 +164,19 @@ const std::vector<ShellFunction>& ShellFunctionTable() {
          "Fires a ray from the camera through pixel (x, y) of the last rendered picture, with "
          "the distance to the first triangle it hits; App.getPickRayEvent hands it out once.",
          &PickAt},
+        // How the document is saved, and what its undo history may hold.
+        {"Host.setSaveOptions",
+         {{"options", "{ text?: boolean }", false}},
+         "void",
+         "Sets how App.save writes: { text: true } writes .ply and .stl as text, otherwise they "
+         "are binary. An option left out returns to its default.",
+         &SetSaveOptions},
+        {"Host.setHistoryBudget",
+         {Parameter<double>("bytes")},
+         "void",
+         "Sets how many bytes of content the undo history may keep alive; the oldest steps go "
+         "first. The default is 1 GiB.",
+         &SetHistoryBudget},
     };
     return functions;
 }

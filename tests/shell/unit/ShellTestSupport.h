@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -37,6 +38,9 @@ class FakeCoreAccess final : public TavoShell::CoreAccess {
         return refusal.empty();
     }
 
+    void SetSaveEncoding(TavoHost::FileEncoding encoding) override { saveEncoding = encoding; }
+    void SetHistoryBudget(std::size_t bytes) override { historyBudget = bytes; }
+
     TavoHost::ViewSettings settings;
     double tessellation[3] = {0, 0, 0};
     std::wstring pressed;
@@ -49,6 +53,10 @@ class FakeCoreAccess final : public TavoShell::CoreAccess {
     std::pair<int, int> picked{-1, -1};
     // What the picture and pick calls fail with; empty: they succeed.
     std::wstring refusal;
+
+    // What the document settings were set to; nothing set them yet.
+    std::optional<TavoHost::FileEncoding> saveEncoding;
+    std::optional<std::size_t> historyBudget;
 };
 
 // Evaluates `code` and gives the text the prompt would show, or the error
