@@ -9,6 +9,7 @@
 #include "ListPlugins.h"
 #include "LoadPlugin.h"
 #include "RecordingCore.h"
+#include "TavoCoreHost/PluginInfoAccess.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ const std::wstring kTableHead = L"Type\tName\tDescription:\n" + std::wstring(56,
 std::shared_ptr<RecordingPlugin> Plugin(std::string name, std::wstring description,
                                         std::vector<std::string> products = {}) {
     return std::make_shared<RecordingPlugin>(
-        TavoCore::PluginInfo(std::move(name), std::move(description), std::move(products)));
+        TavoCore::MakePluginInfo(std::move(name), std::move(description), std::move(products)));
 }
 
 std::wstring Listing() {

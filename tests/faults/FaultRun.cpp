@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "TavoCore/Hotkey.h"
+#include "TavoCoreHost/HotkeyAccess.h"
 #include "ZELCommands/CommandBase.h"
 
 namespace TavoFault {
@@ -15,7 +16,7 @@ using ZELCommandsNamespace::PropertyBase;
 using ZELCommandsNamespace::WeakValuePtr;
 
 long LiveHotkeys() {
-    return static_cast<long>(TavoCore::Hotkey::LiveCount());
+    return static_cast<long>(TavoCore::HotkeyAccess::LiveCount());
 }
 
 WeakValue Read(const PropertyBase& property) {
