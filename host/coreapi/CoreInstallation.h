@@ -5,6 +5,7 @@
 #include "ScopeGuard.h"
 #include "TavoCoreHost/Singletons.h"
 #include "ZELCommands/CommandBase.h"
+#include "ZELCommandsHost/MessageSink.h"
 
 namespace TavoCore {
 

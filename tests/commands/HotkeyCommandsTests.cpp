@@ -13,6 +13,7 @@
 #include "TavoCore/Hotkey.h"
 #include "TavoCoreHost/HotkeyAccess.h"
 #include "UnsetHotkey.h"
+#include "ZELCommandsHost/CommandAccess.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
 // from the runtime_error of a missing controller.
 Outcome RunFor(ZELCommandsNamespace::CommandBase& command) {
     try {
-        command.Run();
+        RunCommand(command);
     } catch (const std::invalid_argument& error) {
         return {Kind::InvalidArgument, error.what()};
     } catch (const std::runtime_error& error) {

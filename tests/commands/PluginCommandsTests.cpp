@@ -10,6 +10,7 @@
 #include "LoadPlugin.h"
 #include "RecordingCore.h"
 #include "TavoCoreHost/PluginInfoAccess.h"
+#include "ZELCommandsHost/CommandAccess.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ std::shared_ptr<RecordingPlugin> Plugin(std::string name, std::wstring descripti
 
 std::wstring Listing() {
     ListPlugins command;
-    command.Run();
+    RunCommand(command);
     return ResultOf(command).AsString();
 }
 
@@ -88,7 +89,7 @@ TEST(ListPluginsTest, CoreErrorsPassThroughAndLeaveTheResult) {
     RecordingCore core;
     core.FailAt("PluginManager::GetPlugins");
     ListPlugins command;
-    EXPECT_THROW(command.Run(), std::runtime_error);
+    EXPECT_THROW(RunCommand(command), std::runtime_error);
     EXPECT_EQ(ResultOf(command).AsString(), L"");
 }
 
@@ -111,7 +112,7 @@ TEST(LoadPluginTest, ReportsTheCoresAnswer) {
         LoadPlugin command;
         SetInput(command, "filename", Str(c.fileName));
         if (c.loaded) {
-            command.Run();
+            RunCommand(command);
             EXPECT_EQ(ResultOf(command).AsString(), L"Plug-in Loaded!");
         } else {
             EXPECT_EQ(RunExpectingError(command), "Plug-in could not be loaded!");

@@ -6,6 +6,7 @@
 #include "TavoCoreHost/HotkeyAccess.h"
 #include "TavoCoreHost/KindEvent.h"
 #include "TextEncoding.h"
+#include "ZELCommandsHost/MessageSink.h"
 
 namespace TavoTest {
 namespace {

@@ -1,6 +1,6 @@
 #include "bridge/ArgumentTypes.h"
 
-#include "ZELCommands/WeakValue.h"
+#include "ZELCommandsHost/WeakValue.h"
 #include "bridge/ScriptValues.h"
 #include "engine/EngineStrings.h"
 

@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#include "ZELCommandsHost/CommandAccess.h"
+#include "ZELCommandsHost/ModuleAccess.h"
+#include "ZELCommandsHost/PropertyAccess.h"
+#include "ZELCommandsHost/StrongTypeName.h"
 #include "app/ScriptNames.h"
 #include "bridge/ArgumentMessages.h"
 #include "bridge/NativeErrors.h"
@@ -21,12 +25,12 @@ namespace {
 constexpr const char* kBindingKey = DUK_HIDDEN_SYMBOL("commandBinding");
 
 std::string PhraseOf(const PropertyImplBase& property) {
-    return PhraseOfType(property.GetStrongType().GetTypeName());
+    return PhraseOfType(GetTypeName(property.GetStrongType()));
 }
 
 std::shared_ptr<PropertyImplBase> InputProperty(const CommandFunctions::Binding& binding,
                                                 CommandBase& command, const std::string& argument) {
-    const PropertyBase* property = command.GetReflectionInfo().FindProperty(argument);
+    const PropertyBase* property = FindProperty(command.GetReflectionInfo(), argument);
     std::shared_ptr<PropertyImplBase> impl =
         property != nullptr ? PropertyBase::GetImplsPtr(*property) : nullptr;
     if (!impl) {
@@ -49,7 +53,7 @@ void SetArguments(duk_context* context, const CommandFunctions::Binding& binding
         const std::shared_ptr<PropertyImplBase> property =
             InputProperty(binding, command, arguments[i]);
         const auto index = static_cast<duk_idx_t>(i);
-        const bool optional = property->GetRequirement() == PropertyImplBase::OptionalArgument;
+        const bool optional = GetRequirement(*property) == PropertyImplBase::OptionalArgument;
         const bool leftOut = index >= given || (optional && duk_is_undefined(context, index));
         if (leftOut) {
             if (optional) {
@@ -74,7 +78,7 @@ duk_ret_t CallCommand(duk_context* context, const CommandFunctions::Binding& bin
         throw std::logic_error(binding.callName + ": the command factory made no command");
     }
     SetArguments(context, binding, *command, given);
-    command->Run();
+    RunCommand(*command);
     binding.owner->AfterCall();
     if (!binding.command->returnValue) {
         return 0;
@@ -102,12 +106,12 @@ duk_ret_t CommandFunction(duk_context* context) {
 CommandFunctions::CommandFunctions(const ZELCommandsNamespace::ZELStrongModule& module,
                                    std::function<void()> afterEachCall)
     : afterEachCall_(std::move(afterEachCall)) {
-    for (const RegisteredCommand& command : module.GetCommands()) {
+    for (const RegisteredCommand& command : GetCommands(module)) {
         if (command.isConstructor) {
             continue;
         }
         bindings_.push_back(std::make_unique<Binding>(
-            Binding{&command, ScriptCallName(module.GetNamespace(), command.name), this}));
+            Binding{&command, ScriptCallName(GetNamespace(module), command.name), this}));
     }
 }
 
