@@ -2,6 +2,9 @@
 
 namespace ZELCommandsNamespace {
 
+IUnknown::~IUnknown() = default;
+IDispatch::~IDispatch() = default;
+KRTBaseUnknown::~KRTBaseUnknown() = default;
 KRTError::~KRTError() = default;
 
 }  // namespace ZELCommandsNamespace

@@ -158,7 +158,7 @@ TEST(ErrorTranslationTest, FrameworkErrorPointerArrivesIdentical) {
     try {
         rethrown();
         ADD_FAILURE() << "no error";
-    } catch (ZELCommandsNamespace::KRTError* error) {
+    } catch (ZELCommandsNamespace::IUnknown* error) {
         EXPECT_EQ(error, original);
     }
     try {

@@ -8,11 +8,26 @@ namespace ZELCommandsNamespace {
 
 class KRTErrorAccess;
 
-// A framework error object. It is raised by pointer; whoever catches one owns
-// it and deletes it.
-class ZEL_API KRTError {
+// Framework error objects. They are raised by pointer; whoever catches one
+// owns it and deletes it, and may catch it as a pointer to any of these.
+class ZEL_API IUnknown {
   public:
-    virtual ~KRTError();
+    virtual ~IUnknown();
+};
+
+class ZEL_API IDispatch : public IUnknown {
+  public:
+    ~IDispatch() override;
+};
+
+class ZEL_API KRTBaseUnknown : public IDispatch {
+  public:
+    ~KRTBaseUnknown() override;
+};
+
+class ZEL_API KRTError : public KRTBaseUnknown {
+  public:
+    ~KRTError() override;
 
   private:
     friend class KRTErrorAccess;

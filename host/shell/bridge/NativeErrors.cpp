@@ -43,6 +43,9 @@ PendingScriptError TranslateCurrentException() {
     } catch (ZELCommandsNamespace::KRTError* error) {
         const std::unique_ptr<ZELCommandsNamespace::KRTError> owned(error);
         return {DUK_ERR_ERROR, owned ? WidenBytes(GetMessage(*owned)) : std::wstring()};
+    } catch (ZELCommandsNamespace::IUnknown* error) {
+        const std::unique_ptr<ZELCommandsNamespace::IUnknown> owned(error);
+        return {DUK_ERR_ERROR, L"unknown framework error"};
     }
 }
 
