@@ -24,10 +24,9 @@
 #include "BenchEnvironment.h"
 #include "CommandCalls.h"
 #include "LongTexts.h"
+#include "ZELCommandsHost/ModuleAccess.h"
 #ifdef TAVO_BENCH_SCRIPT_CALLS
 #include "ScriptCalls.h"
-#include "ZELCommandsHost/CommandAccess.h"
-#include "ZELCommandsHost/ModuleAccess.h"
 #endif
 
 namespace TavoBench {

@@ -1,6 +1,5 @@
 #include "ScriptSession.h"
 
-#include "ZELCommandsHost/CommandAccess.h"
 #include "ZELCommandsHost/ModuleAccess.h"
 #include "app/EngineSetup.h"
 
