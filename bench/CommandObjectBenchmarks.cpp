@@ -7,6 +7,7 @@
 #include "CommandCalls.h"
 #include "CountingAllocator.h"
 #include "RegisterBenchmarks.h"
+#include "ZELCommandsHost/ModuleAccess.h"
 
 namespace TavoBench {
 namespace {
@@ -27,7 +28,7 @@ void ConstructAndDestroy(benchmark::State& state, const RegisteredCommand* comma
 }  // namespace
 
 void RegisterCommandObjectBenchmarks() {
-    for (const RegisteredCommand& command : Environment().module.Module().GetCommands()) {
+    for (const RegisteredCommand& command : GetCommands(Environment().module.Module())) {
         benchmark::RegisterBenchmark(("CommandObject/" + Label(command)).c_str(),
                                      &ConstructAndDestroy, &command);
     }

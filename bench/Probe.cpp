@@ -24,6 +24,7 @@
 #include "BenchEnvironment.h"
 #include "CommandCalls.h"
 #include "LongTexts.h"
+#include "ZELCommandsHost/ModuleAccess.h"
 #ifdef TAVO_BENCH_SCRIPT_CALLS
 #include "ScriptCalls.h"
 #endif
@@ -40,7 +41,7 @@ void Measured(std::size_t units, Body&& body) {
 }
 
 const ZELCommandsNamespace::RegisteredCommand& ByLabel(const std::string& label) {
-    for (const auto& command : Environment().module.Module().GetCommands()) {
+    for (const auto& command : GetCommands(Environment().module.Module())) {
         if (Label(command) == label) {
             return command;
         }
@@ -51,7 +52,7 @@ const ZELCommandsNamespace::RegisteredCommand& ByLabel(const std::string& label)
 void PrintAllocations() {
     const auto& module = Environment().module.Module();
     std::printf("%-36s %9s %7s %7s\n", "class", "measured", "needed", "excess");
-    for (const auto& command : module.GetCommands()) {
+    for (const auto& command : GetCommands(module)) {
         MeasureConstruction(command);  // first construction may fill caches
         const std::size_t measured = MeasureConstruction(command);
         const AllocationFloor floor = FloorOf(module, command);
@@ -110,7 +111,7 @@ int Run(int argc, char** argv) {
         Measured(n, [&] { calls.Loop(argv[2], n); });
 #endif
     } else if (scenario == "classes") {
-        for (const auto& command : Environment().module.Module().GetCommands()) {
+        for (const auto& command : GetCommands(Environment().module.Module())) {
             std::printf("%s\n", Label(command).c_str());
         }
     } else if (scenario == "allocations") {

@@ -3,10 +3,14 @@
 # own folders and the standard library alone. A source that includes a header
 # of the stand-in host, or of any library, fails the build, whatever include
 # folders the real targets happen to carry.
+#
+# With a clang++ at hand, a second step lists the names that the contract
+# headers (HEADERS, in NAMESPACES) declare and fails when they are other than
+# those of NAMES (cmake/CheckContractNames.cmake).
 function(tavo_module_contract_check)
   set(options)
-  set(one_value)
-  set(multi_value SOURCES INCLUDES ALLOWED)
+  set(one_value NAMES)
+  set(multi_value SOURCES INCLUDES ALLOWED HEADERS NAMESPACES)
   cmake_parse_arguments(CHECK "${options}" "${one_value}" "${multi_value}" ${ARGN})
   set(folder ${CMAKE_BINARY_DIR}/contract-check)
   set(script ${PROJECT_SOURCE_DIR}/cmake/CheckContractIncludes.cmake)
@@ -53,5 +57,22 @@ function(tavo_module_contract_check)
       VERBATIM)
     list(APPEND stamps ${stamp})
   endforeach()
+
+  find_program(TAVO_CLANGXX NAMES clang++ clang++-14)
+  if(TAVO_CLANGXX)
+    set(stamp ${folder}/ContractNames.ok)
+    add_custom_command(
+      OUTPUT ${stamp}
+      COMMAND ${CMAKE_COMMAND} -DCLANG=${TAVO_CLANGXX} "-DHEADERS=${CHECK_HEADERS}"
+              "-DINCLUDES=${CHECK_INCLUDES}" "-DNAMESPACES=${CHECK_NAMESPACES}"
+              -DALLOWED=${CHECK_NAMES} -DWORK=${folder} -DSTAMP=${stamp}
+              -P ${PROJECT_SOURCE_DIR}/cmake/CheckContractNames.cmake
+      DEPENDS ${CHECK_HEADERS} ${CHECK_NAMES} ${PROJECT_SOURCE_DIR}/cmake/CheckContractNames.cmake
+      COMMENT "Checking the names that the contract headers declare"
+      VERBATIM)
+    list(APPEND stamps ${stamp})
+  else()
+    message(STATUS "No clang++: the names the contract headers declare go unchecked")
+  endif()
   add_custom_target(TavoModuleContractCheck ALL DEPENDS ${stamps})
 endfunction()

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "CountingAllocator.h"
+#include "ZELCommandsHost/ModuleAccess.h"
 
 namespace TavoBench {
 namespace {
@@ -58,7 +59,7 @@ AllocationFloor FloorOf(const ZELCommandsNamespace::ZELStrongModule& module,
     }
     // The options constructor's own registration describes what it declares
     // itself; the command it is built on is registered under the same name.
-    if (const RegisteredCommand* base = module.FindCommand(command.name)) {
+    if (const RegisteredCommand* base = FindCommand(module, command.name)) {
         AddDeclaration(floor, *base);
         std::size_t options = 0;
         for (const PropertyInfo& property : base->properties) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ZELCommands/ZELStrongModule.h"
+#include "ZELCommandsHost/ModuleAccess.h"
 
 namespace TavoBench {
 

@@ -1,4 +1,6 @@
 #include "BenchCore.h"
+#include "TavoCoreHost/PluginInfoAccess.h"
+#include "ZELCommandsHost/MessageSink.h"
 
 #include <string>
 
@@ -8,9 +10,10 @@ namespace {
 class Plugin final : public TavoCore::APluginFactory, public TavoCore::AScriptModulePluginFactory {
   public:
     explicit Plugin(std::size_t index)
-        : info_("Plugin" + std::to_string(index),
-                L"Reads and writes the format number " + std::to_wstring(index),
-                {"Modeller", "Viewer"}) {}
+        : info_(TavoCore::MakePluginInfo(
+              "Plugin" + std::to_string(index),
+              L"Reads and writes the format number " + std::to_wstring(index),
+              {"Modeller", "Viewer"})) {}
     TavoCore::PluginInfo GetInfo() const override { return info_; }
 
   private:

@@ -1,4 +1,6 @@
 #include "CommandCalls.h"
+#include "ZELCommandsHost/CommandAccess.h"
+#include "ZELCommandsHost/ModuleAccess.h"
 
 #include <memory>
 #include <stdexcept>
@@ -12,16 +14,16 @@ std::size_t CallCommand(const ZELCommandsNamespace::RegisteredCommand& command,
                         const std::vector<WeakValue>& arguments) {
     const std::shared_ptr<ZELCommandsNamespace::CommandBase> object = command.factory();
     const ZELCommandsNamespace::ReflectionInfo& info = object->GetReflectionInfo();
-    const std::vector<std::string>& names = info.GetArguments();
+    const std::vector<std::string>& names = GetArguments(info);
     for (std::size_t i = 0; i < arguments.size() && i < names.size(); ++i) {
-        const PropertyBase* property = info.FindProperty(names[i]);
+        const PropertyBase* property = FindProperty(info, names[i]);
         if (property == nullptr || !PropertyBase::GetImplsPtr(*property)->SetFrom(
                                        std::make_shared<const WeakValue>(arguments[i]))) {
             throw std::runtime_error("argument " + names[i] + " of " + command.name +
                                      " did not convert");
         }
     }
-    object->Run();
+    RunCommand(*object);
     const ZELCommandsNamespace::WeakValuePtr result = object->GetWeakReturnValue();
     switch (result->GetKind()) {
         case WeakValue::Kind::String:
@@ -35,7 +37,7 @@ std::size_t CallCommand(const ZELCommandsNamespace::RegisteredCommand& command,
 
 const ZELCommandsNamespace::RegisteredCommand& RequireCommand(
     const ZELCommandsNamespace::ZELStrongModule& module, const std::string& name) {
-    if (const auto* command = module.FindCommand(name)) {
+    if (const auto* command = FindCommand(module, name)) {
         return *command;
     }
     throw std::runtime_error("the module does not register " + name);

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "ZELCommands/WeakValue.h"
 #include "ZELCommands/ZELStrongModule.h"
+#include "ZELCommandsHost/ModuleAccess.h"
+#include "ZELCommandsHost/WeakValue.h"
 
 namespace TavoBench {
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "BareFunctions.h"
+#include "ZELCommandsHost/ModuleAccess.h"
 
 namespace TavoBench {
 namespace {
@@ -61,7 +62,7 @@ void LoadFloorOnce(const char* path, std::size_t count) {
 
 std::size_t RegisteredClassCount(const ZELCommandsNamespace::ZELStrongModule& module) {
     std::size_t count = 0;
-    for (const auto& command : module.GetCommands()) {
+    for (const auto& command : GetCommands(module)) {
         count += command.isConstructor ? 0 : 1;
     }
     return count;

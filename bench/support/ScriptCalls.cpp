@@ -5,6 +5,7 @@
 #include "BenchEnvironment.h"
 #include "TavoCore/SessionMgr.h"
 #include "ZELCommands/ZELStrongModule.h"
+#include "ZELCommandsHost/ModuleAccess.h"
 #include "bridge/CommandFunctions.h"
 #include "bridge/NativeErrors.h"
 #include "engine/DuktapeEngine.h"
@@ -53,13 +54,13 @@ struct ScriptCalls::Parts {
 };
 
 ScriptCalls::ScriptCalls() : parts_(std::make_unique<Parts>()) {
-    ZELCommandsNamespace::ZELStrongModule::SetExtensionHelpString(
-        kHelpedExtension, L"Docs.getGreenColor(): the documentation green");
+    ZELCommandsNamespace::SetExtensionHelpString(kHelpedExtension,
+                                                 L"Docs.getGreenColor(): the documentation green");
     duk_context* context = parts_->engine.Context();
     duk_push_global_object(context);
     duk_push_object(context);
     parts_->commands.DefineOn(context, -1);
-    duk_put_prop_string(context, -2, Environment().module.Module().GetNamespace().c_str());
+    duk_put_prop_string(context, -2, GetNamespace(Environment().module.Module()).c_str());
     duk_push_object(context);
     duk_push_c_function(context, &BareContentType, DUK_VARARGS);
     duk_put_prop_string(context, -2, "getContentType");

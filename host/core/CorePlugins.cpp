@@ -2,13 +2,14 @@
 
 #include "SceneLoader.h"
 #include "SceneWriter.h"
+#include "TavoCoreHost/PluginInfoAccess.h"
 
 namespace TavoHost {
 
 CorePlugins::CorePlugins() {
-    components_.push_back(std::make_unique<FixedPluginInfo>(TavoCore::PluginInfo(
+    components_.push_back(std::make_unique<FixedPluginInfo>(TavoCore::MakePluginInfo(
         "HeadlessFileReader", L"Reads 3D files into the document.", ReadableExtensions())));
-    components_.push_back(std::make_unique<FixedPluginInfo>(TavoCore::PluginInfo(
+    components_.push_back(std::make_unique<FixedPluginInfo>(TavoCore::MakePluginInfo(
         "HeadlessFileWriter", L"Writes the document to 3D files.", WritableExtensions())));
 }
 

@@ -1,6 +1,7 @@
 #include "ExtensionRegistry.h"
 
 #include "ZELCommands/ZELStrongModule.h"
+#include "ZELCommandsHost/ModuleAccess.h"
 
 namespace TavoHost {
 namespace {
@@ -48,7 +49,7 @@ std::wstring Join(const std::vector<std::wstring>& parts, const wchar_t* separat
 ExtensionRegistry::~ExtensionRegistry() {
     // The help registry has no removal; an empty text reads as "no help".
     for (const auto& entry : helpByName_) {
-        ZELStrongModule::SetExtensionHelpString(entry.first, std::wstring());
+        ZELCommandsNamespace::SetExtensionHelpString(entry.first, std::wstring());
     }
 }
 
@@ -100,7 +101,7 @@ std::wstring ExtensionRegistry::HelpText(const std::wstring& callForm,
 
 void ExtensionRegistry::Put(const std::wstring& dottedName, const std::wstring& helpText) {
     helpByName_[dottedName] = helpText;
-    ZELStrongModule::SetExtensionHelpString(dottedName, helpText);
+    ZELCommandsNamespace::SetExtensionHelpString(dottedName, helpText);
 }
 
 }  // namespace TavoHost

@@ -1,4 +1,6 @@
 #include "HeadlessController.h"
+#include "TavoCoreHost/HotkeyAccess.h"
+#include "TavoCoreHost/KindEvent.h"
 
 #include <algorithm>
 #include <utility>
@@ -21,19 +23,19 @@ void HeadlessController::AddHotkey(TavoCore::Hotkey* hotkey, std::wstring script
     if (!owned || !owned->IsValid()) {
         return;
     }
-    const std::wstring combination = owned->GetCanonical();
+    const std::wstring combination = GetCanonical(*owned);
     bindings_[combination] = HotkeyBinding{std::move(owned), std::move(scriptCall)};
 }
 
 void HeadlessController::RemoveHotkey(TavoCore::Hotkey* hotkey) {
     const std::unique_ptr<TavoCore::Hotkey> owned(hotkey);
     if (owned && owned->IsValid()) {
-        bindings_.erase(owned->GetCanonical());
+        bindings_.erase(GetCanonical(*owned));
     }
 }
 
 void HeadlessController::Send(int kind) {
-    TavoCore::ControllerEvent event(kind);
+    TavoCore::KindEvent event(kind);
     // A listener may remove itself or others while it handles the event.
     const std::vector<TavoCore::IControllerListener*> snapshot = listeners_;
     for (TavoCore::IControllerListener* listener : snapshot) {
@@ -44,7 +46,7 @@ void HeadlessController::Send(int kind) {
 }
 
 std::optional<std::wstring> HeadlessController::BoundCall(const TavoCore::Hotkey& hotkey) const {
-    const auto found = bindings_.find(hotkey.GetCanonical());
+    const auto found = bindings_.find(GetCanonical(hotkey));
     if (!hotkey.IsValid() || found == bindings_.end()) {
         return std::nullopt;
     }

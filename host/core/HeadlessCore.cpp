@@ -13,6 +13,7 @@
 #include "RenderStyle.h"
 #include "SaveTarget.h"
 #include "ScriptPluginLoader.h"
+#include "TavoCoreHost/HotkeyAccess.h"
 #include "TextEncoding.h"
 
 namespace TavoHost {
@@ -72,7 +73,7 @@ bool HeadlessCore::PressKey(const std::wstring& combination, std::wstring& error
     const std::optional<std::wstring> call =
         impl_->sessionMgr.Session().GetController()->BoundCall(hotkey);
     if (!call) {
-        error = L"Nothing is bound to " + hotkey.GetCanonical() + L".";
+        error = L"Nothing is bound to " + GetCanonical(hotkey) + L".";
         return false;
     }
     Brennic::AScriptEngine* engine = impl_->sessionMgr.Shell().GetScriptEngine();
@@ -80,7 +81,7 @@ bool HeadlessCore::PressKey(const std::wstring& combination, std::wstring& error
         error = L"There is no script engine to run " + *call + L".";
         return false;
     }
-    if (!engine->RunScript(*call, L"hotkey " + hotkey.GetCanonical())) {
+    if (!engine->RunScript(*call, L"hotkey " + GetCanonical(hotkey))) {
         error = engine->GetLastErrorMessage();
         return false;
     }

@@ -9,6 +9,7 @@
 #include "PluginText.h"
 #include "ScriptPlugin.h"
 #include "SharedObjectCheck.h"
+#include "TavoCoreHost/PluginInfoAccess.h"
 #include "TextEncoding.h"
 
 namespace TavoHost {
@@ -31,7 +32,7 @@ TavoCore::PluginInfo CopyInfo(const TavoScriptPluginDescriptor& descriptor) {
          product != nullptr && *product != nullptr; ++product) {
         products.push_back(EscapedPluginText(*product));
     }
-    return TavoCore::PluginInfo(
+    return TavoCore::MakePluginInfo(
         EscapedPluginText(descriptor.name),
         descriptor.description != nullptr
             ? TavoCore::Utf8ToUtf16(EscapedPluginText(descriptor.description))

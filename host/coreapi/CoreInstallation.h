@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "ScopeGuard.h"
-#include "TavoCore/Plugins.h"
-#include "TavoCore/SessionMgr.h"
+#include "TavoCoreHost/Singletons.h"
 #include "ZELCommands/CommandBase.h"
+#include "ZELCommandsHost/MessageSink.h"
 
 namespace TavoCore {
 
@@ -35,17 +35,17 @@ class CoreInstallation {
             if (sink) {
                 ZELCommandsNamespace::InstallMessageSink(*sink);
             }
-            ScriptPluginManager::Install(parts.scriptPlugins);
-            PluginManager::Install(parts.plugins);
-            SessionMgr::Install(parts.sessionMgr);
+            InstallScriptPluginManager(parts.scriptPlugins);
+            InstallPluginManager(parts.plugins);
+            InstallSessionMgr(parts.sessionMgr);
         }
     };
 
     static Previous Install(const CoreParts& parts, std::optional<Sink*> sink) {
         Previous previous;
-        previous.parts.sessionMgr = SessionMgr::Install(parts.sessionMgr);
-        previous.parts.plugins = PluginManager::Install(parts.plugins);
-        previous.parts.scriptPlugins = ScriptPluginManager::Install(parts.scriptPlugins);
+        previous.parts.sessionMgr = InstallSessionMgr(parts.sessionMgr);
+        previous.parts.plugins = InstallPluginManager(parts.plugins);
+        previous.parts.scriptPlugins = InstallScriptPluginManager(parts.scriptPlugins);
         if (sink) {
             previous.sink = ZELCommandsNamespace::InstallMessageSink(*sink);
         }

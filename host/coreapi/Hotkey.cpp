@@ -1,4 +1,4 @@
-#include "TavoCore/Hotkey.h"
+#include "TavoCoreHost/HotkeyAccess.h"
 
 #include <atomic>
 #include <utility>
@@ -31,8 +31,8 @@ struct ModifierName {
     unsigned bit;
 };
 constexpr ModifierName kModifiers[] = {
-    {L"Ctrl", Hotkey::Ctrl},   {L"Control", Hotkey::Ctrl}, {L"Alt", Hotkey::Alt},
-    {L"Shift", Hotkey::Shift}, {L"Meta", Hotkey::Meta},
+    {L"Ctrl", HotkeyAccess::Ctrl},   {L"Control", HotkeyAccess::Ctrl}, {L"Alt", HotkeyAccess::Alt},
+    {L"Shift", HotkeyAccess::Shift}, {L"Meta", HotkeyAccess::Meta},
 };
 
 struct KeyName {
@@ -135,34 +135,27 @@ Hotkey::Hotkey(std::wstring text) : text_(std::move(text)) {
     valid_ = true;
 }
 
-Hotkey::Hotkey(const Hotkey& other)
-    : text_(other.text_), key_(other.key_), modifiers_(other.modifiers_), valid_(other.valid_) {
-    ++liveHotkeys;
-}
-
-Hotkey& Hotkey::operator=(const Hotkey& other) = default;
-
 Hotkey::~Hotkey() {
     --liveHotkeys;
 }
 
-std::wstring Hotkey::GetCanonical() const {
-    if (!valid_) {
+std::wstring HotkeyAccess::GetCanonical(const Hotkey& hotkey) {
+    if (!hotkey.valid_) {
         return {};
     }
     std::wstring canonical;
-    if (modifiers_ & Ctrl)
+    if (hotkey.modifiers_ & Ctrl)
         canonical += L"Ctrl-";
-    if (modifiers_ & Alt)
+    if (hotkey.modifiers_ & Alt)
         canonical += L"Alt-";
-    if (modifiers_ & Shift)
+    if (hotkey.modifiers_ & Shift)
         canonical += L"Shift-";
-    if (modifiers_ & Meta)
+    if (hotkey.modifiers_ & Meta)
         canonical += L"Meta-";
-    return canonical + key_;
+    return canonical + hotkey.key_;
 }
 
-std::size_t Hotkey::LiveCount() {
+std::size_t HotkeyAccess::LiveCount() {
     return liveHotkeys.load();
 }
 

@@ -1,7 +1,6 @@
 #include <stdexcept>
 
-#include "TavoCore/Plugins.h"
-#include "TavoCore/SessionMgr.h"
+#include "TavoCoreHost/Singletons.h"
 
 namespace TavoCore {
 namespace {
@@ -33,21 +32,21 @@ T* Replace(T*& slot, T* impl) {
 SessionMgr& SessionMgr::Instance() {
     return Installed(installedSessionMgr, "SessionMgr");
 }
-SessionMgr* SessionMgr::Install(SessionMgr* impl) {
+SessionMgr* InstallSessionMgr(SessionMgr* impl) {
     return Replace(installedSessionMgr, impl);
 }
 
 PluginManager& PluginManager::Instance() {
     return Installed(installedPluginManager, "PluginManager");
 }
-PluginManager* PluginManager::Install(PluginManager* impl) {
+PluginManager* InstallPluginManager(PluginManager* impl) {
     return Replace(installedPluginManager, impl);
 }
 
 ScriptPluginManager& ScriptPluginManager::Instance() {
     return Installed(installedScriptPluginManager, "ScriptPluginManager");
 }
-ScriptPluginManager* ScriptPluginManager::Install(ScriptPluginManager* impl) {
+ScriptPluginManager* InstallScriptPluginManager(ScriptPluginManager* impl) {
     return Replace(installedScriptPluginManager, impl);
 }
 

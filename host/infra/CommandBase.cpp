@@ -3,6 +3,11 @@
 #include <stdexcept>
 #include <utility>
 
+#include "ZELCommandsHost/CommandAccess.h"
+#include "ZELCommandsHost/MessageSink.h"
+#include "ZELCommandsHost/PropertyAccess.h"
+#include "ZELCommandsHost/WeakValue.h"
+
 namespace ZELCommandsNamespace {
 namespace {
 
@@ -58,22 +63,18 @@ void ReflectionInfo::RegisterReturnValue(PropertyBase&& property) {
 
 bool ReflectionInfo::ContainsOptionalProperties() const {
     for (const PropertyBase& property : properties_) {
-        const PropertyImplBase* impl = property.GetImplPointer();
-        if (impl && impl->GetRequirement() == PropertyImplBase::OptionalArgument) {
+        const PropertyImplBase* impl = GetImplPointer(property);
+        if (impl && GetRequirement(*impl) == PropertyImplBase::OptionalArgument) {
             return true;
         }
     }
     return false;
 }
 
-const PropertyBase* ReflectionInfo::GetReturnValue() const {
-    return returnValue_ ? &*returnValue_ : nullptr;
-}
-
-const PropertyBase* ReflectionInfo::FindProperty(const std::string& name) const {
+const PropertyBase* FindProperty(const ReflectionInfo& info, const std::string& name) {
     // Hosts look properties up on every call: no shared-pointer copies here.
-    for (const PropertyBase& property : properties_) {
-        const PropertyImplBase* impl = property.GetImplPointer();
+    for (const PropertyBase& property : GetProperties(info)) {
+        const PropertyImplBase* impl = GetImplPointer(property);
         if (impl && impl->GetName() == name) {
             return &property;
         }
@@ -92,8 +93,8 @@ WeakValuePtr CommandBase::GetWeakReturnValue() const {
     // GetInto replaces the value it is given, so the undefined value is only
     // made when nothing replaces it.
     WeakValuePtr value;
-    if (const PropertyBase* property = reflection_.GetReturnValue()) {
-        if (PropertyImplBase* impl = property->GetImplPointer()) {
+    if (const PropertyBase* property = GetReturnValue(reflection_)) {
+        if (PropertyImplBase* impl = GetImplPointer(*property)) {
             impl->GetInto(value);
         }
     }
@@ -145,9 +146,9 @@ void MakeRoomForInputs(std::vector<PropertyBase>& properties) {
 // Two properties of one name would make the name mean whichever is found
 // first; the declaration is refused instead.
 void RefuseSecondOfTheSameName(const ReflectionInfo& info, const PropertyBase& property) {
-    const PropertyImplBase* impl = property.GetImplPointer();
-    if (impl != nullptr && info.FindProperty(impl->GetName()) != nullptr) {
-        throw std::logic_error("command \"" + info.GetName() + "\" declares the property \"" +
+    const PropertyImplBase* impl = GetImplPointer(property);
+    if (impl != nullptr && FindProperty(info, impl->GetName()) != nullptr) {
+        throw std::logic_error("command \"" + GetName(info) + "\" declares the property \"" +
                                impl->GetName() + "\" twice");
     }
 }
@@ -172,10 +173,11 @@ CommandOptionsConstructor::CommandOptionsConstructor(std::shared_ptr<CommandBase
         throw std::invalid_argument("options constructor needs a command");
     }
     const ReflectionInfo& info = command_->GetReflectionInfo();
-    RegisterCommandInfo(info.GetName(), info.GetDescription());
-    for (const PropertyBase& property : info.GetProperties()) {
+    RegisterCommandInfo(ZELCommandsNamespace::GetName(info),
+                        ZELCommandsNamespace::GetDescription(info));
+    for (const PropertyBase& property : GetProperties(info)) {
         const auto impl = PropertyBase::GetImplsPtr(property);
-        if (impl && impl->GetRequirement() == PropertyImplBase::OptionalArgument) {
+        if (impl && GetRequirement(*impl) == PropertyImplBase::OptionalArgument) {
             options_.push_back(impl->CreateOptionsProperty());
         }
     }
@@ -187,10 +189,11 @@ CommandOptionsConstructor::~CommandOptionsConstructor() = default;
 void CommandOptionsConstructor::RunImpl() {
     const ReflectionInfo& info = command_->GetReflectionInfo();
     for (StrongTypePropertyBase& option : options_) {
-        if (const PropertyBase* property = info.FindProperty(option.GetName())) {
+        if (const PropertyBase* property =
+                FindProperty(info, ZELCommandsNamespace::GetName(option))) {
             WeakValuePtr value;
             PropertyBase::GetImplsPtr(*property)->GetInto(value);
-            option.SetFrom(value);
+            SetFrom(option, value);
         }
     }
 }

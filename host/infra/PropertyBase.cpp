@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "ZELCommandsHost/WeakValue.h"
+
 namespace ZELCommandsNamespace {
 
 PropertyImplBase::PropertyImplBase(std::string name, std::wstring description,
@@ -34,18 +36,19 @@ StrongTypePropertyBase::~StrongTypePropertyBase() = default;
 
 StrongTypeOptionsPropertyImpl::StrongTypeOptionsPropertyImpl(std::string name,
                                                              std::wstring description)
-    : StrongTypePropertyImplBase(std::move(name), std::move(description)) {}
+    : StrongTypePropertyImplBase(std::move(name), std::move(description)),
+      value_(std::make_shared<const WeakValue>()) {}
 
 bool StrongTypeOptionsPropertyImpl::SetFromImpl(const ConstWeakValuePtr& value) {
     if (!value) {
         return false;
     }
-    value_ = *value;
+    value_ = std::make_shared<const WeakValue>(*value);
     return true;
 }
 
 void StrongTypeOptionsPropertyImpl::GetIntoImpl(WeakValuePtr& value) const {
-    value = std::make_shared<WeakValue>(value_);
+    value = std::make_shared<WeakValue>(*value_);
 }
 
 }  // namespace ZELCommandsNamespace

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "ZELCommandsHost/StrongTypeName.h"
+#include "ZELCommandsHost/WeakValue.h"
+
 namespace ZELCommandsNamespace {
 namespace {
 
@@ -113,6 +116,22 @@ WeakValuePtr VectorOfDoubleType::CreateWeakValue(const std::vector<double>& valu
         array.emplace_back(element);
     }
     return std::make_shared<WeakValue>(std::move(array));
+}
+
+const char* GetTypeName(const StrongTypeBase& type) {
+    if (&type == &BoolType::GetInstance()) {
+        return "boolean";
+    }
+    if (&type == &WStringType::GetInstance()) {
+        return "string";
+    }
+    if (&type == &VectorOfWStringType::GetInstance()) {
+        return "string[]";
+    }
+    if (&type == &VectorOfDoubleType::GetInstance()) {
+        return "number[]";
+    }
+    return "unknown";
 }
 
 }  // namespace ZELCommandsNamespace

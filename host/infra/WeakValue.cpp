@@ -1,4 +1,4 @@
-#include "ZELCommands/WeakValue.h"
+#include "ZELCommandsHost/WeakValue.h"
 
 #include <stdexcept>
 

@@ -4,6 +4,10 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "ZELCommandsHost/CommandAccess.h"
+#include "ZELCommandsHost/ModuleAccess.h"
+#include "ZELCommandsHost/PropertyAccess.h"
+
 namespace ZELCommandsNamespace {
 namespace {
 
@@ -22,9 +26,8 @@ PropertyInfo Describe(const PropertyBase& property) {
     if (!impl) {
         throw std::logic_error("a registered command declared a property without implementation");
     }
-    return PropertyInfo{
-        impl->GetName(),      impl->GetDescription(), impl->GetDetailedDescription(),
-        impl->GetDirection(), impl->GetRequirement(), &impl->GetStrongType()};
+    return PropertyInfo{impl->GetName(),     impl->GetDescription(), GetDetailedDescription(*impl),
+                        GetDirection(*impl), GetRequirement(*impl),  &impl->GetStrongType()};
 }
 
 // A second command of one name, or an argument that names no property,
@@ -35,14 +38,14 @@ PropertyInfo Describe(const PropertyBase& property) {
 // its kind.
 void RefuseContradictions(const std::vector<RegisteredCommand>& registered,
                           const ReflectionInfo& info, bool isConstructor) {
-    const std::string& name = info.GetName();
+    const std::string& name = GetName(info);
     for (const RegisteredCommand& command : registered) {
         if (command.isConstructor == isConstructor && command.name == name) {
             throw std::logic_error("command \"" + name + "\" is registered twice");
         }
     }
-    for (const std::string& argument : info.GetArguments()) {
-        if (info.FindProperty(argument) == nullptr) {
+    for (const std::string& argument : GetArguments(info)) {
+        if (FindProperty(info, argument) == nullptr) {
             throw std::logic_error("command \"" + name + "\" lists the argument \"" + argument +
                                    "\", which names no declared property");
         }
@@ -59,7 +62,8 @@ ZELStrongModule::ZELStrongModule(const std::string& name, const std::wstring& de
       description_(description),
       namespace_(scriptNamespace),
       registration_(registration),
-      startupScript_(startupScript) {}
+      startupScript_(startupScript),
+      registrations_(std::make_unique<Registrations>()) {}
 
 ZELStrongModule::~ZELStrongModule() = default;
 
@@ -78,21 +82,22 @@ void ZELStrongModule::Register(const CommandBase& prototype, CommandFactory fact
         throw std::invalid_argument("a command registration needs a factory");
     }
     const ReflectionInfo& info = prototype.GetReflectionInfo();
-    RefuseContradictions(commands_, info, prototype.IsAConstructor());
-    RegisteredCommand entry{info.GetName(),      info.GetDescription(),      {},     std::nullopt,
-                            info.GetArguments(), prototype.IsAConstructor(), factory};
-    entry.properties.reserve(info.GetProperties().size());
-    for (const PropertyBase& property : info.GetProperties()) {
+    std::vector<RegisteredCommand>& commands = registrations_->commands;
+    RefuseContradictions(commands, info, prototype.IsAConstructor());
+    RegisteredCommand entry{GetName(info),      GetDescription(info),       {},     std::nullopt,
+                            GetArguments(info), prototype.IsAConstructor(), factory};
+    entry.properties.reserve(GetProperties(info).size());
+    for (const PropertyBase& property : GetProperties(info)) {
         entry.properties.push_back(Describe(property));
     }
-    if (const PropertyBase* returnValue = info.GetReturnValue()) {
+    if (const PropertyBase* returnValue = GetReturnValue(info)) {
         entry.returnValue = Describe(*returnValue);
     }
-    commands_.push_back(std::move(entry));
+    commands.push_back(std::move(entry));
 }
 
-const RegisteredCommand* ZELStrongModule::FindCommand(const std::string& name) const {
-    for (const RegisteredCommand& command : commands_) {
+const RegisteredCommand* FindCommand(const ZELStrongModule& module, const std::string& name) {
+    for (const RegisteredCommand& command : GetCommands(module)) {
         if (!command.isConstructor && command.name == name) {
             return &command;
         }
@@ -100,8 +105,9 @@ const RegisteredCommand* ZELStrongModule::FindCommand(const std::string& name) c
     return nullptr;
 }
 
-std::wstring ZELStrongModule::GetStartupScript() const {
-    return startupScript_ != nullptr ? startupScript_() : std::wstring();
+std::wstring GetStartupScript(const ZELStrongModule& module) {
+    const StartupScriptProvider provider = ModuleAccess::GetStartupScriptProvider(module);
+    return provider != nullptr ? provider() : std::wstring();
 }
 
 std::wstring ZELStrongModule::FindExtensionHelpString(const std::wstring& extension) {
@@ -111,14 +117,13 @@ std::wstring ZELStrongModule::FindExtensionHelpString(const std::wstring& extens
     return found == registry.texts.end() ? std::wstring() : found->second;
 }
 
-void ZELStrongModule::SetExtensionHelpString(const std::wstring& extension,
-                                             const std::wstring& help) {
+void SetExtensionHelpString(const std::wstring& extension, const std::wstring& help) {
     HelpRegistry& registry = Help();
     std::lock_guard<std::mutex> lock(registry.mutex);
     registry.texts[extension] = help;
 }
 
-void ZELStrongModule::ClearExtensionHelpStrings() {
+void ClearExtensionHelpStrings() {
     HelpRegistry& registry = Help();
     std::lock_guard<std::mutex> lock(registry.mutex);
     registry.texts.clear();

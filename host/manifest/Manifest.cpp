@@ -7,6 +7,8 @@
 #include <set>
 
 #include "TextEncoding.h"
+#include "ZELCommandsHost/ModuleAccess.h"
+#include "ZELCommandsHost/StrongTypeName.h"
 
 namespace TavoHost {
 namespace {
@@ -69,7 +71,7 @@ std::string JsonArray(const Items& items, const std::string& indent, Write write
 
 bool HasOptionsConstructor(const ZELCommandsNamespace::ZELStrongModule& module,
                            const RegisteredCommand& command) {
-    for (const RegisteredCommand& entry : module.GetCommands()) {
+    for (const RegisteredCommand& entry : GetCommands(module)) {
         if (entry.isConstructor && entry.name == command.name) {
             return true;
         }
@@ -89,7 +91,7 @@ std::string CommandJson(const ZELCommandsNamespace::ZELStrongModule& module,
                         const RegisteredCommand& command) {
     const std::string indent = "    ";
     std::string out = "{\n";
-    out += indent + "  \"call\": " + Quoted(ScriptCallName(module.GetNamespace(), command.name)) +
+    out += indent + "  \"call\": " + Quoted(ScriptCallName(GetNamespace(module), command.name)) +
            ",\n";
     out += indent + "  \"registeredName\": " + Quoted(command.name) + ",\n";
     out += indent + "  \"description\": " + Quoted(command.description) + ",\n";
@@ -99,7 +101,7 @@ std::string CommandJson(const ZELCommandsNamespace::ZELStrongModule& module,
                   [&](const std::string& name) {
                       const PropertyInfo* property = ArgumentProperty(command, name);
                       return "{\"name\": " + Quoted(name) + ", \"type\": " +
-                             Quoted(property ? property->type->GetTypeName() : "unknown") +
+                             Quoted(property ? GetTypeName(*property->type) : "unknown") +
                              ", \"required\": " +
                              (property && property->requirement == CommandBase::Optional ? "false"
                                                                                          : "true") +
@@ -109,7 +111,7 @@ std::string CommandJson(const ZELCommandsNamespace::ZELStrongModule& module,
         ",\n";
     out += indent + "  \"result\": " +
            (command.returnValue
-                ? "{\"type\": " + Quoted(command.returnValue->type->GetTypeName()) +
+                ? "{\"type\": " + Quoted(GetTypeName(*command.returnValue->type)) +
                       ", \"description\": " + Quoted(command.returnValue->description) + "}"
                 : std::string("null")) +
            ",\n";
@@ -240,7 +242,7 @@ Declaration CommandDeclaration(const RegisteredCommand& command) {
     for (std::size_t i = 0; i < command.arguments.size(); ++i) {
         const std::string& name = command.arguments[i];
         const PropertyInfo* property = ArgumentProperty(command, name);
-        const std::string type = property ? property->type->GetTypeName() : "unknown";
+        const std::string type = property ? GetTypeName(*property->type) : "unknown";
         const bool optional = property && property->requirement == CommandBase::Optional;
         parameters += (i ? ", " : "") + ParameterName(name) +
                       (optional && i >= firstTrailingOptional ? "?: " : ": ") + type +
@@ -252,7 +254,7 @@ Declaration CommandDeclaration(const RegisteredCommand& command) {
     }
     std::string result = "void";
     if (command.returnValue) {
-        result = command.returnValue->type->GetTypeName();
+        result = GetTypeName(*command.returnValue->type);
         declaration.docLines.push_back("@returns " +
                                        DocText(Utf8(command.returnValue->description)));
     }
@@ -378,16 +380,16 @@ const PropertyInfo* ArgumentProperty(const RegisteredCommand& command,
 std::string ManifestJson(const ScriptSurface& surface) {
     const auto& module = *surface.module;
     std::vector<const RegisteredCommand*> commands;
-    for (const RegisteredCommand& command : module.GetCommands()) {
+    for (const RegisteredCommand& command : GetCommands(module)) {
         if (!command.isConstructor) {
             commands.push_back(&command);
         }
     }
     std::string out = "{\n";
     out += "  \"manifestVersion\": 1,\n";
-    out += "  \"module\": {\"name\": " + Quoted(module.GetName()) +
-           ", \"description\": " + Quoted(module.GetDescription()) +
-           ", \"namespace\": " + Quoted(module.GetNamespace()) + "},\n";
+    out += "  \"module\": {\"name\": " + Quoted(GetName(module)) +
+           ", \"description\": " + Quoted(GetDescription(module)) +
+           ", \"namespace\": " + Quoted(GetNamespace(module)) + "},\n";
     out +=
         "  \"commands\": " +
         JsonArray(commands, "  ",
@@ -402,9 +404,9 @@ std::string ManifestJson(const ScriptSurface& surface) {
 std::string TypeScriptDeclarations(const ScriptSurface& surface) {
     const auto& module = *surface.module;
     Namespace root;
-    for (const RegisteredCommand& command : module.GetCommands()) {
+    for (const RegisteredCommand& command : GetCommands(module)) {
         if (!command.isConstructor) {
-            AddDotted(root, ScriptCallName(module.GetNamespace(), command.name),
+            AddDotted(root, ScriptCallName(GetNamespace(module), command.name),
                       CommandDeclaration(command));
         }
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ZELCommands/ZELStrongModule.h"
+#include "ZELCommandsHost/ModuleAccess.h"
 
 namespace TavoHost {
 

@@ -7,6 +7,7 @@
 #include "ClearDocument.h"
 #include "CommandHarness.h"
 #include "RecordingCore.h"
+#include "ZELCommandsHost/CommandAccess.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TEST(ClearDocumentTest, WithDefaultsClearsInOrderAndPutsTheCameraFlagBack) {
         RecordingCore core;
         core.answers.cameraFlag = flag;
         ClearDocument command;
-        command.Run();
+        RunCommand(command);
         const std::string restore = flag ? "SetCameraFlag(true)" : "SetCameraFlag(false)";
         EXPECT_EQ(
             core.Journal(),
@@ -62,7 +63,7 @@ TEST(ClearDocumentTest, FirstNonDefaultTessellationParameterEndsTheCheckWithOneW
         core.answers.stepIsDefault = c.step;
         core.answers.maxAngleIsDefault = c.maxAngle;
         ClearDocument command;
-        command.Run();
+        RunCommand(command);
         EXPECT_EQ(core.Journal(), Joined({{"GetActiveSession"},
                                           kCameraOff,
                                           {"GetContentRenderer"},
@@ -77,7 +78,7 @@ TEST(ClearDocumentTest, WithoutRendererNothingIsCheckedOrLogged) {
     core.answers.hasContentRenderer = false;
     core.answers.sagIsDefault = false;
     ClearDocument command;
-    command.Run();
+    RunCommand(command);
     EXPECT_EQ(
         core.Journal(),
         Joined({{"GetActiveSession"}, kCameraOff, {"GetContentRenderer"}, kClear, kCameraBack}));
@@ -106,7 +107,7 @@ TEST(ClearDocumentTest, WithoutCameraTheDocumentIsStillClearedWithNoCameraCall) 
         RecordingCore core;
         c.setUp(core.answers);
         ClearDocument command;
-        command.Run();
+        RunCommand(command);
         EXPECT_EQ(core.Journal(), Joined({{"GetActiveSession"},
                                           c.before,
                                           {"GetContentRenderer", "GetTesselationSag",
@@ -124,7 +125,7 @@ TEST(ClearDocumentTest, ErrorAfterTheFlagWentOffPutsItBackAndPassesOn) {
         RecordingCore probe;
         probe.answers.sagIsDefault = false;
         ClearDocument command;
-        command.Run();
+        RunCommand(command);
         full = probe.Journal();
     }
     const Journal expectedFull = Joined({{"GetActiveSession"},
@@ -156,7 +157,7 @@ TEST(ClearDocumentTest, FailuresWhileTheFlagIsNotOffLeaveItAlone) {
         RecordingCore core;
         core.FailAtCall(index);
         ClearDocument command;
-        EXPECT_THROW(command.Run(), std::runtime_error);
+        EXPECT_THROW(RunCommand(command), std::runtime_error);
         SCOPED_TRACE(core.Journal().back());
         EXPECT_EQ(core.Journal().size(), index + 1);
     }

@@ -2,6 +2,7 @@
 
 #include "Exit.h"
 #include "RecordingCore.h"
+#include "ZELCommandsHost/CommandAccess.h"
 
 namespace {
 
@@ -10,13 +11,13 @@ TEST(ExitTest, QuitsOnceAndDeclaresNothing) {
     Tavo::AppScriptCommands::Exit command;
     const auto& info = command.GetReflectionInfo();
     EXPECT_EQ(command.GetName(), "Exit");
-    EXPECT_EQ(info.GetDescription(), L"Exits the application.");
-    EXPECT_TRUE(info.GetProperties().empty());
-    EXPECT_EQ(info.GetReturnValue(), nullptr);
-    EXPECT_TRUE(info.GetArguments().empty());
+    EXPECT_EQ(GetDescription(info), L"Exits the application.");
+    EXPECT_TRUE(GetProperties(info).empty());
+    EXPECT_EQ(GetReturnValue(info), nullptr);
+    EXPECT_TRUE(GetArguments(info).empty());
     EXPECT_FALSE(info.ContainsOptionalProperties());
 
-    command.Run();
+    RunCommand(command);
     EXPECT_EQ(core.Journal(), (std::vector<std::string>{"GetApplication", "Quit"}));
 }
 
@@ -24,13 +25,13 @@ TEST(ExitTest, CoreErrorsPassThrough) {
     TavoTest::RecordingCore core;
     core.FailAt("Quit");
     Tavo::AppScriptCommands::Exit command;
-    EXPECT_THROW(command.Run(), std::runtime_error);
+    EXPECT_THROW(RunCommand(command), std::runtime_error);
 }
 
 TEST(ExitTest, WithoutInstalledCoreTheErrorIsClear) {
     Tavo::AppScriptCommands::Exit command;
     try {
-        command.Run();
+        RunCommand(command);
         ADD_FAILURE() << "no error";
     } catch (const std::logic_error& error) {
         EXPECT_NE(std::string(error.what()).find("SessionMgr::Instance"), std::string::npos);

@@ -10,6 +10,8 @@
 #include "Help.h"
 #include "RecordingCore.h"
 #include "ZELCommands/ZELStrongModule.h"
+#include "ZELCommandsHost/CommandAccess.h"
+#include "ZELCommandsHost/ModuleAccess.h"
 
 namespace {
 
@@ -55,7 +57,7 @@ TEST(AddExtensionTest, HandsNamePartsArgumentsAndDescriptionInThatOrder) {
         SetInput(command, "name", Strs(c.name));
         SetInput(command, "arguments", Strs({L"color"}));
         SetInput(command, "description", Str(L"Returns green."));
-        command.Run();
+        RunCommand(command);
         EXPECT_EQ(ResultOf(command).AsString(), c.expected);
         EXPECT_EQ(core.Journal(), Journal{c.journaled});
     }
@@ -65,7 +67,7 @@ TEST(AddExtensionTest, EmptyArgumentsAndDescriptionReachTheCoreUnchanged) {
     RecordingCore core;
     AddExtension command;
     SetInput(command, "name", Strs({L"f"}));
-    command.Run();
+    RunCommand(command);
     EXPECT_EQ(core.Journal(), Journal{"AddExtensionInfo([f], [], )"});
 }
 
@@ -73,12 +75,12 @@ TEST(AddExtensionTest, EmptyNameThrowsBeforeAnyCoreCallAndKeepsTheResult) {
     RecordingCore core;
     AddExtension command;
     SetInput(command, "name", Strs({L"Docs", L"f"}));
-    command.Run();
+    RunCommand(command);
     core.ClearJournal();
 
     SetInput(command, "name", Strs({}));
     try {
-        command.Run();
+        RunCommand(command);
         ADD_FAILURE() << "no error";
     } catch (const std::invalid_argument& error) {
         EXPECT_STREQ(error.what(), "App.addExtension: You must specify a function name!");
@@ -112,7 +114,7 @@ TEST(FindExtensionsTest, ListsWhatTheCoreDeliversAfterTheErrorTextWhenItFindsNot
         core.answers.foundExtensions = c.delivered;
         FindExtensions command;
         SetInput(command, "keyword", Str(L"Color"));
-        command.Run();
+        RunCommand(command);
         EXPECT_EQ(ResultOf(command).AsString(), c.expected);
         EXPECT_EQ(core.Journal(), Journal{"FindExtensions(Color)"});
     }
@@ -123,16 +125,16 @@ TEST(FindExtensionsTest, ASecondRunShowsOnlyItsOwnResult) {
     FindExtensions command;
     core.answers.findExtensionsResult = false;
     core.answers.foundExtensions = {L"a"};
-    command.Run();
+    RunCommand(command);
     ASSERT_EQ(ResultOf(command).AsString(), L"Error: no extension matches keyword a\n");
 
     core.answers.findExtensionsResult = true;
     core.answers.foundExtensions = {L"b"};
-    command.Run();
+    RunCommand(command);
     EXPECT_EQ(ResultOf(command).AsString(), L"b\n");
 
     core.answers.foundExtensions = {};
-    command.Run();
+    RunCommand(command);
     EXPECT_EQ(ResultOf(command).AsString(), L"");
 }
 
@@ -140,14 +142,13 @@ TEST(FindExtensionsTest, ASecondRunShowsOnlyItsOwnResult) {
 
 class HelpTest : public testing::Test {
   protected:
-    void SetUp() override { ZELCommandsNamespace::ZELStrongModule::ClearExtensionHelpStrings(); }
-    void TearDown() override { ZELCommandsNamespace::ZELStrongModule::ClearExtensionHelpStrings(); }
+    void SetUp() override { ZELCommandsNamespace::ClearExtensionHelpStrings(); }
+    void TearDown() override { ZELCommandsNamespace::ClearExtensionHelpStrings(); }
     RecordingCore core;
 };
 
 TEST_F(HelpTest, ReturnsRegisteredHelpOrWarnsWithAHintChosenByTheDot) {
-    ZELCommandsNamespace::ZELStrongModule::SetExtensionHelpString(L"Docs.getGreenColor",
-                                                                  L"Returns\tgreen.\n");
+    ZELCommandsNamespace::SetExtensionHelpString(L"Docs.getGreenColor", L"Returns\tgreen.\n");
     const std::string spelling = "Is the spelling correct?";
     const std::string nameSpace = "Did you forget to include the namespace in the name?";
     struct Case {
@@ -176,7 +177,7 @@ TEST_F(HelpTest, ReturnsRegisteredHelpOrWarnsWithAHintChosenByTheDot) {
         core.ClearJournal();
         Help command;
         SetInput(command, "extension", Str(c.extension));
-        command.Run();
+        RunCommand(command);
         EXPECT_EQ(ResultOf(command).AsString(), c.expected);
         EXPECT_EQ(core.Journal(), c.journal);
     }
@@ -197,21 +198,21 @@ TEST_F(HelpTest, TheWarningQuotesALongNameByItsStartAndLength) {
         core.ClearJournal();
         Help command;
         SetInput(command, "extension", Str(std::wstring(c.units, L'n')));
-        command.Run();
+        RunCommand(command);
         EXPECT_EQ(core.Journal(),
                   Journal{"LogWarningMessage(\"" + c.quoted + "\" not found: " + hint + ", 0)"});
     }
 }
 
 TEST_F(HelpTest, AMissingHelpTextReplacesAnEarlierResult) {
-    ZELCommandsNamespace::ZELStrongModule::SetExtensionHelpString(L"Docs.a", L"help of a");
+    ZELCommandsNamespace::SetExtensionHelpString(L"Docs.a", L"help of a");
     Help command;
     SetInput(command, "extension", Str(L"Docs.a"));
-    command.Run();
+    RunCommand(command);
     ASSERT_EQ(ResultOf(command).AsString(), L"help of a");
 
     SetInput(command, "extension", Str(L"Docs.b"));
-    command.Run();
+    RunCommand(command);
     EXPECT_EQ(ResultOf(command).AsString(), L"");
 }
 

@@ -6,6 +6,7 @@
 #include "CommandHarness.h"
 #include "GetPickRayEvent.h"
 #include "RecordingCore.h"
+#include "ZELCommandsHost/CommandAccess.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST(GetPickRayEventTest, ReturnsTheSevenNumbersInStorageOrder) {
     core.answers.hasPickRay = true;
     core.answers.pickRay = SampleRay();
     GetPickRayEvent command;
-    command.Run();
+    RunCommand(command);
     const std::vector<double> numbers = NumbersOf(command);
     EXPECT_EQ(numbers, (std::vector<double>{static_cast<double>(0.1f), -2.5, 3.0, 0.0,
                                             static_cast<double>(1e-30f), -1.0, 0.1}));
@@ -63,7 +64,7 @@ TEST(GetPickRayEventTest, EachRunStartsFromAnEmptyResult) {
     for (const Step& step : steps) {
         core.answers.hasPickRay = step.hasRay;
         core.answers.pickRay = SampleRay();
-        command.Run();
+        RunCommand(command);
         EXPECT_EQ(NumbersOf(command).size(), step.expectedSize);
     }
 }

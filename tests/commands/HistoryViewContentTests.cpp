@@ -11,6 +11,7 @@
 #include "RecordingCore.h"
 #include "Redo.h"
 #include "Undo.h"
+#include "ZELCommandsHost/CommandAccess.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST(UndoRedoTest, OnlyUndoAnnouncesTheContentChangeAndBothAnswerTrue) {
         RecordingCore core;
         const auto command = c.make();
         EXPECT_EQ(TavoTest::ResultOf(*command), WeakValue(false));
-        command->Run();
+        RunCommand(*command);
         EXPECT_EQ(core.Journal(), c.journal);
         EXPECT_EQ(TavoTest::ResultOf(*command), WeakValue(true));
 
@@ -68,7 +69,7 @@ TEST(EnableUpdateOnContentModifiedTest, UpdatesTheViewOnlyWhenSwitchingOnFromOff
         core.answers.updateOnContentModified = c.before;
         EnableUpdateOnContentModified command;
         TavoTest::SetInput(command, "enable", WeakValue(c.enable));
-        command.Run();
+        RunCommand(command);
         EXPECT_EQ(core.Journal(), c.journal);
         EXPECT_EQ(TavoTest::ResultOf(command), WeakValue(true));
     }
@@ -79,7 +80,7 @@ TEST(EnableUpdateOnContentModifiedTest, WithoutArgumentSwitchesOn) {
     core.answers.updateOnContentModified = false;
     EnableUpdateOnContentModified command;
     EXPECT_EQ(TavoTest::GetInput(command, "enable"), WeakValue(true));
-    command.Run();
+    RunCommand(command);
     EXPECT_EQ(core.Journal(), (Journal{"GetActiveSession", "EnableUpdateOnContentModified(true)",
                                        "UpdateView(true)"}));
 }
@@ -90,10 +91,10 @@ TEST(EnableUpdateOnContentModifiedTest, CoreErrorLeavesTheResultFalse) {
         RecordingCore core;
         core.answers.updateOnContentModified = false;
         EnableUpdateOnContentModified command;
-        command.Run();
+        RunCommand(command);
         core.FailAt(operation);
         core.answers.updateOnContentModified = false;
-        EXPECT_THROW(command.Run(), std::runtime_error);
+        EXPECT_THROW(RunCommand(command), std::runtime_error);
         EXPECT_EQ(TavoTest::ResultOf(command), WeakValue(false));
     }
 }
@@ -119,7 +120,7 @@ TEST(GetContentTypeTest, AnswersNoneOrTheShortIdsUnchanged) {
         core.answers.hasContent = c.hasContent;
         core.answers.contentIdsShort = c.shortIds;
         GetContentType command;
-        command.Run();
+        RunCommand(command);
         EXPECT_EQ(core.Journal(), c.journal);
         EXPECT_EQ(TavoTest::ResultOf(command), WeakValue(c.result));
     }

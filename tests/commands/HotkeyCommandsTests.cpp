@@ -11,7 +11,9 @@
 #include "RecordingCore.h"
 #include "SetHotkey.h"
 #include "TavoCore/Hotkey.h"
+#include "TavoCoreHost/HotkeyAccess.h"
 #include "UnsetHotkey.h"
+#include "ZELCommandsHost/CommandAccess.h"
 
 namespace {
 
@@ -19,6 +21,7 @@ using namespace TavoTest;
 using Tavo::AppScriptCommands::SetHotkey;
 using Tavo::AppScriptCommands::UnsetHotkey;
 using TavoCore::Hotkey;
+using TavoCore::HotkeyAccess;
 using Journal = std::vector<std::string>;
 
 const char kInvalidHotkey[] =
@@ -44,7 +47,7 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
 // from the runtime_error of a missing controller.
 Outcome RunFor(ZELCommandsNamespace::CommandBase& command) {
     try {
-        command.Run();
+        RunCommand(command);
     } catch (const std::invalid_argument& error) {
         return {Kind::InvalidArgument, error.what()};
     } catch (const std::runtime_error& error) {
@@ -72,7 +75,7 @@ TEST(SetHotkeyTest, AcceptsOnlyTextsEndingInEmptyParenthesesAfterACallee) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "function of " << c.function.size() << " units");
-        const std::size_t liveBefore = Hotkey::LiveCount();
+        const std::size_t liveBefore = HotkeyAccess::LiveCount();
         {
             RecordingCore core;
             auto command = MakeSet(L"Ctrl-Z", c.function);
@@ -80,7 +83,7 @@ TEST(SetHotkeyTest, AcceptsOnlyTextsEndingInEmptyParenthesesAfterACallee) {
                 EXPECT_EQ(RunFor(*command), (Outcome{Kind::None, ""}));
                 EXPECT_TRUE(ResultOf(*command).AsBoolean());
                 EXPECT_EQ(core.HotkeysTakenOver(), 1u);
-                EXPECT_EQ(Hotkey::LiveCount(), liveBefore + 1);
+                EXPECT_EQ(HotkeyAccess::LiveCount(), liveBefore + 1);
                 ASSERT_EQ(core.Journal().size(), 3u);
                 EXPECT_EQ(core.Journal()[0], "GetActiveSession");
                 EXPECT_EQ(core.Journal()[1], "GetController");
@@ -89,10 +92,10 @@ TEST(SetHotkeyTest, AcceptsOnlyTextsEndingInEmptyParenthesesAfterACallee) {
                 EXPECT_EQ(RunFor(*command), (Outcome{Kind::InvalidArgument, kInvalidFunction}));
                 EXPECT_FALSE(ResultOf(*command).AsBoolean());
                 EXPECT_TRUE(core.Journal().empty());
-                EXPECT_EQ(Hotkey::LiveCount(), liveBefore);
+                EXPECT_EQ(HotkeyAccess::LiveCount(), liveBefore);
             }
         }
-        EXPECT_EQ(Hotkey::LiveCount(), liveBefore);
+        EXPECT_EQ(HotkeyAccess::LiveCount(), liveBefore);
     }
 }
 
@@ -109,7 +112,7 @@ TEST(SetHotkeyTest, SuccessBindsTheCallAndEmptiesTheInputs) {
 
 TEST(UnsetHotkeyTest, SuccessRemovesTheBindingEvenWhenThereWasNoneAndEmptiesTheInput) {
     RecordingCore core;
-    const std::size_t liveBefore = Hotkey::LiveCount();
+    const std::size_t liveBefore = HotkeyAccess::LiveCount();
     UnsetHotkey command;
     SetInput(command, "hotkey", Str(L"Ctrl-Z"));
     ASSERT_EQ(RunFor(command), (Outcome{Kind::None, ""}));
@@ -118,7 +121,7 @@ TEST(UnsetHotkeyTest, SuccessRemovesTheBindingEvenWhenThereWasNoneAndEmptiesTheI
     EXPECT_TRUE(ResultOf(command).AsBoolean());
     EXPECT_EQ(GetInput(command, "hotkey").AsString(), L"");
     EXPECT_EQ(core.HotkeysTakenOver(), 1u);
-    EXPECT_EQ(Hotkey::LiveCount(), liveBefore + 1);
+    EXPECT_EQ(HotkeyAccess::LiveCount(), liveBefore + 1);
 }
 
 TEST(HotkeyCommandsTest, ChecksKeyThenCallThenControllerAndFreesTheHotkeyOnEveryFailure) {
@@ -154,7 +157,7 @@ TEST(HotkeyCommandsTest, ChecksKeyThenCallThenControllerAndFreesTheHotkeyOnEvery
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.outcome.text);
-        const std::size_t liveBefore = Hotkey::LiveCount();
+        const std::size_t liveBefore = HotkeyAccess::LiveCount();
         RecordingCore core;
         core.answers.hasController = c.hasController;
         std::unique_ptr<ZELCommandsNamespace::CommandBase> command;
@@ -166,7 +169,7 @@ TEST(HotkeyCommandsTest, ChecksKeyThenCallThenControllerAndFreesTheHotkeyOnEvery
         }
         EXPECT_EQ(RunFor(*command), c.outcome);
         EXPECT_EQ(core.Journal(), c.reachedSession ? sessionOnly : Journal{});
-        EXPECT_EQ(Hotkey::LiveCount(), liveBefore);
+        EXPECT_EQ(HotkeyAccess::LiveCount(), liveBefore);
         EXPECT_EQ(core.HotkeysTakenOver(), 0u);
         EXPECT_FALSE(ResultOf(*command).AsBoolean());
         // A failed run leaves the inputs as they were set.
@@ -196,7 +199,7 @@ TEST(HotkeyCommandsTest, AFailedRunAfterASuccessfulOneReadsFalse) {
 }
 
 TEST(HotkeyCommandsTest, ACoreErrorAfterTheHandOverLeavesTheHotkeyWithTheController) {
-    const std::size_t liveBefore = Hotkey::LiveCount();
+    const std::size_t liveBefore = HotkeyAccess::LiveCount();
     {
         RecordingCore core;
         core.FailAt("AddHotkey");
@@ -209,11 +212,11 @@ TEST(HotkeyCommandsTest, ACoreErrorAfterTheHandOverLeavesTheHotkeyWithTheControl
                   (Outcome{Kind::RuntimeError, RecordingCore::InjectedErrorText(5)}));
         // Both objects were taken over; the command freed neither of them.
         EXPECT_EQ(core.HotkeysTakenOver(), 2u);
-        EXPECT_EQ(Hotkey::LiveCount(), liveBefore + 2);
+        EXPECT_EQ(HotkeyAccess::LiveCount(), liveBefore + 2);
         EXPECT_FALSE(ResultOf(*set).AsBoolean());
         EXPECT_EQ(GetInput(*set, "hotkey").AsString(), L"Ctrl-Z");
     }
-    EXPECT_EQ(Hotkey::LiveCount(), liveBefore);
+    EXPECT_EQ(HotkeyAccess::LiveCount(), liveBefore);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "LoadScript.h"
 #include "RecordingCore.h"
 #include "TextConversion.h"
+#include "ZELCommandsHost/CommandAccess.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ class LoadScriptTest : public testing::Test {
 // The error a run throws, or nothing when it succeeded.
 std::optional<std::string> RunFor(LoadScript& command) {
     try {
-        command.Run();
+        RunCommand(command);
     } catch (const std::runtime_error& error) {
         return std::string(error.what());
     }
@@ -194,7 +195,7 @@ TEST(EngineVersionTest, WidensEachByteToOneUnitAndAddsNothing) {
         RecordingCore core;
         core.answers.engineVersion = c.version;
         EngineVersion command;
-        command.Run();
+        RunCommand(command);
         EXPECT_EQ(ResultOf(command).AsString(), c.expected);
         EXPECT_EQ(core.Journal(), (Journal{"GetShell", "GetScriptEngine", "GetVersion"}));
     }

@@ -12,6 +12,7 @@
 #include "AppOpenLumora.h"
 #include "CommandHarness.h"
 #include "RecordingCore.h"
+#include "ZELCommandsHost/CommandAccess.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ class LoadCommandTest : public ::testing::TestWithParam<LoadCommand> {
 };
 
 TEST_P(LoadCommandTest, SuccessfulLoadRunsTheWholeSequenceAndLeavesNoListener) {
-    command->Run();
+    RunCommand(*command);
     EXPECT_EQ(core.Journal(),
               Joined({Start(), ContentCheck(), {"NotifyContentChanged"}, Camera(), Confirm()}));
     EXPECT_EQ(core.RegisteredListeners(), 0u);
@@ -105,7 +106,7 @@ TEST(OpenTest, FullJournalRestoresTheCameraFlagAsItWas) {
         const std::string restore = flag ? "SetCameraFlag(true)" : "SetCameraFlag(false)";
         AppOpenLumora command;
         TavoTest::SetInput(command, "filename", TavoTest::Str(L"scene.lum"));
-        command.Run();
+        RunCommand(command);
         EXPECT_EQ(core.Journal(), (Journal{"GetActiveSession",
                                            "PrepareContentChange",
                                            "GetController",
@@ -137,7 +138,7 @@ TEST(ImportTest, FullJournalCallsOneCameraOperationAndLoadsWithoutOpening) {
     core.answers.contentIdsLong = L"Mesh and Points";
     AppImportLumora command;
     TavoTest::SetInput(command, "filename", TavoTest::Str(L"part.lum"));
-    command.Run();
+    RunCommand(command);
     EXPECT_EQ(core.Journal(),
               (Journal{"GetActiveSession", "Document", "HasContent", "PrepareContentChange",
                        "GetController", "AddListener", "LoadFile(part.lum, open=false)", "Document",
@@ -170,7 +171,7 @@ TEST_P(LoadCommandTest, ControllerEventsOfKinds2346LeaveTheCameraAlone) {
         core.answers.eventsDuringLoad = c.events;
         auto fresh = load().make();
         TavoTest::SetInput(*fresh, "filename", TavoTest::Str(L"scene.lum"));
-        fresh->Run();
+        RunCommand(*fresh);
 
         Journal delivered;
         for (const auto& kind : c.events) {
@@ -189,10 +190,10 @@ TEST_P(LoadCommandTest, ControllerEventsOfKinds2346LeaveTheCameraAlone) {
 
 TEST_P(LoadCommandTest, AnEventSeenInOneRunKeepsTheCameraAloneInTheNext) {
     core.answers.eventsDuringLoad = {3};
-    command->Run();
+    RunCommand(*command);
     core.answers.eventsDuringLoad.clear();
     core.ClearJournal();
-    command->Run();
+    RunCommand(*command);
     EXPECT_EQ(core.Journal(),
               Joined({Start(), ContentCheck(), {"NotifyContentChanged"}, Confirm()}));
 }
@@ -206,7 +207,7 @@ TEST_P(LoadCommandTest, WarningsAreLoggedHeaderFirstWhateverTheOutcome) {
         core.answers.loadResult = loaded;
         core.answers.loadWarnings = {L"unit mismatch", L"face 7 dropped"};
         if (loaded) {
-            command->Run();
+            RunCommand(*command);
             EXPECT_EQ(core.Journal(), Joined({Start(),
                                               warnings,
                                               ContentCheck(),
@@ -282,7 +283,7 @@ TEST_P(LoadCommandTest, MissingSessionPartsSkipTheirStepsAndTheLoadStillSucceeds
         core.answers = fresh;
         command = load().make();
         TavoTest::SetInput(*command, "filename", TavoTest::Str(L"scene.lum"));
-        command->Run();
+        RunCommand(*command);
         EXPECT_EQ(core.Journal(),
                   Joined({Start(), ContentCheck(), {"NotifyContentChanged"}, c.camera, Confirm()}));
     }
@@ -292,7 +293,7 @@ TEST_P(LoadCommandTest, WithoutControllerTheLoadRunsUnheardAndMovesTheCamera) {
     core.answers.hasController = false;
     // Nobody listens, so even this event cannot keep the camera still.
     core.answers.eventsDuringLoad = {3};
-    command->Run();
+    RunCommand(*command);
     EXPECT_EQ(
         core.Journal(),
         Joined({load().before,
@@ -317,7 +318,7 @@ TEST_P(LoadCommandTest, AnyErrorInsideTheListenedSpanRemovesTheListenerAndPasses
         configure(probe);
         auto sample = load().make();
         TavoTest::SetInput(*sample, "filename", TavoTest::Str(L"scene.lum"));
-        sample->Run();
+        RunCommand(*sample);
         full = probe.Journal();
     }
     const auto added = std::find(full.begin(), full.end(), "AddListener");

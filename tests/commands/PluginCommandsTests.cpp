@@ -9,6 +9,8 @@
 #include "ListPlugins.h"
 #include "LoadPlugin.h"
 #include "RecordingCore.h"
+#include "TavoCoreHost/PluginInfoAccess.h"
+#include "ZELCommandsHost/CommandAccess.h"
 
 namespace {
 
@@ -23,12 +25,12 @@ const std::wstring kTableHead = L"Type\tName\tDescription:\n" + std::wstring(56,
 std::shared_ptr<RecordingPlugin> Plugin(std::string name, std::wstring description,
                                         std::vector<std::string> products = {}) {
     return std::make_shared<RecordingPlugin>(
-        TavoCore::PluginInfo(std::move(name), std::move(description), std::move(products)));
+        TavoCore::MakePluginInfo(std::move(name), std::move(description), std::move(products)));
 }
 
 std::wstring Listing() {
     ListPlugins command;
-    command.Run();
+    RunCommand(command);
     return ResultOf(command).AsString();
 }
 
@@ -87,7 +89,7 @@ TEST(ListPluginsTest, CoreErrorsPassThroughAndLeaveTheResult) {
     RecordingCore core;
     core.FailAt("PluginManager::GetPlugins");
     ListPlugins command;
-    EXPECT_THROW(command.Run(), std::runtime_error);
+    EXPECT_THROW(RunCommand(command), std::runtime_error);
     EXPECT_EQ(ResultOf(command).AsString(), L"");
 }
 
@@ -110,7 +112,7 @@ TEST(LoadPluginTest, ReportsTheCoresAnswer) {
         LoadPlugin command;
         SetInput(command, "filename", Str(c.fileName));
         if (c.loaded) {
-            command.Run();
+            RunCommand(command);
             EXPECT_EQ(ResultOf(command).AsString(), L"Plug-in Loaded!");
         } else {
             EXPECT_EQ(RunExpectingError(command), "Plug-in could not be loaded!");

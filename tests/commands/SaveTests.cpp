@@ -7,6 +7,7 @@
 #include "AppSaveLumora.h"
 #include "CommandHarness.h"
 #include "RecordingCore.h"
+#include "ZELCommandsHost/CommandAccess.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ TEST(SaveTest, SuccessPrintsSavedOnceAndLogsNothing) {
     RecordingCore core;
     AppSaveLumora command;
     TavoTest::SetInput(command, "filename", TavoTest::Str(L"out.lum"));
-    command.Run();
+    RunCommand(command);
     EXPECT_EQ(core.Journal(),
               (Journal{"GetActiveSession", "SaveFile(out.lum)", "PrintMessage(Saved!)"}));
 }
@@ -62,7 +63,7 @@ TEST(SaveTest, FileNameReachesTheCoreWhole) {
         RecordingCore core;
         AppSaveLumora command;
         TavoTest::SetInput(command, "filename", TavoTest::Str(c.filename));
-        command.Run();
+        RunCommand(command);
         EXPECT_EQ(core.Journal().at(1), c.entry);
     }
 }

@@ -1,11 +1,13 @@
 #include "ControllerEventKinds.h"
 #include "CoreTestSupport.h"
 #include "TavoCore/Hotkey.h"
+#include "TavoCoreHost/HotkeyAccess.h"
 
 namespace TavoCoreTest {
 namespace {
 
 using TavoCore::Hotkey;
+using TavoCore::HotkeyAccess;
 
 // A listener that leaves the controller while it handles an event.
 class LeavingListener : public EventRecorder {
@@ -74,7 +76,7 @@ TEST_F(ControllerTest, SessionOperationsSendTheirDocumentedKinds) {
 }
 
 TEST_F(ControllerTest, KeepsOneBindingPerCombinationAndOwnsEveryHotkey) {
-    const std::size_t alive = Hotkey::LiveCount();
+    const std::size_t alive = HotkeyAccess::LiveCount();
     Controller().AddHotkey(new Hotkey(L"Ctrl-Z"), L"App.undo()");
     Controller().AddHotkey(new Hotkey(L"ctrl-z"), L"App.redo()");  // the same combination
     Controller().AddHotkey(new Hotkey(L"Alt-Ctrl-T"), L"App.test()");
@@ -83,24 +85,24 @@ TEST_F(ControllerTest, KeepsOneBindingPerCombinationAndOwnsEveryHotkey) {
     EXPECT_EQ(Controller().BindingCount(), 2u);
     EXPECT_EQ(Controller().BoundCall(Hotkey(L"Ctrl-Z")), std::wstring(L"App.redo()"));
     EXPECT_EQ(Controller().BoundCall(Hotkey(L"Ctrl-Alt-T")), std::wstring(L"App.test()"));
-    EXPECT_EQ(Hotkey::LiveCount(), alive + 2);  // the replaced and the invalid one are gone
+    EXPECT_EQ(HotkeyAccess::LiveCount(), alive + 2);  // the replaced and the invalid one are gone
 
     Controller().RemoveHotkey(new Hotkey(L"Shift-Q"));  // unbound: nothing happens
     Controller().RemoveHotkey(new Hotkey(L"Ctrl-Z"));
     Controller().RemoveHotkey(nullptr);
     EXPECT_EQ(Controller().BindingCount(), 1u);
     EXPECT_FALSE(Controller().BoundCall(Hotkey(L"Ctrl-Z")).has_value());
-    EXPECT_EQ(Hotkey::LiveCount(), alive + 1);
+    EXPECT_EQ(HotkeyAccess::LiveCount(), alive + 1);
 }
 
 TEST(HeadlessCoreHotkeys, TheControllerReleasesItsHotkeysWhenTheCoreEnds) {
-    const std::size_t alive = Hotkey::LiveCount();
+    const std::size_t alive = HotkeyAccess::LiveCount();
     {
         TavoHost::HeadlessCore core;
         core.GetSession().GetController()->AddHotkey(new Hotkey(L"F5"), L"App.refresh()");
-        EXPECT_EQ(Hotkey::LiveCount(), alive + 1);
+        EXPECT_EQ(HotkeyAccess::LiveCount(), alive + 1);
     }
-    EXPECT_EQ(Hotkey::LiveCount(), alive);
+    EXPECT_EQ(HotkeyAccess::LiveCount(), alive);
 }
 
 TEST_F(ControllerTest, PressingABoundKeyRunsItsCallThroughTheEngine) {

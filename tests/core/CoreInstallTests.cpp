@@ -4,6 +4,7 @@
 #include "CoreTestSupport.h"
 #include "TavoCore/Plugins.h"
 #include "TavoCore/SessionMgr.h"
+#include "ZELCommandsHost/MessageSink.h"
 
 namespace TavoCoreTest {
 namespace {

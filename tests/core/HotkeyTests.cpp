@@ -4,11 +4,13 @@
 #include <string>
 
 #include "TavoCore/Hotkey.h"
+#include "TavoCoreHost/HotkeyAccess.h"
 #include "TextEncoding.h"
 
 namespace {
 
 using TavoCore::Hotkey;
+using TavoCore::HotkeyAccess;
 
 struct Parsed {
     const wchar_t* text;
@@ -48,8 +50,8 @@ TEST(Hotkey, ParsesCombinationsIntoTheirCanonicalForm) {
     for (const Parsed& c : cases) {
         const Hotkey hotkey(c.text);
         EXPECT_EQ(hotkey.IsValid(), c.canonical[0] != L'\0') << TavoCore::Utf16ToUtf8(c.text);
-        EXPECT_EQ(hotkey.GetCanonical(), c.canonical) << TavoCore::Utf16ToUtf8(c.text);
-        EXPECT_EQ(hotkey.GetText(), c.text);
+        EXPECT_EQ(GetCanonical(hotkey), c.canonical) << TavoCore::Utf16ToUtf8(c.text);
+        EXPECT_EQ(GetText(hotkey), c.text);
     }
 }
 
@@ -70,22 +72,19 @@ TEST(Hotkey, MatchesNamesByAsciiLettersOnlyWhateverTheLocale) {
 }
 
 TEST(Hotkey, SameCombinationComparesModifiersAndKey) {
-    EXPECT_TRUE(Hotkey(L"Ctrl-Alt-T").SameCombination(Hotkey(L"alt-ctrl-t")));
-    EXPECT_FALSE(Hotkey(L"Ctrl-T").SameCombination(Hotkey(L"Ctrl-Alt-T")));
-    EXPECT_FALSE(Hotkey(L"Ctrl-").SameCombination(Hotkey(L"Ctrl-")));
+    EXPECT_TRUE(SameCombination(Hotkey(L"Ctrl-Alt-T"), Hotkey(L"alt-ctrl-t")));
+    EXPECT_FALSE(SameCombination(Hotkey(L"Ctrl-T"), Hotkey(L"Ctrl-Alt-T")));
+    EXPECT_FALSE(SameCombination(Hotkey(L"Ctrl-"), Hotkey(L"Ctrl-")));
 }
 
 TEST(Hotkey, CountsTheObjectsAlive) {
-    const std::size_t before = Hotkey::LiveCount();
+    const std::size_t before = HotkeyAccess::LiveCount();
     {
-        Hotkey a(L"Ctrl-Z");
-        Hotkey b(a);
-        Hotkey c(L"x");
-        c = a;
-        EXPECT_EQ(Hotkey::LiveCount(), before + 3);
-        EXPECT_EQ(c.GetCanonical(), L"Ctrl-Z");
+        const Hotkey a(L"Ctrl-Z");
+        const Hotkey b(L"x");
+        EXPECT_EQ(HotkeyAccess::LiveCount(), before + 2);
     }
-    EXPECT_EQ(Hotkey::LiveCount(), before);
+    EXPECT_EQ(HotkeyAccess::LiveCount(), before);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "FaultRun.h"
 #include "ModuleExports.h"
 #include "TextEncoding.h"
+#include "ZELCommandsHost/ModuleAccess.h"
 
 namespace {
 
@@ -238,7 +239,7 @@ const std::map<std::string, std::vector<Scenario>>& Scenarios() {
 class CommandFaultTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(CommandFaultTest, EveryCoreCallFailingLeavesNothingBehind) {
-    const RegisteredCommand* registration = Module().FindCommand(GetParam());
+    const RegisteredCommand* registration = FindCommand(Module(), GetParam());
     if (registration == nullptr) {
         GTEST_SKIP() << GetParam() << " is not registered yet";
     }
@@ -257,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandFaultTest,
 // the same treatment, so that a command registered later is covered too.
 TEST(CommandFaultSweep, EveryRegisteredCommandPassesCoreErrorsOnCleanly) {
     std::size_t swept = 0;
-    for (const RegisteredCommand& registration : Module().GetCommands()) {
+    for (const RegisteredCommand& registration : GetCommands(Module())) {
         if (registration.isConstructor || Scenarios().count(registration.name) != 0) {
             continue;
         }

@@ -5,7 +5,11 @@
 #include <typeinfo>
 
 #include "TavoCore/Hotkey.h"
+#include "TavoCoreHost/HotkeyAccess.h"
 #include "ZELCommands/CommandBase.h"
+#include "ZELCommandsHost/CommandAccess.h"
+#include "ZELCommandsHost/ModuleAccess.h"
+#include "ZELCommandsHost/StrongTypeName.h"
 
 namespace TavoFault {
 namespace {
@@ -15,7 +19,7 @@ using ZELCommandsNamespace::PropertyBase;
 using ZELCommandsNamespace::WeakValuePtr;
 
 long LiveHotkeys() {
-    return static_cast<long>(TavoCore::Hotkey::LiveCount());
+    return static_cast<long>(TavoCore::HotkeyAccess::LiveCount());
 }
 
 WeakValue Read(const PropertyBase& property) {
@@ -27,7 +31,7 @@ WeakValue Read(const PropertyBase& property) {
 std::vector<WeakValue> ReadInputs(const CommandBase& command, const Scenario& scenario) {
     std::vector<WeakValue> values;
     for (const auto& input : scenario.inputs) {
-        values.push_back(Read(*command.GetReflectionInfo().FindProperty(input.first)));
+        values.push_back(Read(*FindProperty(command.GetReflectionInfo(), input.first)));
     }
     return values;
 }
@@ -47,7 +51,7 @@ Outcome RunScenario(const ZELCommandsNamespace::RegisteredCommand& registration,
 
         std::shared_ptr<CommandBase> command = registration.factory();
         for (const auto& input : scenario.inputs) {
-            const PropertyBase* property = command->GetReflectionInfo().FindProperty(input.first);
+            const PropertyBase* property = FindProperty(command->GetReflectionInfo(), input.first);
             if (property == nullptr || !PropertyBase::GetImplsPtr(*property)->SetFrom(
                                            std::make_shared<const WeakValue>(input.second))) {
                 throw std::logic_error("scenario input " + input.first + " does not fit " +
@@ -60,7 +64,7 @@ Outcome RunScenario(const ZELCommandsNamespace::RegisteredCommand& registration,
             core.FailAtCall(*failAt);
         }
         try {
-            command->Run();
+            RunCommand(*command);
         } catch (const std::exception& error) {
             outcome.threw = true;
             outcome.threwRuntimeError = typeid(error) == typeid(std::runtime_error);
@@ -83,7 +87,7 @@ Outcome RunScenario(const ZELCommandsNamespace::RegisteredCommand& registration,
 }
 
 WeakValue SampleValueOf(const ZELCommandsNamespace::StrongTypeBase& type) {
-    const std::string name = type.GetTypeName();
+    const std::string name = GetTypeName(type);
     if (name == "boolean") {
         return WeakValue(true);
     }

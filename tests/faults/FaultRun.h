@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "RecordingCore.h"
-#include "ZELCommands/WeakValue.h"
 #include "ZELCommands/ZELStrongModule.h"
+#include "ZELCommandsHost/ModuleAccess.h"
+#include "ZELCommandsHost/WeakValue.h"
 
 namespace TavoFault {
 

@@ -1,16 +1,17 @@
 #include "ScriptSession.h"
 
+#include "ZELCommandsHost/ModuleAccess.h"
 #include "app/EngineSetup.h"
 
 namespace TavoReliability {
 
 ScriptSession::ScriptSession(const ZELCommandsNamespace::ZELStrongModule& module)
     : module_(module), commands_(module, nullptr) {
-    TavoShell::PrepareEngine(engine_, commands_, services_, module.GetNamespace());
+    TavoShell::PrepareEngine(engine_, commands_, services_, GetNamespace(module));
 }
 
 bool ScriptSession::RunStartupScript() {
-    return engine_.RunScript(module_.GetStartupScript(), L"<startup>");
+    return engine_.RunScript(GetStartupScript(module_), L"<startup>");
 }
 
 bool ScriptSession::Run(const std::wstring& code) {

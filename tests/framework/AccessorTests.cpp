@@ -9,6 +9,7 @@
 #include "TestCommands.h"
 #include "TruncateExceptionMessage.h"
 #include "ZELCommands/KRTError.h"
+#include "ZELCommandsHost/KRTErrorAccess.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ TEST(ErrorTranslationTest, CutsTextsAt2010Characters) {
 }
 
 TEST(ErrorTranslationTest, FrameworkErrorPointerArrivesIdentical) {
-    auto* original = new ZELCommandsNamespace::KRTError("framework error");
+    auto* original = ZELCommandsNamespace::NewKRTError("framework error");
     const auto rethrown = [&] { WithErrorTranslation([&] { throw original; }); };
     try {
         rethrown();
@@ -173,7 +174,9 @@ TEST(ErrorTranslationTest, FrameworkErrorPointerArrivesIdentical) {
 // way through, so that its own catch clause still sees it.
 class DerivedFrameworkError : public ZELCommandsNamespace::KRTError {
   public:
-    DerivedFrameworkError() : KRTError("derived framework error") {}
+    DerivedFrameworkError() {
+        ZELCommandsNamespace::KRTErrorAccess::SetMessage(*this, "derived framework error");
+    }
 };
 
 TEST(ErrorTranslationTest, DerivedFrameworkErrorPointerKeepsItsClass) {

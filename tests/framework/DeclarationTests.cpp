@@ -9,6 +9,9 @@
 #include "PropertyAccessors.h"
 #include "PropertyDeclaration.h"
 #include "TestCommands.h"
+#include "ZELCommandsHost/CommandAccess.h"
+#include "ZELCommandsHost/PropertyAccess.h"
+#include "ZELCommandsHost/StrongTypeName.h"
 
 namespace {
 
@@ -109,9 +112,9 @@ TEST(DeclarationTest, WrongKindFailsConstructionWithExactText) {
 TEST(DeclarationTest, ReflectionKeepsDeclarationInOrder) {
     const TavoTest::AllTypesCommand command;
     const auto& info = command.GetReflectionInfo();
-    EXPECT_EQ(info.GetName(), "AllTypes");
+    EXPECT_EQ(GetName(info), "AllTypes");
     EXPECT_EQ(command.GetName(), "AllTypes");
-    EXPECT_EQ(info.GetDescription(), L"A command with every value type.");
+    EXPECT_EQ(GetDescription(info), L"A command with every value type.");
 
     struct Expected {
         const char* name;
@@ -126,25 +129,25 @@ TEST(DeclarationTest, ReflectionKeepsDeclarationInOrder) {
         {"texts", L"Texts.", "string[]", CommandBase::Required, false},
         {"numbers", L"Numbers.", "number[]", CommandBase::Optional, false},
     };
-    ASSERT_EQ(info.GetProperties().size(), std::size(expected));
+    ASSERT_EQ(GetProperties(info).size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(expected[i].name);
-        const auto impl = PropertyBase::GetImplsPtr(info.GetProperties()[i]);
+        const auto impl = PropertyBase::GetImplsPtr(GetProperties(info)[i]);
         EXPECT_EQ(impl->GetName(), expected[i].name);
         EXPECT_EQ(impl->GetDescription(), expected[i].description);
-        EXPECT_EQ(impl->GetDetailedDescription(), L"");
-        EXPECT_STREQ(impl->GetStrongType().GetTypeName(), expected[i].type);
-        EXPECT_EQ(impl->GetDirection(), CommandBase::In);
-        EXPECT_EQ(impl->GetRequirement(), expected[i].requirement);
+        EXPECT_EQ(GetDetailedDescription(*impl), L"");
+        EXPECT_STREQ(GetTypeName(impl->GetStrongType()), expected[i].type);
+        EXPECT_EQ(GetDirection(*impl), CommandBase::In);
+        EXPECT_EQ(GetRequirement(*impl), expected[i].requirement);
         EXPECT_EQ(impl->IsPrimitive(), expected[i].primitive);
     }
-    ASSERT_NE(info.GetReturnValue(), nullptr);
-    const auto result = PropertyBase::GetImplsPtr(*info.GetReturnValue());
+    ASSERT_NE(GetReturnValue(info), nullptr);
+    const auto result = PropertyBase::GetImplsPtr(*GetReturnValue(info));
     EXPECT_EQ(result->GetName(), "returnValue");
     EXPECT_EQ(result->GetDescription(), L"The result.");
-    EXPECT_EQ(result->GetDirection(), CommandBase::Out);
-    EXPECT_EQ(result->GetRequirement(), CommandBase::Required);
-    EXPECT_EQ(info.GetArguments(), (std::vector<std::string>{"flag", "text", "texts", "numbers"}));
+    EXPECT_EQ(GetDirection(*result), CommandBase::Out);
+    EXPECT_EQ(GetRequirement(*result), CommandBase::Required);
+    EXPECT_EQ(GetArguments(info), (std::vector<std::string>{"flag", "text", "texts", "numbers"}));
     EXPECT_TRUE(info.ContainsOptionalProperties());
 }
 

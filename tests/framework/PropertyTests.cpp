@@ -9,6 +9,8 @@
 #include "Property.h"
 #include "PropertyAccessors.h"
 #include "TestCommands.h"
+#include "ZELCommandsHost/CommandAccess.h"
+#include "ZELCommandsHost/PropertyAccess.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ using ZELCommandsNamespace::UntypedFunctionPointer;
 using ZELCommandsNamespace::WeakValue;
 
 std::shared_ptr<PropertyImplBase> ImplOf(const AllTypesCommand& command, const std::string& name) {
-    return PropertyBase::GetImplsPtr(*command.GetReflectionInfo().FindProperty(name));
+    return PropertyBase::GetImplsPtr(*FindProperty(command.GetReflectionInfo(), name));
 }
 
 std::shared_ptr<const WeakValue> Shared(const WeakValue& value) {
@@ -80,7 +82,7 @@ TEST(PropertyTest, FreshCommandReadsBackInitialValues) {
 TEST(PropertyTest, SetFromWritesTheMemberThatRunReads) {
     AllTypesCommand command;
     SetInput(command, "numbers", Nums({0.1, 2.5}));
-    command.Run();
+    RunCommand(command);
     EXPECT_EQ(TavoTest::ResultOf(command), Nums({0.1, 2.5}));
 }
 
@@ -111,9 +113,9 @@ TEST(PropertyTest, FunctionPointersFollowTheValueKind) {
 TEST(PropertyTest, OptionsPropertyKeepsNameAndDescription) {
     const AllTypesCommand command;
     const auto options = ImplOf(command, "numbers")->CreateOptionsProperty();
-    EXPECT_EQ(options.GetName(), "numbers");
-    EXPECT_EQ(options.GetDescription(), L"Numbers.");
-    EXPECT_EQ(options.GetSetterFunctionPointer(), nullptr);
+    EXPECT_EQ(GetName(options), "numbers");
+    EXPECT_EQ(GetDescription(options), L"Numbers.");
+    EXPECT_EQ(GetSetterFunctionPointer(options), nullptr);
 }
 
 TEST(PropertyTest, CommandsNeverShareValues) {
@@ -128,7 +130,7 @@ TEST(PropertyTest, CopyFromCopiesBetweenCommandsOfTheSameValueType) {
     AllTypesCommand source;
     AllTypesCommand target;
     SetInput(source, "texts", Strs({L"x", L"y"}));
-    ImplOf(target, "texts")->CopyFrom(*source.GetReflectionInfo().FindProperty("texts"));
+    ImplOf(target, "texts")->CopyFrom(*FindProperty(source.GetReflectionInfo(), "texts"));
     EXPECT_EQ(GetInput(target, "texts"), Strs({L"x", L"y"}));
 }
 
@@ -137,7 +139,7 @@ TEST(PropertyTest, CopyFromRefusesAnotherValueTypeAndAMissingImpl) {
     AllTypesCommand target;
     SetInput(target, "text", Str(L"kept"));
     const auto impl = ImplOf(target, "text");
-    EXPECT_THROW(impl->CopyFrom(*source.GetReflectionInfo().FindProperty("texts")),
+    EXPECT_THROW(impl->CopyFrom(*FindProperty(source.GetReflectionInfo(), "texts")),
                  std::logic_error);
     EXPECT_EQ(GetInput(target, "text"), Str(L"kept"));
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ZELCommands/WeakValue.h"
+#include "ZELCommandsHost/WeakValue.h"
 
 namespace TavoFuzz {
 

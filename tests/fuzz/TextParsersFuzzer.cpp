@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "TavoCore/Hotkey.h"
+#include "TavoCoreHost/HotkeyAccess.h"
 #include "TextEncoding.h"
 #include "ZELVizCore/Utils.h"
 
@@ -71,28 +72,23 @@ void CheckEncoding(std::string_view bytes, const std::wstring& units) {
 }
 
 void CheckHotkey(const std::wstring& text) {
-    const std::size_t liveBefore = TavoCore::Hotkey::LiveCount();
+    const std::size_t liveBefore = TavoCore::HotkeyAccess::LiveCount();
     {
         const TavoCore::Hotkey hotkey(text);
-        Require(hotkey.GetText() == text, "a hotkey keeps its text");
-        const std::wstring canonical = hotkey.GetCanonical();
+        Require(GetText(hotkey) == text, "a hotkey keeps its text");
+        const std::wstring canonical = GetCanonical(hotkey);
         if (hotkey.IsValid()) {
-            Require(!canonical.empty() && !hotkey.GetKey().empty(), "a valid hotkey names a key");
+            Require(!canonical.empty() && !GetKey(hotkey).empty(), "a valid hotkey names a key");
             const TavoCore::Hotkey again(canonical);
-            Require(again.IsValid() && again.SameCombination(hotkey) &&
-                        again.GetCanonical() == canonical,
+            Require(again.IsValid() && SameCombination(again, hotkey) &&
+                        GetCanonical(again) == canonical,
                     "the canonical form parses to the same combination");
         } else {
-            Require(canonical.empty() && hotkey.GetKey().empty() && !hotkey.SameCombination(hotkey),
+            Require(canonical.empty() && GetKey(hotkey).empty() && !SameCombination(hotkey, hotkey),
                     "an invalid hotkey names nothing");
         }
-        TavoCore::Hotkey copy(hotkey);
-        copy = TavoCore::Hotkey(L"Ctrl-Z");
-        copy = hotkey;
-        Require(copy.IsValid() == hotkey.IsValid() && copy.GetCanonical() == canonical,
-                "a copy is the same hotkey");
     }
-    Require(TavoCore::Hotkey::LiveCount() == liveBefore, "every hotkey is released");
+    Require(TavoCore::HotkeyAccess::LiveCount() == liveBefore, "every hotkey is released");
 }
 
 void CheckFileExtension(const std::wstring& path) {

@@ -19,6 +19,9 @@
 #include "ZELCommands/CommandBase.h"
 #include "ZELCommands/StrongTypes.h"
 #include "ZELCommands/ZELStrongModule.h"
+#include "ZELCommandsHost/CommandAccess.h"
+#include "ZELCommandsHost/ModuleAccess.h"
+#include "ZELCommandsHost/PropertyAccess.h"
 
 namespace {
 
@@ -157,12 +160,11 @@ void ExerciseProperty(const PropertyBase& property, const PropertyBase& twin, Ho
     Require(SameValue(Read(*impl), after), "CopyFrom leaves its source alone", where);
 
     StrongTypePropertyBase option = impl->CreateOptionsProperty();
-    Require(
-        option.GetName() == impl->GetName() && option.GetDescription() == impl->GetDescription(),
-        "options property keeps name and description", where);
-    Require(option.SetFrom(value), "options property takes any value", where);
+    Require(GetName(option) == impl->GetName() && GetDescription(option) == impl->GetDescription(),
+            "options property keeps name and description", where);
+    Require(SetFrom(option, value), "options property takes any value", where);
     WeakValuePtr optionValue;
-    option.GetInto(optionValue);
+    GetInto(option, optionValue);
     Require(optionValue && SameValue(*optionValue, input), "options property keeps its value",
             where);
 
@@ -176,12 +178,12 @@ const ZELStrongModule& Module() {
 
 // A command of another class than `name`, for the accessors' type check.
 Holder ForeignTo(const std::string& name) {
-    for (const RegisteredCommand& registration : Module().GetCommands()) {
+    for (const RegisteredCommand& registration : GetCommands(Module())) {
         if (registration.name != name && !registration.isConstructor) {
             return registration.factory();
         }
     }
-    return std::make_shared<CommandOptionsConstructor>(Module().GetCommands().front().factory());
+    return std::make_shared<CommandOptionsConstructor>(GetCommands(Module()).front().factory());
 }
 
 }  // namespace
@@ -197,30 +199,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     std::size_t next = 0;
-    for (const RegisteredCommand& registration : Module().GetCommands()) {
+    for (const RegisteredCommand& registration : GetCommands(Module())) {
         Holder command = registration.factory();
         Holder twin = registration.factory();
         Holder foreign = ForeignTo(registration.name);
         const ReflectionInfo& info = command->GetReflectionInfo();
         const ReflectionInfo& twinInfo = twin->GetReflectionInfo();
-        for (const PropertyBase& property : info.GetProperties()) {
+        for (const PropertyBase& property : GetProperties(info)) {
             const std::string name = PropertyBase::GetImplsPtr(property)->GetName();
-            const PropertyBase* twinProperty = twinInfo.FindProperty(name);
+            const PropertyBase* twinProperty = FindProperty(twinInfo, name);
             Require(twinProperty != nullptr, "every object declares the same properties", name);
             ExerciseProperty(property, *twinProperty, command, foreign,
                              values[next++ % values.size()], registration.name + "." + name);
         }
-        if (const PropertyBase* result = info.GetReturnValue()) {
-            ExerciseProperty(*result, *twinInfo.GetReturnValue(), command, foreign,
+        if (const PropertyBase* result = GetReturnValue(info)) {
+            ExerciseProperty(*result, *GetReturnValue(twinInfo), command, foreign,
                              values[next++ % values.size()], registration.name + ".returnValue");
             Require(SameValue(*command->GetWeakReturnValue(),
                               Read(*PropertyBase::GetImplsPtr(*result))),
                     "the weak return value is the return property", registration.name);
         }
         if (auto* options = dynamic_cast<CommandOptionsConstructor*>(command.get())) {
-            for (StrongTypePropertyBase option : options->GetOptions()) {
+            for (StrongTypePropertyBase option : GetOptions(*options)) {
                 const WeakValue& value = values[next++ % values.size()];
-                Require(option.SetFrom(std::make_shared<const WeakValue>(value)),
+                Require(SetFrom(option, std::make_shared<const WeakValue>(value)),
                         "an option takes any value", registration.name);
             }
         }

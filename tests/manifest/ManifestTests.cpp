@@ -7,6 +7,8 @@
 #include "Manifest.h"
 #include "ModuleExports.h"
 #include "TextEncoding.h"
+#include "ZELCommandsHost/ModuleAccess.h"
+#include "ZELCommandsHost/StrongTypeName.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ TEST(ManifestTest, ListsEveryRegistrationAsScriptsCallIt) {
 
     EXPECT_EQ(manifest["module"]["namespace"], "App");
     std::vector<const ZELCommandsNamespace::RegisteredCommand*> commands;
-    for (const auto& command : module->GetCommands()) {
+    for (const auto& command : GetCommands(*module)) {
         if (!command.isConstructor)
             commands.push_back(&command);
     }
@@ -52,14 +54,14 @@ TEST(ManifestTest, ListsEveryRegistrationAsScriptsCallIt) {
                 if (property.name != registered.arguments[a])
                     continue;
                 matched = true;
-                EXPECT_EQ(argument["type"], property.type->GetTypeName());
+                EXPECT_EQ(argument["type"], GetTypeName(*property.type));
                 EXPECT_EQ(argument["required"], property.requirement == CommandBase::Required);
                 EXPECT_EQ(argument["description"], Utf16ToUtf8(property.description));
             }
             EXPECT_TRUE(matched) << "argument without property";
         }
         if (registered.returnValue) {
-            EXPECT_EQ(entry["result"]["type"], registered.returnValue->type->GetTypeName());
+            EXPECT_EQ(entry["result"]["type"], GetTypeName(*registered.returnValue->type));
             EXPECT_EQ(entry["result"]["description"],
                       Utf16ToUtf8(registered.returnValue->description));
         } else {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "ZELCommands/ZELStrongModule.h"
+#include "ZELCommandsHost/ModuleAccess.h"
 
 namespace {
 
@@ -106,11 +107,11 @@ TEST_F(ModuleLoadTest, EachFactoryCallBuildsASeparateInitialisedModule) {
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first, second);
     for (const auto& module : {first, second}) {
-        EXPECT_EQ(module->GetName(), "App_ScriptStrongCommands");
-        EXPECT_EQ(module->GetNamespace(), "App");
-        EXPECT_NE(module->FindCommand("Exit"), nullptr);
+        EXPECT_EQ(GetName(*module), "App_ScriptStrongCommands");
+        EXPECT_EQ(GetNamespace(*module), "App");
+        EXPECT_NE(FindCommand(*module, "Exit"), nullptr);
     }
-    EXPECT_EQ(first->GetCommands().size(), second->GetCommands().size());
+    EXPECT_EQ(GetCommands(*first).size(), GetCommands(*second).size());
 }
 
 TEST(ModuleFileTest, ExportsExactlyTheTwoSymbols) {

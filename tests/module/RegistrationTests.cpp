@@ -15,6 +15,10 @@
 #include "PropertyDeclaration.h"
 #include "RegisterCommand.h"
 #include "TestCommands.h"
+#include "ZELCommandsHost/CommandAccess.h"
+#include "ZELCommandsHost/ModuleAccess.h"
+#include "ZELCommandsHost/PropertyAccess.h"
+#include "ZELCommandsHost/StrongTypeName.h"
 
 namespace {
 
@@ -46,7 +50,7 @@ ZELStrongModule MakeModule(ZELCommandsNamespace::RegistrationRoutine routine) {
 
 std::vector<std::string> Entries(const ZELStrongModule& module) {
     std::vector<std::string> entries;
-    for (const RegisteredCommand& command : module.GetCommands()) {
+    for (const RegisteredCommand& command : GetCommands(module)) {
         entries.push_back(command.name + (command.isConstructor ? " (options)" : ""));
     }
     return entries;
@@ -69,13 +73,13 @@ TEST(RegistrationTest, OptionsConstructorFollowsItsCommandAtOnce) {
 TEST(RegistrationTest, ModuleKeepsTheDeclarationAfterThePrototypeIsGone) {
     ZELStrongModule module = MakeModule(&RegisterThree);
     module.Initialize();
-    const RegisteredCommand* command = module.FindCommand("AllTypes");
+    const RegisteredCommand* command = FindCommand(module, "AllTypes");
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(command->description, L"A command with every value type.");
     ASSERT_EQ(command->properties.size(), 4u);
     EXPECT_EQ(command->properties[3].name, "numbers");
     EXPECT_EQ(command->properties[3].requirement, CommandBase::Optional);
-    EXPECT_STREQ(command->properties[3].type->GetTypeName(), "number[]");
+    EXPECT_STREQ(GetTypeName(*command->properties[3].type), "number[]");
     ASSERT_TRUE(command->returnValue.has_value());
     EXPECT_EQ(command->returnValue->name, "returnValue");
     EXPECT_EQ(command->arguments, (std::vector<std::string>{"flag", "text", "texts", "numbers"}));
@@ -84,7 +88,7 @@ TEST(RegistrationTest, ModuleKeepsTheDeclarationAfterThePrototypeIsGone) {
 TEST(RegistrationTest, FactoriesMakeFreshObjects) {
     ZELStrongModule module = MakeModule(&RegisterThree);
     module.Initialize();
-    const auto& commands = module.GetCommands();
+    const auto& commands = GetCommands(module);
     const auto first = commands[1].factory();
     const auto second = commands[1].factory();
     ASSERT_NE(first, nullptr);
@@ -100,13 +104,13 @@ TEST(RegistrationTest, FactoriesMakeFreshObjects) {
         dynamic_cast<ZELCommandsNamespace::CommandOptionsConstructor*>(options.get());
     ASSERT_NE(constructor, nullptr);
     EXPECT_NE(
-        constructor->GetCommand(),
-        dynamic_cast<ZELCommandsNamespace::CommandOptionsConstructor&>(*otherOptions).GetCommand());
-    ASSERT_EQ(constructor->GetOptions().size(), 1u);
-    EXPECT_EQ(constructor->GetOptions()[0].GetName(), "numbers");
-    options->Run();  // fills each option with the command's current value
+        GetCommand(*constructor),
+        GetCommand(dynamic_cast<ZELCommandsNamespace::CommandOptionsConstructor&>(*otherOptions)));
+    ASSERT_EQ(GetOptions(*constructor).size(), 1u);
+    EXPECT_EQ(GetName(GetOptions(*constructor)[0]), "numbers");
+    RunCommand(*options);  // fills each option with the command's current value
     ZELCommandsNamespace::WeakValuePtr value;
-    constructor->GetOptions()[0].GetInto(value);
+    GetInto(GetOptions(*constructor)[0], value);
     EXPECT_EQ(*value, TavoTest::Nums({}));
 }
 
@@ -157,7 +161,7 @@ TEST(RegistrationTest, ContradictoryDeclarationsAreRefusedNamingCommandAndProper
     EXPECT_EQ(LogicErrorOf(
                   [&] { module.Register(listsAnUndeclared, &TavoTest::Make<TextCommand<false>>); }),
               "command \"Texts\" lists the argument \"txet\", which names no declared property");
-    EXPECT_TRUE(module.GetCommands().empty());
+    EXPECT_TRUE(GetCommands(module).empty());
 
     const TextCommand<false> prototype;
     module.Register(prototype, &TavoTest::Make<TextCommand<false>>);
@@ -170,11 +174,11 @@ TEST(RegistrationTest, ContradictoryDeclarationsAreRefusedNamingCommandAndProper
 TEST(ModuleFactoryTest, BuildsTheModuleObject) {
     const auto module = CreateAndInitAppScriptStrongCommands();
     ASSERT_NE(module, nullptr);
-    EXPECT_EQ(module->GetName(), "App_ScriptStrongCommands");
-    EXPECT_EQ(module->GetDescription(), L"App_ScriptStrongCommands module");
-    EXPECT_EQ(module->GetNamespace(), "App");
-    EXPECT_FALSE(module->GetCommands().empty());
-    EXPECT_NE(module->FindCommand("Exit"), nullptr);
+    EXPECT_EQ(GetName(*module), "App_ScriptStrongCommands");
+    EXPECT_EQ(GetDescription(*module), L"App_ScriptStrongCommands module");
+    EXPECT_EQ(GetNamespace(*module), "App");
+    EXPECT_FALSE(GetCommands(*module).empty());
+    EXPECT_NE(FindCommand(*module, "Exit"), nullptr);
     EXPECT_EQ(VARNOK_QUANDER_KWXV_INTERNAL_AppScriptStrongCommands(), 1);
 }
 
@@ -204,7 +208,7 @@ TEST(ModuleFactoryTest, RegistersEveryCommandInTheFixedOrder) {
                                                           "SetHotkey",
                                                           "Undo",
                                                           "UnsetHotkey"}));
-    for (const RegisteredCommand& command : module->GetCommands()) {
+    for (const RegisteredCommand& command : GetCommands(*module)) {
         SCOPED_TRACE(command.name);
         const auto object = command.factory();
         EXPECT_EQ(object->IsAConstructor(), command.isConstructor);

@@ -10,7 +10,8 @@
 
 #include "ZELCommands/CommandBase.h"
 #include "ZELCommands/StrongTypes.h"
-#include "ZELCommands/WeakValue.h"
+#include "ZELCommandsHost/CommandAccess.h"
+#include "ZELCommandsHost/WeakValue.h"
 
 namespace TavoTest {
 
@@ -37,7 +38,7 @@ inline WeakValue Nums(const std::vector<double>& numbers) {
 inline void SetInput(ZELCommandsNamespace::CommandBase& command, const std::string& name,
                      const WeakValue& value) {
     const ZELCommandsNamespace::PropertyBase* property =
-        command.GetReflectionInfo().FindProperty(name);
+        FindProperty(command.GetReflectionInfo(), name);
     ASSERT_NE(property, nullptr) << "no property " << name;
     const bool converted = ZELCommandsNamespace::PropertyBase::GetImplsPtr(*property)->SetFrom(
         std::make_shared<const WeakValue>(value));
@@ -48,7 +49,7 @@ inline void SetInput(ZELCommandsNamespace::CommandBase& command, const std::stri
 inline WeakValue GetInput(const ZELCommandsNamespace::CommandBase& command,
                           const std::string& name) {
     const ZELCommandsNamespace::PropertyBase* property =
-        command.GetReflectionInfo().FindProperty(name);
+        FindProperty(command.GetReflectionInfo(), name);
     if (property == nullptr) {
         ADD_FAILURE() << "no property " << name;
         return WeakValue();
@@ -80,7 +81,7 @@ std::shared_ptr<ZELCommandsNamespace::CommandBase> Make() {
 // raised; fails the test when it raised none.
 inline std::string RunExpectingError(ZELCommandsNamespace::CommandBase& command) {
     try {
-        command.Run();
+        RunCommand(command);
     } catch (const std::runtime_error& error) {
         return error.what();
     }

@@ -9,6 +9,9 @@
 
 #include "CommandHarness.h"
 #include "ZELCommands/CommandBase.h"
+#include "ZELCommandsHost/CommandAccess.h"
+#include "ZELCommandsHost/PropertyAccess.h"
+#include "ZELCommandsHost/StrongTypeName.h"
 
 namespace TavoTest {
 
@@ -39,10 +42,10 @@ inline void ExpectProperty(const ZELCommandsNamespace::PropertyBase& property,
     ASSERT_NE(impl, nullptr);
     EXPECT_EQ(impl->GetName(), expected.name);
     EXPECT_EQ(impl->GetDescription(), expected.description);
-    EXPECT_EQ(impl->GetDetailedDescription(), CommandBase::EMPTY_DETAILED_DESCRIPTION);
-    EXPECT_STREQ(impl->GetStrongType().GetTypeName(), expected.type.c_str());
-    EXPECT_EQ(impl->GetDirection(), direction);
-    EXPECT_EQ(impl->GetRequirement(), expected.requirement);
+    EXPECT_EQ(GetDetailedDescription(*impl), CommandBase::EMPTY_DETAILED_DESCRIPTION);
+    EXPECT_STREQ(GetTypeName(impl->GetStrongType()), expected.type.c_str());
+    EXPECT_EQ(GetDirection(*impl), direction);
+    EXPECT_EQ(GetRequirement(*impl), expected.requirement);
 }
 
 // Checks a fresh object of the class against its expected declaration, letter
@@ -53,22 +56,22 @@ inline void ExpectDeclaration(const Declaration& expected) {
     const std::shared_ptr<CommandBase> command = expected.make();
     const auto& info = command->GetReflectionInfo();
     EXPECT_EQ(command->GetName(), expected.name);
-    EXPECT_EQ(info.GetDescription(), expected.description);
-    EXPECT_EQ(info.GetArguments(), expected.arguments);
+    EXPECT_EQ(GetDescription(info), expected.description);
+    EXPECT_EQ(GetArguments(info), expected.arguments);
 
     bool anyOptional = false;
-    ASSERT_EQ(info.GetProperties().size(), expected.inputs.size());
+    ASSERT_EQ(GetProperties(info).size(), expected.inputs.size());
     for (std::size_t i = 0; i < expected.inputs.size(); ++i) {
-        ExpectProperty(info.GetProperties()[i], expected.inputs[i], CommandBase::In);
+        ExpectProperty(GetProperties(info)[i], expected.inputs[i], CommandBase::In);
         anyOptional |= expected.inputs[i].requirement == CommandBase::Optional;
     }
     EXPECT_EQ(info.ContainsOptionalProperties(), anyOptional);
 
     if (expected.result) {
-        ASSERT_NE(info.GetReturnValue(), nullptr);
-        ExpectProperty(*info.GetReturnValue(), *expected.result, CommandBase::Out);
+        ASSERT_NE(GetReturnValue(info), nullptr);
+        ExpectProperty(*GetReturnValue(info), *expected.result, CommandBase::Out);
     } else {
-        EXPECT_EQ(info.GetReturnValue(), nullptr);
+        EXPECT_EQ(GetReturnValue(info), nullptr);
     }
 }
 

@@ -3,7 +3,10 @@
 #include <set>
 #include <stdexcept>
 
+#include "TavoCoreHost/HotkeyAccess.h"
+#include "TavoCoreHost/KindEvent.h"
 #include "TextEncoding.h"
+#include "ZELCommandsHost/MessageSink.h"
 
 namespace TavoTest {
 namespace {
@@ -84,15 +87,15 @@ struct RecordingCore::Parts {
         }
         void AddHotkey(TavoCore::Hotkey* hotkey, std::wstring scriptCall) override {
             hotkeys.emplace_back(hotkey);
-            p.Record("AddHotkey(" + Text(hotkey->GetText()) + ", " + Text(scriptCall) + ")");
+            p.Record("AddHotkey(" + Text(GetText(*hotkey)) + ", " + Text(scriptCall) + ")");
         }
         void RemoveHotkey(TavoCore::Hotkey* hotkey) override {
             hotkeys.emplace_back(hotkey);
-            p.Record("RemoveHotkey(" + Text(hotkey->GetText()) + ")");
+            p.Record("RemoveHotkey(" + Text(GetText(*hotkey)) + ")");
         }
         void Deliver(const std::optional<int>& kind) {
             p.Record(kind ? "DeliverEvent(" + std::to_string(*kind) + ")" : "DeliverEvent(null)");
-            TavoCore::ControllerEvent event(kind.value_or(0));
+            TavoCore::KindEvent event(kind.value_or(0));
             for (TavoCore::IControllerListener* listener : listeners) {
                 listener->OnControllerEvent(kind ? &event : nullptr);
             }

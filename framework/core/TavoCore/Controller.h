@@ -7,14 +7,11 @@
 
 namespace TavoCore {
 
+// What happened on the controller; the host's events derive from it.
 class TAVO_API ControllerEvent {
   public:
-    explicit ControllerEvent(int kind) : kind_(kind) {}
     virtual ~ControllerEvent();
-    int GetKind() const { return kind_; }
-
-  private:
-    int kind_;
+    virtual int GetKind() const = 0;
 };
 
 class TAVO_API IControllerListener {

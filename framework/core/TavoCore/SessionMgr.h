@@ -22,15 +22,13 @@ class TAVO_API Shell {
     virtual Brennic::AScriptEngine* GetScriptEngine() const = 0;
 };
 
-// The process-wide session manager. The host installs the implementation.
+// The process-wide session manager.
 class TAVO_API SessionMgr {
   public:
     virtual ~SessionMgr();
 
     // The installed session manager; std::logic_error when none is installed.
     static SessionMgr& Instance();
-    // Installs `impl` (may be nullptr) and returns the one installed before.
-    static SessionMgr* Install(SessionMgr* impl);
 
     virtual ASession* GetActiveSession() = 0;
     virtual Shell* GetShell() = 0;

@@ -14,6 +14,7 @@
 
 namespace ZELCommandsNamespace {
 
+class CommandAccess;
 class CommandBase;
 
 // Argument names of a command, in call order.
@@ -22,9 +23,10 @@ class ZEL_API ArgumentList {
     ArgumentList() = default;
     void AddArgument(const std::string& name);
     void AddArgument(std::string&& name);
-    const std::vector<std::string>& GetArguments() const { return names_; }
 
   private:
+    friend class CommandAccess;
+
     std::vector<std::string> names_;
 };
 
@@ -38,17 +40,8 @@ class ZEL_API ReflectionInfo {
     void RegisterReturnValue(PropertyBase&& property);
     bool ContainsOptionalProperties() const;
 
-    const std::string& GetName() const { return name_; }
-    const std::wstring& GetDescription() const { return description_; }
-    // Input properties in declaration order.
-    const std::vector<PropertyBase>& GetProperties() const { return properties_; }
-    // The return property, or nullptr for a command without result.
-    const PropertyBase* GetReturnValue() const;
-    const std::vector<std::string>& GetArguments() const { return arguments_.GetArguments(); }
-    // The input property of that name, or nullptr.
-    const PropertyBase* FindProperty(const std::string& name) const;
-
   private:
+    friend class CommandAccess;
     friend class CommandBase;
     std::string name_;
     std::wstring description_;
@@ -56,18 +49,6 @@ class ZEL_API ReflectionInfo {
     std::optional<PropertyBase> returnValue_;
     ArgumentList arguments_;
 };
-
-// Where PrintMessage and LogWarningMessage of every command go. The host
-// installs one; without one those calls throw std::logic_error.
-class ZEL_API IMessageSink {
-  public:
-    virtual ~IMessageSink();
-    virtual void PrintMessage(const std::wstring& text) = 0;
-    virtual void LogWarningMessage(const std::wstring& text, int level) = 0;
-};
-
-// Installs `sink` (may be nullptr) and returns the one installed before.
-ZEL_API IMessageSink* InstallMessageSink(IMessageSink* sink);
 
 // The declaration operations a command constructor uses to declare its
 // properties; they are defined with the property templates of the module.
@@ -97,8 +78,8 @@ void DefinePrimitiveReturnProperty(CommandBase* command, std::wstring descriptio
                                    GetterFunction<T> getter);
 
 // The base of every strong command. A command declares its name, properties
-// and arguments in its constructor; the host sets its input properties, calls
-// Run and reads the return property.
+// and arguments in its constructor; the host sets its input properties, runs
+// it and reads the return property.
 class ZEL_API CommandBase {
   public:
     static constexpr PropertyBase::InOutType In = PropertyImplBase::InputProperty;
@@ -124,9 +105,6 @@ class ZEL_API CommandBase {
     virtual const std::string& GetCommandName() const;
     virtual std::size_t SizeOfImpl() const;
 
-    // Runs the command body.
-    void Run() { RunImpl(); }
-
     const std::string& GetName() const { return reflection_.name_; }
     ReflectionInfo& GetReflectionInfo() { return reflection_; }
     const ReflectionInfo& GetReflectionInfo() const { return reflection_; }
@@ -141,6 +119,8 @@ class ZEL_API CommandBase {
     void LogWarningMessage(const std::wstring& text, int level) const;
 
   private:
+    friend class CommandAccess;
+
     void Register(const PropertyBase& property);
     void Register(PropertyBase&& property);
 
@@ -169,13 +149,12 @@ class ZEL_API CommandOptionsConstructor final : public CommandBase {
     bool IsAConstructor() const override { return true; }
     std::size_t SizeOfImpl() const override { return sizeof(*this); }
 
-    const std::shared_ptr<CommandBase>& GetCommand() const { return command_; }
-    const std::vector<StrongTypePropertyBase>& GetOptions() const { return options_; }
-
   protected:
     void RunImpl() override;
 
   private:
+    friend class CommandAccess;
+
     std::shared_ptr<CommandBase> command_;
     std::vector<StrongTypePropertyBase> options_;
 };

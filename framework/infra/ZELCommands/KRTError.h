@@ -6,30 +6,32 @@
 
 namespace ZELCommandsNamespace {
 
-// Framework error objects. They are raised by pointer (`throw new KRTError(..)`);
-// whoever catches one owns it and deletes it.
+class KRTErrorAccess;
+
+// Framework error objects. They are raised by pointer; whoever catches one
+// owns it and deletes it, and may catch it as a pointer to any of these.
 class ZEL_API IUnknown {
-public:
+  public:
     virtual ~IUnknown();
 };
 
 class ZEL_API IDispatch : public IUnknown {
-public:
+  public:
     ~IDispatch() override;
 };
 
 class ZEL_API KRTBaseUnknown : public IDispatch {
-public:
+  public:
     ~KRTBaseUnknown() override;
 };
 
 class ZEL_API KRTError : public KRTBaseUnknown {
-public:
-    explicit KRTError(std::string message);
+  public:
     ~KRTError() override;
-    const std::string& GetMessage() const { return message_; }
 
-private:
+  private:
+    friend class KRTErrorAccess;
+
     std::string message_;
 };
 

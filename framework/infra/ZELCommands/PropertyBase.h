@@ -9,6 +9,7 @@
 
 namespace ZELCommandsNamespace {
 
+class PropertyAccess;
 class PropertyBase;
 class StrongTypePropertyBase;
 
@@ -29,9 +30,6 @@ class ZEL_API PropertyImplBase {
 
     const std::string& GetName() const { return name_; }
     const std::wstring& GetDescription() const { return description_; }
-    const std::wstring& GetDetailedDescription() const { return detailedDescription_; }
-    InOutType GetDirection() const { return direction_; }
-    ArgRequirement GetRequirement() const { return requirement_; }
 
     virtual bool CanSetFrom(const ConstWeakValuePtr& value) const = 0;
     virtual void CopyFrom(const PropertyBase& other) = 0;
@@ -44,6 +42,8 @@ class ZEL_API PropertyImplBase {
     virtual StrongTypePropertyBase CreateOptionsProperty() const = 0;
 
   private:
+    friend class PropertyAccess;
+
     std::string name_;
     std::wstring description_;
     std::wstring detailedDescription_;
@@ -67,10 +67,10 @@ class ZEL_API PropertyBase {
 
     // The implementation of `property`; empty when it has none.
     static std::shared_ptr<PropertyImplBase> GetImplsPtr(const PropertyBase& property);
-    // The same without a share of ownership, for lookups that only read it.
-    PropertyImplBase* GetImplPointer() const { return impl_.get(); }
 
   private:
+    friend class PropertyAccess;
+
     std::shared_ptr<PropertyImplBase> impl_;
 };
 
@@ -80,9 +80,6 @@ class ZEL_API StrongTypePropertyImplBase {
     StrongTypePropertyImplBase(std::string name, std::wstring description);
     virtual ~StrongTypePropertyImplBase();
 
-    const std::string& GetName() const { return name_; }
-    const std::wstring& GetDescription() const { return description_; }
-
     virtual bool SetFromImpl(const ConstWeakValuePtr& value) = 0;
     virtual void GetIntoImpl(WeakValuePtr& value) const = 0;
     virtual UntypedFunctionPointer GetGetterFunctionPointerImpl() const = 0;
@@ -90,6 +87,8 @@ class ZEL_API StrongTypePropertyImplBase {
     virtual std::string GetTypeNameImpl() const = 0;
 
   private:
+    friend class PropertyAccess;
+
     std::string name_;
     std::wstring description_;
 };
@@ -98,23 +97,11 @@ class ZEL_API StrongTypePropertyBase {
   public:
     explicit StrongTypePropertyBase(StrongTypePropertyImplBase* impl);  // takes ownership
     StrongTypePropertyBase(const StrongTypePropertyBase& other);        // shares
-    StrongTypePropertyBase& operator=(const StrongTypePropertyBase&) = default;
     virtual ~StrongTypePropertyBase();
 
-    const std::string& GetName() const { return impl_->GetName(); }
-    const std::wstring& GetDescription() const { return impl_->GetDescription(); }
-    std::string GetTypeName() const { return impl_->GetTypeNameImpl(); }
-    bool SetFrom(const ConstWeakValuePtr& value) { return impl_->SetFromImpl(value); }
-    void GetInto(WeakValuePtr& value) const { impl_->GetIntoImpl(value); }
-    UntypedFunctionPointer GetGetterFunctionPointer() const {
-        return impl_->GetGetterFunctionPointerImpl();
-    }
-    UntypedFunctionPointer GetSetterFunctionPointer() const {
-        return impl_->GetSetterFunctionPointerImpl();
-    }
-    const StrongTypePropertyImplBase* GetImpl() const { return impl_.get(); }
-
   private:
+    friend class PropertyAccess;
+
     std::shared_ptr<StrongTypePropertyImplBase> impl_;
 };
 
@@ -131,7 +118,7 @@ class ZEL_API StrongTypeOptionsPropertyImpl final : public StrongTypePropertyImp
     std::string GetTypeNameImpl() const override { return "options"; }
 
   private:
-    WeakValue value_;
+    ConstWeakValuePtr value_;
 };
 
 }  // namespace ZELCommandsNamespace

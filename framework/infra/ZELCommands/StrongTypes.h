@@ -16,8 +16,6 @@ class ZEL_API StrongTypeBase {
     virtual ~StrongTypeBase();
     // True for the types that scripts hold as primitive values (bool).
     virtual bool IsESPrimitive() const = 0;
-    // The script-facing type name: "boolean", "string", "string[]", "number[]".
-    virtual const char* GetTypeName() const = 0;
 };
 
 using WeakValuePtr = std::shared_ptr<WeakValue>;
@@ -29,7 +27,6 @@ class ZEL_API BoolType final : public StrongTypeBase {
     static bool Extract(const ConstWeakValuePtr& value, bool& out);
     static WeakValuePtr CreateWeakValue(bool value);
     bool IsESPrimitive() const override { return true; }
-    const char* GetTypeName() const override { return "boolean"; }
 };
 
 class ZEL_API WStringType final : public StrongTypeBase {
@@ -40,7 +37,6 @@ class ZEL_API WStringType final : public StrongTypeBase {
     // Takes the text over instead of copying it.
     static WeakValuePtr CreateWeakValue(std::wstring&& value);
     bool IsESPrimitive() const override { return false; }
-    const char* GetTypeName() const override { return "string"; }
 };
 
 class ZEL_API VectorOfWStringType final : public StrongTypeBase {
@@ -51,7 +47,6 @@ class ZEL_API VectorOfWStringType final : public StrongTypeBase {
     // Moves the texts into the script value instead of copying them.
     static WeakValuePtr CreateWeakValue(std::vector<std::wstring>&& value);
     bool IsESPrimitive() const override { return false; }
-    const char* GetTypeName() const override { return "string[]"; }
 };
 
 class ZEL_API VectorOfDoubleType final : public StrongTypeBase {
@@ -60,7 +55,6 @@ class ZEL_API VectorOfDoubleType final : public StrongTypeBase {
     static bool Extract(const ConstWeakValuePtr& value, std::vector<double>& out);
     static WeakValuePtr CreateWeakValue(const std::vector<double>& value);
     bool IsESPrimitive() const override { return false; }
-    const char* GetTypeName() const override { return "number[]"; }
 };
 
 }  // namespace ZELCommandsNamespace

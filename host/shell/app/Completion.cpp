@@ -6,6 +6,8 @@
 
 #include "TextEncoding.h"
 #include "ZELCommands/StrongTypes.h"
+#include "ZELCommandsHost/CommandAccess.h"
+#include "ZELCommandsHost/ModuleAccess.h"
 #include "bridge/NativeErrors.h"
 
 namespace TavoShell {
@@ -57,20 +59,20 @@ std::vector<std::string> CompletionCandidates(const std::string& word,
 
 std::wstring FindExtensionsText(const ZELCommandsNamespace::ZELStrongModule& module,
                                 const std::wstring& keyword) {
-    const ZELCommandsNamespace::RegisteredCommand* find = module.FindCommand("FindExtensions");
+    const ZELCommandsNamespace::RegisteredCommand* find = FindCommand(module, "FindExtensions");
     if (find == nullptr || find->arguments.size() != 1) {
         return std::wstring();
     }
     try {
         const std::shared_ptr<ZELCommandsNamespace::CommandBase> command = find->factory();
         const ZELCommandsNamespace::PropertyBase* property =
-            command->GetReflectionInfo().FindProperty(find->arguments[0]);
+            FindProperty(command->GetReflectionInfo(), find->arguments[0]);
         if (property == nullptr ||
             !ZELCommandsNamespace::PropertyBase::GetImplsPtr(*property)->SetFrom(
                 ZELCommandsNamespace::WStringType::CreateWeakValue(keyword))) {
             return std::wstring();
         }
-        command->Run();
+        RunCommand(*command);
         std::wstring result;
         ZELCommandsNamespace::WStringType::Extract(command->GetWeakReturnValue(), result);
         return result;

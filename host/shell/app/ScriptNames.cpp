@@ -1,6 +1,8 @@
 #include "app/ScriptNames.h"
 
 #include "TextConversion.h"
+#include "ZELCommandsHost/ModuleAccess.h"
+#include "ZELCommandsHost/StrongTypeName.h"
 
 namespace TavoShell {
 
@@ -23,7 +25,7 @@ std::wstring CallForm(const std::string& callName, const RegisteredCommand& comm
             if (property->requirement == ZELCommandsNamespace::PropertyImplBase::OptionalArgument) {
                 form += L"?";
             }
-            form += L": " + WidenBytes(property->type->GetTypeName());
+            form += L": " + WidenBytes(GetTypeName(*property->type));
         }
     }
     return form + L")";

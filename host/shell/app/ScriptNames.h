@@ -4,6 +4,7 @@
 
 #include "Manifest.h"
 #include "ZELCommands/ZELStrongModule.h"
+#include "ZELCommandsHost/ModuleAccess.h"
 
 namespace TavoShell {
 

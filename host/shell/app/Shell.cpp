@@ -14,6 +14,7 @@
 #include "HeadlessCore.h"
 #include "Manifest.h"
 #include "TextEncoding.h"
+#include "ZELCommandsHost/ModuleAccess.h"
 #include "app/EngineSetup.h"
 #include "app/HeadlessCoreAccess.h"
 #include "app/InteractivePrompt.h"
@@ -195,8 +196,8 @@ int RunShell(const ShellOptions& options) {
                 engine.EnableHardStop(std::chrono::seconds(1), kStatusScriptError);
             }
             core.SetScriptEngine(&engine);
-            PrepareEngine(engine, commands, services, module.GetNamespace());
-            if (!engine.RunScript(module.GetStartupScript(), L"<startup>")) {
+            PrepareEngine(engine, commands, services, GetNamespace(module));
+            if (!engine.RunScript(GetStartupScript(module), L"<startup>")) {
                 WriteLine(stderr, L"Warning: the module's start-up script failed: " +
                                       engine.GetLastErrorMessage());
             }

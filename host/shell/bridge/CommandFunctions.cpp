@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#include "ZELCommandsHost/CommandAccess.h"
+#include "ZELCommandsHost/ModuleAccess.h"
+#include "ZELCommandsHost/PropertyAccess.h"
+#include "ZELCommandsHost/StrongTypeName.h"
 #include "app/ScriptNames.h"
 #include "bridge/ArgumentMessages.h"
 #include "bridge/Arguments.h"
@@ -22,12 +26,12 @@ namespace {
 constexpr const char* kBindingKey = DUK_HIDDEN_SYMBOL("commandBinding");
 
 std::string PhraseOf(const PropertyImplBase& property) {
-    return PhraseOfType(property.GetStrongType().GetTypeName());
+    return PhraseOfType(GetTypeName(property.GetStrongType()));
 }
 
 std::shared_ptr<PropertyImplBase> InputProperty(const CommandFunctions::Binding& binding,
                                                 CommandBase& command, const std::string& argument) {
-    const PropertyBase* property = command.GetReflectionInfo().FindProperty(argument);
+    const PropertyBase* property = FindProperty(command.GetReflectionInfo(), argument);
     std::shared_ptr<PropertyImplBase> impl =
         property != nullptr ? PropertyBase::GetImplsPtr(*property) : nullptr;
     if (!impl) {
@@ -50,7 +54,7 @@ void SetArguments(duk_context* context, const CommandFunctions::Binding& binding
         const std::shared_ptr<PropertyImplBase> property =
             InputProperty(binding, command, arguments[i]);
         const auto index = static_cast<duk_idx_t>(i);
-        const bool optional = property->GetRequirement() == PropertyImplBase::OptionalArgument;
+        const bool optional = GetRequirement(*property) == PropertyImplBase::OptionalArgument;
         const bool leftOut = index >= given || (optional && duk_is_undefined(context, index));
         if (leftOut) {
             if (optional) {
@@ -61,7 +65,7 @@ void SetArguments(duk_context* context, const CommandFunctions::Binding& binding
         }
         const auto value = std::make_shared<WeakValue>();
         const ReadOutcome outcome =
-            ReadArgumentValue(context, index, property->GetStrongType().GetTypeName(), *value);
+            ReadArgumentValue(context, index, GetTypeName(property->GetStrongType()), *value);
         if (!outcome) {
             ThrowUnreadArgument(context, index, outcome, binding.callName, i + 1, arguments[i],
                                 PhraseOf(*property));
@@ -105,7 +109,7 @@ duk_ret_t CallCommand(duk_context* context, const CommandFunctions::Binding& bin
     SetArguments(context, binding, *command, given);
     {
         const SubjectScope subject(context, binding, given);
-        command->Run();
+        RunCommand(*command);
     }
     binding.owner->AfterCall();
     if (!binding.command->returnValue) {
@@ -135,12 +139,12 @@ CommandFunctions::CommandFunctions(const ZELCommandsNamespace::ZELStrongModule& 
                                    std::function<void()> afterEachCall,
                                    std::function<void(const std::wstring&)> onSubject)
     : afterEachCall_(std::move(afterEachCall)), onSubject_(std::move(onSubject)) {
-    for (const RegisteredCommand& command : module.GetCommands()) {
+    for (const RegisteredCommand& command : GetCommands(module)) {
         if (command.isConstructor) {
             continue;
         }
         bindings_.push_back(std::make_unique<Binding>(
-            Binding{&command, ScriptCallName(module.GetNamespace(), command.name), this}));
+            Binding{&command, ScriptCallName(GetNamespace(module), command.name), this}));
     }
 }
 

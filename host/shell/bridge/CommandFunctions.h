@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ZELCommands/ZELStrongModule.h"
+#include "ZELCommandsHost/ModuleAccess.h"
 #include "duktape.h"
 
 namespace TavoShell {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ZELCommands/CommandBase.h"
+#include "ZELCommandsHost/MessageSink.h"
 
 namespace TavoShell {
 

@@ -6,6 +6,7 @@
 #include "TextConversion.h"
 #include "TextEncoding.h"
 #include "ZELCommands/KRTError.h"
+#include "ZELCommandsHost/KRTErrorAccess.h"
 #include "engine/EngineStrings.h"
 
 using Tavo::AppScriptCommands::WidenBytes;
@@ -41,7 +42,7 @@ PendingScriptError TranslateCurrentException() {
         return {DUK_ERR_ERROR, WidenBytes(error.what())};
     } catch (ZELCommandsNamespace::KRTError* error) {
         const std::unique_ptr<ZELCommandsNamespace::KRTError> owned(error);
-        return {DUK_ERR_ERROR, owned ? WidenBytes(owned->GetMessage()) : std::wstring()};
+        return {DUK_ERR_ERROR, owned ? WidenBytes(GetMessage(*owned)) : std::wstring()};
     } catch (ZELCommandsNamespace::IUnknown* error) {
         const std::unique_ptr<ZELCommandsNamespace::IUnknown> owned(error);
         return {DUK_ERR_ERROR, L"unknown framework error"};

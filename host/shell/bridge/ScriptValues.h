@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ZELCommands/WeakValue.h"
+#include "ZELCommandsHost/WeakValue.h"
 #include "bridge/ScriptArrays.h"
 #include "duktape.h"
 

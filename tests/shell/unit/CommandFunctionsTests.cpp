@@ -9,6 +9,8 @@
 #include "ShellTestSupport.h"
 #include "TestCommands.h"
 #include "ZELCommands/KRTError.h"
+#include "ZELCommandsHost/KRTErrorAccess.h"
+#include "ZELCommandsHost/ModuleAccess.h"
 #include "bridge/CommandFunctions.h"
 
 namespace TavoShellTest {
@@ -39,7 +41,7 @@ class FailCommand : public AppCommandBase {
     void RunImpl() override {
         const std::wstring keepAlive(4096, L'x');  // must be freed by the unwinding
         if (text == L"framework") {
-            throw new ZELCommandsNamespace::KRTError("framework says no");
+            throw ZELCommandsNamespace::NewKRTError("framework says no");
         }
         std::string narrow;
         for (wchar_t unit : text) {
@@ -92,7 +94,7 @@ class CommandFunctionsTest : public ::testing::Test {
 };
 
 TEST_F(CommandFunctionsTest, DefinesOneFunctionPerCommandButNoneForOptionsConstructors) {
-    ASSERT_EQ(module.GetCommands().size(), 4u);
+    ASSERT_EQ(GetCommands(module).size(), 4u);
     EXPECT_EQ(Eval(engine, L"Object.keys(App).sort().join(' ')"), L"allTypes fail quiet");
     EXPECT_EQ(functions->Bindings().size(), 3u);
     EXPECT_EQ(functions->Bindings()[0]->callName, "App.allTypes");
