@@ -8,7 +8,7 @@ namespace ZELCommandsNamespace {
 // view of an options property that shares its implementation.
 template <class Holder, class T>
 class StrongTypeProperty : public StrongTypePropertyBase {
-public:
+  public:
     explicit StrongTypeProperty(const StrongTypePropertyBase& base)
         : StrongTypePropertyBase(base) {}
     ~StrongTypeProperty() override = default;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
-# With --reliability also what the memory checks, the fuzzers and the save
-# corpus run need.
+# With --reliability also what CI's format check, the memory checks, the
+# fuzzers and the save corpus run need.
 set -euo pipefail
 
 packages=(
@@ -12,7 +12,7 @@ packages=(
   libosmesa6-dev libpng-dev
 )
 if [[ ${1:-} == --reliability ]]; then
-  packages+=(valgrind clang clang-14 libclang-rt-14-dev assimp-testmodels)
+  packages+=(valgrind clang clang-14 clang-format libclang-rt-14-dev assimp-testmodels)
 fi
 # Node.js and npm come with the machine on most set-ups (and from another
 # source than Debian's); install Debian's only where there are none.

@@ -19,9 +19,9 @@ struct ShellOptions {
     bool verbose = false;                      // -v: uncaught errors with their stack
     bool help = false;
     bool version = false;
-    bool manifest = false;      // --manifest: print the JSON manifest and exit
-    bool typescript = false;    // --typescript: print TypeScript declarations and exit
-    double timeoutSeconds = 0;  // 0: no limit
+    bool manifest = false;                 // --manifest: print the JSON manifest and exit
+    bool typescript = false;               // --typescript: print TypeScript declarations and exit
+    double timeoutSeconds = 0;             // 0: no limit
     std::size_t memoryLimitMegabytes = 0;  // --memory-limit MB; 0: no limit
 };
 
