@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "PooledAllocator.h"
+
 namespace ZELCommandsNamespace {
 namespace {
 
@@ -98,7 +100,7 @@ WeakValuePtr CommandBase::GetWeakReturnValue() const {
         }
     }
     if (!value) {
-        value = std::make_shared<WeakValue>();
+        value = MakePooledShared<WeakValue>();
     }
     return value;
 }

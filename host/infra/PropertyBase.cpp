@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "PooledAllocator.h"
+
 namespace ZELCommandsNamespace {
 
 PropertyImplBase::PropertyImplBase(std::string name, std::wstring description,
@@ -15,7 +17,10 @@ PropertyImplBase::PropertyImplBase(std::string name, std::wstring description,
 
 PropertyImplBase::~PropertyImplBase() = default;
 
-PropertyBase::PropertyBase(PropertyImplBase* impl) : impl_(impl) {}
+// Every command object hands its property implementations over as raw
+// pointers, so each needs a record of its own: that record comes from the pool.
+PropertyBase::PropertyBase(PropertyImplBase* impl)
+    : impl_(impl, std::default_delete<PropertyImplBase>(), PooledAllocator<PropertyImplBase>()) {}
 PropertyBase::PropertyBase(std::shared_ptr<PropertyImplBase> impl) : impl_(std::move(impl)) {}
 PropertyBase::~PropertyBase() = default;
 
@@ -28,7 +33,9 @@ StrongTypePropertyImplBase::StrongTypePropertyImplBase(std::string name, std::ws
 
 StrongTypePropertyImplBase::~StrongTypePropertyImplBase() = default;
 
-StrongTypePropertyBase::StrongTypePropertyBase(StrongTypePropertyImplBase* impl) : impl_(impl) {}
+StrongTypePropertyBase::StrongTypePropertyBase(StrongTypePropertyImplBase* impl)
+    : impl_(impl, std::default_delete<StrongTypePropertyImplBase>(),
+            PooledAllocator<StrongTypePropertyImplBase>()) {}
 StrongTypePropertyBase::StrongTypePropertyBase(const StrongTypePropertyBase& other) = default;
 StrongTypePropertyBase::~StrongTypePropertyBase() = default;
 
@@ -45,7 +52,7 @@ bool StrongTypeOptionsPropertyImpl::SetFromImpl(const ConstWeakValuePtr& value) 
 }
 
 void StrongTypeOptionsPropertyImpl::GetIntoImpl(WeakValuePtr& value) const {
-    value = std::make_shared<WeakValue>(value_);
+    value = MakePooledShared<WeakValue>(value_);
 }
 
 }  // namespace ZELCommandsNamespace
