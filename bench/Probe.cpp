@@ -6,9 +6,10 @@
 // Scenarios:
 //   module-load <repetitions>       dlopen + factory + release + dlclose
 //   floor-load <repetitions>        the same for the floor library
+//   class-floor-load <repetitions>  the same for the class floor library
 //   construct <label> <repetitions> construction and destruction of a class
 //   list-plugins <count>            one ListPlugins run with <count> plug-ins
-//   find-extensions <count>         one FindExtensions run with <count> matches
+//   find-extensions <count>         one FindExtensions run over <count> extensions
 //   script-loop <loop> <calls>      one script loop (see ScriptCalls.h)
 //   classes                         prints the label of every registration
 //   allocations                     prints allocations per construction
@@ -75,16 +76,21 @@ int Run(int argc, char** argv) {
             for (std::size_t i = 0; i < repetitions; ++i)
                 LoadModuleOnce(ModulePath());
         });
-    } else if (scenario == "floor-load") {
+    } else if (scenario == "floor-load" || scenario == "class-floor-load") {
         const std::size_t repetitions = number(2);
         const std::size_t classes = [] {
             const LoadedModule module(ModulePath());
             return RegisteredClassCount(module.Module());
         }();
-        LoadFloorOnce(FloorLibraryPath(), classes);
+        const bool bare = scenario == "floor-load";
+        const auto once = [&] {
+            bare ? LoadFloorOnce(FloorLibraryPath(), classes)
+                 : LoadClassFloorOnce(ClassFloorLibraryPath(), classes);
+        };
+        once();
         Measured(repetitions, [&] {
             for (std::size_t i = 0; i < repetitions; ++i) {
-                LoadFloorOnce(FloorLibraryPath(), classes);
+                once();
             }
         });
     } else if (scenario == "construct" && argc > 2) {
