@@ -11,6 +11,7 @@
 //   list-plugins <count>            one ListPlugins run with <count> plug-ins
 //   find-extensions <count>         one FindExtensions run over <count> extensions
 //   script-loop <loop> <calls>      one script loop (see ScriptCalls.h)
+//   string-conversion <which> <units> one conversion (see StringConversions.h)
 //   classes                         prints the label of every registration
 //   allocations                     prints allocations per construction
 #include <valgrind/callgrind.h>
@@ -27,6 +28,7 @@
 #include "LongTexts.h"
 #ifdef TAVO_BENCH_SCRIPT_CALLS
 #include "ScriptCalls.h"
+#include "StringConversions.h"
 #endif
 
 namespace TavoBench {
@@ -114,6 +116,10 @@ int Run(int argc, char** argv) {
         // The first run compiles nothing new but fills the engine's caches.
         calls.Loop(argv[2], n);
         Measured(n, [&] { calls.Loop(argv[2], n); });
+    } else if (scenario == "string-conversion" && argc > 2) {
+        const std::size_t units = number(3);
+        ConvertOnce(argv[2], units);
+        Measured(units, [&] { ConvertOnce(argv[2], units); });
 #endif
     } else if (scenario == "classes") {
         for (const auto& command : Environment().module.Module().GetCommands()) {

@@ -1,5 +1,7 @@
 #include "engine/EngineStrings.h"
 
+#include <cstdint>
+
 namespace TavoShell {
 namespace {
 
@@ -31,9 +33,22 @@ unsigned long UnitOf(wchar_t unit) {
 }
 
 // How many units from the start are ASCII, which both encodings hold as one
-// element each; those are copied in one pass the compiler can widen.
+// element each; those are copied in one pass the compiler can widen. The
+// runs are checked a block at a time, which it can widen too.
+constexpr std::size_t kBlock = 16;
+
 std::size_t AsciiUnits(std::wstring_view text) {
     std::size_t count = 0;
+    while (count + kBlock <= text.size()) {
+        std::uint32_t high = 0;
+        for (std::size_t k = 0; k < kBlock; ++k) {
+            high |= static_cast<std::uint32_t>(text[count + k]) & 0xFF80;
+        }
+        if (high != 0) {
+            break;
+        }
+        count += kBlock;
+    }
     while (count < text.size() && UnitOf(text[count]) < 0x80) {
         ++count;
     }
@@ -42,6 +57,16 @@ std::size_t AsciiUnits(std::wstring_view text) {
 
 std::size_t AsciiBytes(std::string_view bytes) {
     std::size_t count = 0;
+    while (count + kBlock <= bytes.size()) {
+        unsigned high = 0;
+        for (std::size_t k = 0; k < kBlock; ++k) {
+            high |= static_cast<unsigned char>(bytes[count + k]) & 0x80U;
+        }
+        if (high != 0) {
+            break;
+        }
+        count += kBlock;
+    }
     while (count < bytes.size() && static_cast<unsigned char>(bytes[count]) < 0x80) {
         ++count;
     }
