@@ -21,6 +21,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FileByteSink.h"
@@ -109,7 +110,7 @@ int Convert(const fs::path& in, const fs::path& out, const std::string& option) 
         std::fprintf(stderr, "%s\n", TavoCore::Utf16ToUtf8(loaded.error).c_str());
         return 1;
     }
-    const TavoHost::SceneContent content(loaded.scene);
+    const TavoHost::SceneContent content(std::move(loaded.scene));
     const double loadSeconds = SecondsSince(start);
     const auto writeStart = Clock::now();
     if (!WriteOurs(*content.OnlyPart(), out, text)) {

@@ -59,8 +59,8 @@ aiScene* Sphere(unsigned rings, unsigned segments) {
 // The view of a core holding a sphere of one million triangles, fitted.
 struct MillionTriangleView {
     MillionTriangleView() {
-        session().GetDocument().SetContent(
-            std::make_shared<const TavoHost::SceneContent>(Sphere(500, 1000)));
+        session().Document().SetContent(std::make_shared<const TavoHost::SceneContent>(
+            std::unique_ptr<aiScene>(Sphere(500, 1000))));
         session().GetView3D()->Camera().LookFrom({2, 3, 6}, {0, 0, 0}, {0, 1, 0});
         session().GetView3D()->Camera().CameraOperationA();
     }
@@ -74,7 +74,7 @@ struct MillionTriangleView {
 // for every picture after the first.
 void Frame(benchmark::State& state) {
     MillionTriangleView view;
-    TavoHost::HeadlessView& headless = view.session().GetView3D();
+    TavoHost::HeadlessView& headless = *view.session().GetView3D();
     headless.RenderImage(512, 512);  // flattens and uploads the model once
     for (auto _ : state) {
         benchmark::DoNotOptimize(headless.RenderImage(512, 512).pixels.data());
@@ -88,8 +88,8 @@ void FirstFrame(benchmark::State& state) {
     TavoHost::HeadlessSession& session = view.session();
     for (auto _ : state) {
         state.PauseTiming();
-        session.GetDocument().SetContent(
-            std::make_shared<const TavoHost::SceneContent>(Sphere(500, 1000)));
+        session.Document().SetContent(std::make_shared<const TavoHost::SceneContent>(
+            std::unique_ptr<aiScene>(Sphere(500, 1000))));
         state.ResumeTiming();
         benchmark::DoNotOptimize(session.GetView3D()->RenderImage(512, 512).pixels.data());
     }
