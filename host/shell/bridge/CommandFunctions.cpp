@@ -67,16 +67,27 @@ std::string PhraseOf(const PropertyImplBase& property) {
     return PhraseOfType(property.GetStrongType().GetTypeName());
 }
 
-std::shared_ptr<PropertyImplBase> InputProperty(const CommandFunctions::Binding& binding,
-                                                CommandBase& command, const std::string& argument) {
-    const PropertyBase* property = command.GetReflectionInfo().FindProperty(argument);
-    std::shared_ptr<PropertyImplBase> impl =
-        property != nullptr ? PropertyBase::GetImplsPtr(*property) : nullptr;
-    if (!impl) {
+// The input property of the argument at `position`. Commands mostly declare
+// their arguments in the order of their properties, so that position is
+// tried first; the command holds the property for as long as it lives.
+PropertyImplBase& InputProperty(const CommandFunctions::Binding& binding,
+                                const CommandBase& command, std::size_t position,
+                                const std::string& argument) {
+    const ZELCommandsNamespace::ReflectionInfo& info = command.GetReflectionInfo();
+    const std::vector<PropertyBase>& properties = info.GetProperties();
+    const PropertyBase* property = nullptr;
+    if (position < properties.size() && properties[position].GetImplPointer() != nullptr &&
+        properties[position].GetImplPointer()->GetName() == argument) {
+        property = &properties[position];
+    } else {
+        property = info.FindProperty(argument);
+    }
+    PropertyImplBase* impl = property != nullptr ? property->GetImplPointer() : nullptr;
+    if (impl == nullptr) {
         throw std::logic_error(binding.callName + ": argument \"" + argument +
                                "\" has no property");
     }
-    return impl;
+    return *impl;
 }
 
 // The value of one argument for the span of setting it. The binding's value of
@@ -129,22 +140,23 @@ void SetArguments(duk_context* context, const CommandFunctions::Binding& binding
                                                  CallForm(binding.callName, *binding.command)));
     }
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::shared_ptr<PropertyImplBase> property =
-            InputProperty(binding, command, arguments[i]);
+        PropertyImplBase& property = InputProperty(binding, command, i, arguments[i]);
         const auto index = static_cast<duk_idx_t>(i);
-        const bool optional = property->GetRequirement() == PropertyImplBase::OptionalArgument;
+        const bool optional = property.GetRequirement() == PropertyImplBase::OptionalArgument;
         const bool leftOut = index >= given || (optional && duk_is_undefined(context, index));
         if (leftOut) {
             if (optional) {
                 continue;  // the command's default stays
             }
             throw ScriptTypeError(
-                MissingArgument(binding.callName, i + 1, arguments[i], PhraseOf(*property)));
+                MissingArgument(binding.callName, i + 1, arguments[i], PhraseOf(property)));
         }
+        // SetFrom refuses, changing nothing, whatever CanSetFrom would refuse;
+        // asking CanSetFrom first would convert every argument twice.
         const ArgumentValue value(binding, i, ReadScriptValue(context, index));
-        if (!property->CanSetFrom(value.Shared()) || !property->SetFrom(value.Shared())) {
+        if (!property.SetFrom(value.Shared())) {
             throw ScriptTypeError(ArgumentTypeMismatch(binding.callName, i + 1, arguments[i],
-                                                       PhraseOf(*property),
+                                                       PhraseOf(property),
                                                        DescribeScriptType(context, index)));
         }
     }
