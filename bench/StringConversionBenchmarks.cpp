@@ -20,7 +20,8 @@ void RegisterStringConversionBenchmarks() {
     for (const char* conversion : kConversions) {
         benchmark::RegisterBenchmark((std::string("StringConversion/") + conversion).c_str(),
                                      &Conversion, conversion)
-            ->Arg(100000)
+            ->Arg(100000)    // within the caches
+            ->Arg(10000000)  // beyond them: memory speed
             ->Unit(benchmark::kMicrosecond);
     }
 }

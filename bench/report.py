@@ -38,7 +38,7 @@ STARTUP_RUNS = 40
 LONG_TEXT_COUNTS = (1000, 10000, 100000)
 ROUNDS = 21
 ROUND_MIN_TIME = "0.2"
-CONVERSION_UNITS = 100000  # StringConversionBenchmarks.cpp
+CONVERSION_UNITS = (100000, 10000000)  # StringConversionBenchmarks.cpp
 SCRIPT_CALL_GOAL = (1.8, 2.2)  # Ir, wall clock
 
 
@@ -196,17 +196,20 @@ for label, loop, bare in (("App.getContentType()", "contentType", "bareContentTy
 # String conversion, which both sides of a script call pay: per unit against
 # a plain copy of the same text.
 if any(n.startswith("StringConversion/") for n in bench):
-    copy_ir, _ = probe("string-conversion", "copy", CONVERSION_UNITS)
-    copy_wall = bench.get(f"StringConversion/copy/{CONVERSION_UNITS}")
+    # Instructions per unit do not depend on the length; counted on the shorter.
+    counted = CONVERSION_UNITS[0]
+    copy_ir, _ = probe("string-conversion", "copy", counted)
     for conversion in ("toEngine", "fromEngine"):
-        conversion_ir, _ = probe("string-conversion", conversion, CONVERSION_UNITS)
-        wall = bench.get(f"StringConversion/{conversion}/{CONVERSION_UNITS}")
-        per_unit = None if wall is None else wall / CONVERSION_UNITS
-        row(f"string conversion {conversion}, per unit of {CONVERSION_UNITS:,}",
-            f"{fmt(per_unit, ' ns')} / {fmt(conversion_ir)} Ir",
-            f"{fmt(None if copy_wall is None else copy_wall / CONVERSION_UNITS, ' ns')}"
-            f" / {fmt(copy_ir)} Ir (copy)", ratio(wall, copy_wall), ratio(conversion_ir, copy_ir),
-            "report", "reported")
+        conversion_ir, _ = probe("string-conversion", conversion, counted)
+        for units in CONVERSION_UNITS:
+            wall = bench.get(f"StringConversion/{conversion}/{units}")
+            copy_wall = bench.get(f"StringConversion/copy/{units}")
+            per_unit = None if wall is None else wall / units
+            copy_per_unit = None if copy_wall is None else copy_wall / units
+            row(f"string conversion {conversion}, per unit of {units:,}",
+                f"{fmt(per_unit, ' ns')} / {fmt(conversion_ir)} Ir",
+                f"{fmt(copy_per_unit, ' ns')} / {fmt(copy_ir)} Ir (copy)",
+                ratio(wall, copy_wall), ratio(conversion_ir, copy_ir), "report", "reported")
 
 # 2. Command objects: allocations beyond what the declaration needs.
 allocation_lines = subprocess.run([program("tavo_probe"), "allocations"], capture_output=True,
