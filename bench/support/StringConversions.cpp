@@ -7,7 +7,7 @@
 namespace TavoBench {
 namespace {
 
-// Letters and digits in turn, so that no run of one unit could be special.
+// The letters in turn: a plain ASCII text, as most texts of scripts are.
 std::wstring Text(std::size_t units) {
     static std::wstring text;
     if (text.size() != units) {
