@@ -145,8 +145,9 @@ TEST_F(CommandFunctionsTest, EachSetOfFunctionsReachesItsOwnCommandsAndGivesItsP
     EXPECT_EQ(calls[1], 2);
     EXPECT_EQ(Eval(engine, L"App.quiet(); typeof App.quiet"), L"function");
     EXPECT_EQ(afterCalls, 1) << "the fixture's set still reaches its own";
-    // More sets one after another than the engine could tell apart at once.
-    for (int i = 0; i < 12000; ++i) {
+    // More sets one after another than the engine could tell apart at once:
+    // it has 32 768 places, and a set takes three.
+    for (int i = 0; i < 32768 / 3 + 100; ++i) {
         int made = 0;
         TavoShell::CommandFunctions passing(module, [&made] { ++made; });
         DefineAndCallQuiet(context, passing, "Passing");
