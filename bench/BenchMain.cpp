@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     TavoBench::RegisterLongTextBenchmarks();
 #ifdef TAVO_BENCH_SCRIPT_CALLS
     TavoBench::RegisterScriptCallBenchmarks();
+    TavoBench::RegisterStringConversionBenchmarks();
 #endif
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -22,6 +22,15 @@ void FloorLoad(benchmark::State& state) {
     }
 }
 
+// The floor like for like: as many C++ classes with virtual functions, each
+// registering a factory and building a prototype, with the same dependencies.
+void ClassFloorLoad(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        LoadClassFloorOnce(ClassFloorLibraryPath(), count);
+    }
+}
+
 std::int64_t ClassCount() {
     const LoadedModule module(ModulePath());
     return static_cast<std::int64_t>(RegisteredClassCount(module.Module()));
@@ -29,6 +38,7 @@ std::int64_t ClassCount() {
 
 BENCHMARK(ModuleLoad)->Name("ModuleLoad/module");
 BENCHMARK(FloorLoad)->Name("ModuleLoad/floor")->Arg(ClassCount());
+BENCHMARK(ClassFloorLoad)->Name("ModuleLoad/classFloor")->Arg(ClassCount());
 
 }  // namespace
 }  // namespace TavoBench

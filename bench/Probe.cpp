@@ -6,10 +6,12 @@
 // Scenarios:
 //   module-load <repetitions>       dlopen + factory + release + dlclose
 //   floor-load <repetitions>        the same for the floor library
+//   class-floor-load <repetitions>  the same for the class floor library
 //   construct <label> <repetitions> construction and destruction of a class
 //   list-plugins <count>            one ListPlugins run with <count> plug-ins
-//   find-extensions <count>         one FindExtensions run with <count> matches
+//   find-extensions <count>         one FindExtensions run over <count> extensions
 //   script-loop <loop> <calls>      one script loop (see ScriptCalls.h)
+//   string-conversion <which> <units> one conversion (see StringConversions.h)
 //   classes                         prints the label of every registration
 //   allocations                     prints allocations per construction
 #include <valgrind/callgrind.h>
@@ -27,6 +29,7 @@
 #include "ZELCommandsHost/ModuleAccess.h"
 #ifdef TAVO_BENCH_SCRIPT_CALLS
 #include "ScriptCalls.h"
+#include "StringConversions.h"
 #endif
 
 namespace TavoBench {
@@ -76,16 +79,21 @@ int Run(int argc, char** argv) {
             for (std::size_t i = 0; i < repetitions; ++i)
                 LoadModuleOnce(ModulePath());
         });
-    } else if (scenario == "floor-load") {
+    } else if (scenario == "floor-load" || scenario == "class-floor-load") {
         const std::size_t repetitions = number(2);
         const std::size_t classes = [] {
             const LoadedModule module(ModulePath());
             return RegisteredClassCount(module.Module());
         }();
-        LoadFloorOnce(FloorLibraryPath(), classes);
+        const bool bare = scenario == "floor-load";
+        const auto once = [&] {
+            bare ? LoadFloorOnce(FloorLibraryPath(), classes)
+                 : LoadClassFloorOnce(ClassFloorLibraryPath(), classes);
+        };
+        once();
         Measured(repetitions, [&] {
             for (std::size_t i = 0; i < repetitions; ++i) {
-                LoadFloorOnce(FloorLibraryPath(), classes);
+                once();
             }
         });
     } else if (scenario == "construct" && argc > 2) {
@@ -109,6 +117,10 @@ int Run(int argc, char** argv) {
         // The first run compiles nothing new but fills the engine's caches.
         calls.Loop(argv[2], n);
         Measured(n, [&] { calls.Loop(argv[2], n); });
+    } else if (scenario == "string-conversion" && argc > 2) {
+        const std::size_t units = number(3);
+        ConvertOnce(argv[2], units);
+        Measured(units, [&] { ConvertOnce(argv[2], units); });
 #endif
     } else if (scenario == "classes") {
         for (const auto& command : GetCommands(Environment().module.Module())) {

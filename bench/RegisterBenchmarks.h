@@ -8,5 +8,6 @@ void RegisterCommandObjectBenchmarks();
 void RegisterLongTextBenchmarks();
 // Only in a build with the shell's engine (TAVO_BENCH_SCRIPT_CALLS).
 void RegisterScriptCallBenchmarks();
+void RegisterStringConversionBenchmarks();
 
 }  // namespace TavoBench

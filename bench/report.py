@@ -2,9 +2,13 @@
 """Runs the measurements that need more than one program and prints the table
 of ratios against the goals of the performance issue.
 
-Wall-clock figures are medians of Google Benchmark repetitions (or of whole
-process runs); instruction counts come from callgrind, which does not depend
-on the load of the machine. Usage: report.py BIN_DIR RESULT_DIR
+Wall-clock ratios against a floor come from rounds in which floor and subject
+run in turn (which goes first alternates), each in a process of its own; the
+table gives the median ratio of the rounds, their spread and the machine's
+load average over them. Other wall-clock figures are medians of Google
+Benchmark repetitions (or of whole process runs); instruction counts come
+from callgrind, which does not depend on the load of the machine. Usage:
+report.py BIN_DIR RESULT_DIR
 
 report.py models MODELS_JSON [MODELS_JSON ...] OUT_SVG draws the large-model
 results of bench/models.py (of one run or several): cost per vertex against
@@ -33,6 +37,10 @@ LOAD_REPETITIONS = 20
 CONSTRUCTIONS = 2000
 STARTUP_RUNS = 40
 LONG_TEXT_COUNTS = (1000, 10000, 100000)
+ROUNDS = 21
+ROUND_MIN_TIME = "0.2"
+CONVERSION_UNITS = (100000, 10000000)  # StringConversionBenchmarks.cpp
+SCRIPT_CALL_GOAL = (1.8, 2.2)  # Ir, wall clock
 
 
 def program(name):
@@ -83,6 +91,46 @@ def process_median(command, runs=STARTUP_RUNS):
     return statistics.median(durations) * 1e9
 
 
+def gbench_times(binary, pattern):
+    """Real time in nanoseconds per benchmark of one run of `binary`."""
+    result = subprocess.run([binary, f"--benchmark_filter={pattern}",
+                             f"--benchmark_min_time={ROUND_MIN_TIME}",
+                             "--benchmark_format=json"], capture_output=True, text=True,
+                            check=True)
+    times = {}
+    for entry in json.loads(result.stdout)["benchmarks"]:
+        if not entry.get("error_occurred"):
+            scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[entry["time_unit"]]
+            times[entry["name"]] = entry["real_time"] * scale
+    return times
+
+
+loads = []
+
+
+def rounds(binary, subject_pattern, floor_pattern, ratio_of):
+    """Per-round ratios, subject and floor in turn; the first alternates."""
+    ratios = []
+    for index in range(ROUNDS):
+        loads.append(os.getloadavg()[0])
+        order = [subject_pattern, floor_pattern]
+        if index % 2:
+            order.reverse()
+        times = {}
+        for pattern in order:
+            times[pattern] = gbench_times(binary, pattern)
+        value = ratio_of(times[subject_pattern], times[floor_pattern])
+        if value is not None:
+            ratios.append(value)
+    return ratios
+
+
+def spread(values):
+    if not values:
+        return "-"
+    return f"{statistics.median(values):.2f} ({min(values):.2f}-{max(values):.2f})"
+
+
 rows = []
 
 
@@ -115,23 +163,54 @@ classes = subprocess.run([program("tavo_probe"), "classes"], capture_output=True
                          text=True, check=True).stdout.split()
 class_count = sum(1 for label in classes if not label.endswith("(options)"))
 
-# 1. Script calls, empty loop subtracted.
+# 1. Script calls, empty loop subtracted; wall clock from alternating rounds.
+def per_call(times, loop):
+    name, empty = f"ScriptCall/{loop}", "ScriptCall/empty"
+    if name not in times or empty not in times:
+        return None
+    return (times[name] - times[empty]) / CALLS_PER_LOOP
+
+
 for label, loop, bare in (("App.getContentType()", "contentType", "bareContentType"),
                           ('App.help("Docs.getGreenColor")', "help", "bareHelp")):
-    name, bare_name, empty = (f"ScriptCall/{n}" for n in (loop, bare, "empty"))
+    name = f"ScriptCall/{loop}"
+    goal = f"<= {SCRIPT_CALL_GOAL[0]} Ir, <= {SCRIPT_CALL_GOAL[1]} wall"
     if name in bench_errors or name not in bench:
-        row(f"script call {label}", "not registered", "-", None, None, "<= 2.0 (1.5)",
-            "not measured")
+        row(f"script call {label}", "not registered", "-", None, None, goal, "not measured")
         continue
-    wall = (bench[name] - bench[empty]) / CALLS_PER_LOOP
-    wall_bare = (bench[bare_name] - bench[empty]) / CALLS_PER_LOOP
+    wall_rounds = rounds(program("tavo_bench"), f"^ScriptCall/(empty|{loop})$",
+                         f"^ScriptCall/(empty|{bare})$",
+                         lambda s, f: ratio(per_call(s, loop), per_call(f, bare)))
+    wall = per_call(bench, loop)
+    wall_bare = per_call(bench, bare)
     ir_empty, _ = probe("script-loop", "empty", SCRIPT_CALLS_UNDER_CALLGRIND)
     ir, _ = probe("script-loop", loop, SCRIPT_CALLS_UNDER_CALLGRIND)
     ir_bare, _ = probe("script-loop", bare, SCRIPT_CALLS_UNDER_CALLGRIND)
+    ir_ratio = ratio(ir - ir_empty, ir_bare - ir_empty)
+    wall_median = statistics.median(wall_rounds) if wall_rounds else None
+    met = (ir_ratio is not None and wall_median is not None and ir_ratio <= SCRIPT_CALL_GOAL[0]
+           and wall_median <= SCRIPT_CALL_GOAL[1])
     row(f"script call {label}", f"{fmt(wall, ' ns')} / {fmt(ir - ir_empty)} Ir",
-        f"{fmt(wall_bare, ' ns')} / {fmt(ir_bare - ir_empty)} Ir", ratio(wall, wall_bare),
-        ratio(ir - ir_empty, ir_bare - ir_empty), "<= 2.0 (1.5)",
-        verdict([ratio(wall, wall_bare), ratio(ir - ir_empty, ir_bare - ir_empty)], 2.0))
+        f"{fmt(wall_bare, ' ns')} / {fmt(ir_bare - ir_empty)} Ir", spread(wall_rounds),
+        ir_ratio, goal, "met" if met else "no")
+
+# String conversion, which both sides of a script call pay: per unit against
+# a plain copy of the same text.
+if any(n.startswith("StringConversion/") for n in bench):
+    # Instructions per unit do not depend on the length; counted on the shorter.
+    counted = CONVERSION_UNITS[0]
+    copy_ir, _ = probe("string-conversion", "copy", counted)
+    for conversion in ("toEngine", "fromEngine"):
+        conversion_ir, _ = probe("string-conversion", conversion, counted)
+        for units in CONVERSION_UNITS:
+            wall = bench.get(f"StringConversion/{conversion}/{units}")
+            copy_wall = bench.get(f"StringConversion/copy/{units}")
+            per_unit = None if wall is None else wall / units
+            copy_per_unit = None if copy_wall is None else copy_wall / units
+            row(f"string conversion {conversion}, per unit of {units:,}",
+                f"{fmt(per_unit, ' ns')} / {fmt(conversion_ir)} Ir",
+                f"{fmt(copy_per_unit, ' ns')} / {fmt(copy_ir)} Ir (copy)",
+                ratio(wall, copy_wall), ratio(conversion_ir, copy_ir), "report", "reported")
 
 # 2. Command objects: allocations beyond what the declaration needs.
 allocation_lines = subprocess.run([program("tavo_probe"), "allocations"], capture_output=True,
@@ -140,18 +219,27 @@ per_class = [l.split() for l in allocation_lines[1:] if not l.startswith("    ")
 excess = sum(int(fields[-1]) for fields in per_class)
 row(f"command objects ({len(per_class)} registrations)",
     f"{sum(int(f[-3]) for f in per_class)} allocations",
-    f"{sum(int(f[-2]) for f in per_class)} needed", None, None, "0 beyond needed",
+    f"{sum(int(f[-2]) for f in per_class)} asked for by the declarations", None, None,
+    "0 beyond those",
     "met" if excess == 0 else f"no (+{excess})")
 
-# 3. Module load.
+# 3. Module load, against the bare floor and the class floor.
 module_ir, _ = probe("module-load", LOAD_REPETITIONS)
-floor_ir, _ = probe("floor-load", LOAD_REPETITIONS)
-floor_name = next((n for n in load if n.startswith("ModuleLoad/floor")), None)
-wall_load = ratio(load.get("ModuleLoad/module"), load.get(floor_name))
-row(f"module load ({class_count} classes)",
-    f"{fmt(load.get('ModuleLoad/module'), ' ns')} / {fmt(module_ir)} Ir",
-    f"{fmt(load.get(floor_name), ' ns')} / {fmt(floor_ir)} Ir", wall_load,
-    ratio(module_ir, floor_ir), "<= 2.0", verdict([wall_load, ratio(module_ir, floor_ir)], 2.0))
+for floor_label, scenario, prefix in (("bare functions", "floor-load", "ModuleLoad/floor"),
+                                      ("C++ classes", "class-floor-load",
+                                       "ModuleLoad/classFloor")):
+    floor_ir, _ = probe(scenario, LOAD_REPETITIONS)
+    floor_name = next((n for n in load if n.startswith(prefix + "/")), None)
+    wall_rounds = rounds(program("tavo_bench_load"), "^ModuleLoad/module$", f"^{prefix}/",
+                         lambda s, f: ratio(s.get("ModuleLoad/module"),
+                                            next((v for k, v in f.items()), None)))
+    wall_median = statistics.median(wall_rounds) if wall_rounds else None
+    ir_ratio = ratio(module_ir, floor_ir)
+    met = wall_median is not None and ir_ratio is not None and max(wall_median, ir_ratio) <= 2.0
+    row(f"module load ({class_count} classes) vs {floor_label}",
+        f"{fmt(load.get('ModuleLoad/module'), ' ns')} / {fmt(module_ir)} Ir",
+        f"{fmt(load.get(floor_name), ' ns')} / {fmt(floor_ir)} Ir", spread(wall_rounds),
+        ir_ratio, "<= 2.0", "met" if met else "no")
 
 # 4. Shell start-up, whole processes.
 shell, minimal = program("tavo-shell"), program("tavo_minimal_engine")
@@ -185,6 +273,9 @@ for command, scenario in (("ListPlugins", "list-plugins"), ("FindExtensions", "f
 
 header = ("measure", "figure", "floor", "wall ratio", "Ir ratio", "goal", "met")
 table = [header] + [(m, f, fl, fmt(w), fmt(i), g, v) for m, f, fl, w, i, g, v in rows]
+if loads:
+    print(f"\nWall-clock ratios: median (lowest-highest) of {ROUNDS} alternating rounds; "
+          f"load average {min(loads):.1f} to {max(loads):.1f} during them")
 widths = [max(len(r[i]) for r in table) for i in range(len(header))]
 print()
 for index, r in enumerate(table):

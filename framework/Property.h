@@ -15,7 +15,8 @@ class Property : public ZELCommandsNamespace::PropertyBase {
   public:
     using Impl = PropertyImpl<T, Type>;
 
-    Property(std::string name, std::wstring description, std::wstring detailedDescription,
+    // The texts are taken over from the declaration that made them.
+    Property(std::string&& name, std::wstring&& description, std::wstring&& detailedDescription,
              InOutType direction, ArgRequirement requirement,
              ZELCommandsNamespace::CommandBase* command, typename Impl::SetStatic setStatic,
              typename Impl::GetStatic getStatic, typename Impl::Setter setter,

@@ -26,9 +26,11 @@ void RequireKind(bool wantPrimitive, const std::string* propertyName, const Comm
                            (wantPrimitive ? "" : "non-") + "primitive type.");
 }
 
+// The texts go on by reference to the value that the declaration operation
+// holds, and are moved once, into the property implementation.
 template <class T, class Type>
-void RegisterReturn(CommandBase* command, std::wstring description,
-                    std::wstring detailedDescription, SetStaticMethod<T> setStatic,
+void RegisterReturn(CommandBase* command, std::wstring&& description,
+                    std::wstring&& detailedDescription, SetStaticMethod<T> setStatic,
                     GetStaticMethod<T> getStatic, SetterFunction<T> setter,
                     GetterFunction<T> getter) {
     Property<T, Type> property(

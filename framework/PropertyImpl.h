@@ -25,7 +25,7 @@ class PropertyImpl : public ZELCommandsNamespace::PropertyImplBase {
     using Getter = ZELCommandsNamespace::GetterFunction<T>;
     static constexpr bool kPrimitive = ZELCommandsNamespace::IsPrimitiveValueType<T>;
 
-    PropertyImpl(std::string name, std::wstring description, std::wstring detailedDescription,
+    PropertyImpl(std::string&& name, std::wstring&& description, std::wstring&& detailedDescription,
                  InOutType direction, ArgRequirement requirement, CommandBase* command,
                  SetStatic setStatic, GetStatic getStatic, Setter setterFunction,
                  Getter getterFunction)

@@ -21,7 +21,6 @@ void AddText(AllocationFloor& floor, const Text& text, const std::string& what) 
 void AddProperty(AllocationFloor& floor, const PropertyInfo& property) {
     const std::string prefix = "property " + property.name + ": ";
     floor.items.push_back(prefix + "implementation");
-    floor.items.push_back(prefix + "shared-ownership record");
     AddText(floor, property.name, prefix + "name");
     AddText(floor, property.description, prefix + "description");
     AddText(floor, property.detailedDescription, prefix + "detailed description");
@@ -36,12 +35,6 @@ void AddDeclaration(AllocationFloor& floor, const RegisteredCommand& command) {
     }
     if (command.returnValue) {
         AddProperty(floor, *command.returnValue);
-    }
-    if (!command.properties.empty()) {
-        floor.items.push_back("list of input properties");
-    }
-    if (!command.arguments.empty()) {
-        floor.items.push_back("argument list");
     }
     for (const std::string& argument : command.arguments) {
         AddText(floor, argument, "argument name " + argument);
@@ -61,13 +54,10 @@ AllocationFloor FloorOf(const ZELCommandsNamespace::ZELStrongModule& module,
     // itself; the command it is built on is registered under the same name.
     if (const RegisteredCommand* base = FindCommand(module, command.name)) {
         AddDeclaration(floor, *base);
-        std::size_t options = 0;
         for (const PropertyInfo& property : base->properties) {
             if (property.requirement ==
                 ZELCommandsNamespace::PropertyBase::ArgRequirement::OptionalArgument) {
-                ++options;
                 floor.items.push_back("option " + property.name + ": implementation");
-                floor.items.push_back("option " + property.name + ": shared-ownership record");
                 AddText(floor, property.name, "option " + property.name + ": name");
                 AddText(floor, property.description, "option " + property.name + ": description");
             }
@@ -75,9 +65,6 @@ AllocationFloor FloorOf(const ZELCommandsNamespace::ZELStrongModule& module,
         floor.items.push_back("options constructor object with its shared-ownership record");
         AddText(floor, command.name, "options constructor name");
         AddText(floor, command.description, "options constructor description");
-        if (options > 0) {
-            floor.items.push_back("list of options");
-        }
     }
     return floor;
 }

@@ -16,14 +16,16 @@ struct AllocationFloor {
     std::size_t Count() const { return items.size(); }
 };
 
-// The floor of a registration, read from its declaration: the object itself
-// (one block with its shared-ownership record), its name and description
-// when they are too long for the strings' inline buffer, for each property
-// its implementation and that implementation's shared-ownership record
-// (declared as a raw pointer handed over, so the record is a block of its
-// own) plus its texts, one block for the list of input properties and one
-// for the argument names. An options constructor adds its own object,
-// texts, option list and one option per optional property to the floor of
+// The floor of a registration: the allocations that the declaration itself
+// asks for, whatever the infrastructure does with them. The object with its
+// shared-ownership record (one block, from the factory); its name and
+// description when they are too long for the strings' inline buffer; for
+// each property its implementation (handed over as a new object) and its
+// texts; for each argument its name when it is that long. How the
+// infrastructure keeps the lists of properties and arguments and the
+// records of the implementations it is handed is its own affair and counts
+// as excess. An options constructor adds its own object and texts and, per
+// optional property, the option's implementation and texts to the floor of
 // the command it is built on.
 AllocationFloor FloorOf(const ZELCommandsNamespace::ZELStrongModule& module,
                         const ZELCommandsNamespace::RegisteredCommand& command);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "ExtensionRegistry.h"
+
 namespace TavoBench {
 namespace {
 
@@ -78,13 +80,15 @@ struct BenchCore::Parts {
         TavoCore::ASession* GetActiveSession() override { return &parts->session; }
         TavoCore::Shell* GetShell() override { return &parts->shell; }
         TavoCore::Application* GetApplication() override { return &parts->application; }
-        bool AddExtensionInfo(std::vector<std::wstring>, std::vector<std::wstring>,
-                              const std::wstring&) override {
-            return true;
+        bool AddExtensionInfo(std::vector<std::wstring> nameParts,
+                              std::vector<std::wstring> arguments,
+                              const std::wstring& description) override {
+            return parts->extensions->AddExtension(nameParts, arguments, description);
         }
-        bool FindExtensions(const std::wstring&, std::vector<std::wstring>& matches) override {
-            matches.insert(matches.end(), parts->matches.begin(), parts->matches.end());
-            return !parts->matches.empty();
+        // The headless core's own search, over the registry it keeps.
+        bool FindExtensions(const std::wstring& keyword,
+                            std::vector<std::wstring>& matches) override {
+            return parts->extensions->Find(keyword, matches);
         }
     } sessionMgr;
 
@@ -105,7 +109,8 @@ struct BenchCore::Parts {
     } sink;
 
     std::vector<std::unique_ptr<Plugin>> plugins;
-    std::vector<std::wstring> matches;
+    std::unique_ptr<TavoHost::ExtensionRegistry> extensions =
+        std::make_unique<TavoHost::ExtensionRegistry>();
 
     Parts() {
         session.document = &document;
@@ -137,9 +142,11 @@ void BenchCore::SetPluginCount(std::size_t count) {
 }
 
 void BenchCore::SetExtensionMatchCount(std::size_t count) {
-    parts_->matches.clear();
+    // A fresh registry: the old one withdraws its help texts as it ends.
+    parts_->extensions = std::make_unique<TavoHost::ExtensionRegistry>();
     for (std::size_t i = 0; i < count; ++i) {
-        parts_->matches.push_back(L"Docs.getColorNumber" + std::to_wstring(i));
+        parts_->extensions->AddExtension({L"Docs", L"getColorNumber" + std::to_wstring(i)}, {},
+                                         L"The color of number " + std::to_wstring(i));
     }
 }
 

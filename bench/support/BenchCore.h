@@ -26,7 +26,8 @@ class BenchCore {
 
     // Holds `count` plug-ins of two products each, half in each manager.
     void SetPluginCount(std::size_t count);
-    // FindExtensions answers `count` matches for every keyword.
+    // Registers `count` extensions "Docs.getColorNumber<i>" in place of
+    // those before; FindExtensions searches them as the headless core does.
     void SetExtensionMatchCount(std::size_t count);
 
     // The core call of GetContentType, for a bare binding to make.

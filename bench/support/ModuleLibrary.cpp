@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "BareFunctions.h"
+#include "ClassFactories.h"
 #include "ZELCommandsHost/ModuleAccess.h"
 
 namespace TavoBench {
@@ -47,6 +48,9 @@ const char* ModulePath() {
 const char* FloorLibraryPath() {
     return TAVO_FLOOR_LIBRARY_PATH;
 }
+const char* ClassFloorLibraryPath() {
+    return TAVO_CLASS_FLOOR_LIBRARY_PATH;
+}
 
 void LoadModuleOnce(const char* path) {
     LoadedModule module(path);
@@ -58,6 +62,13 @@ void LoadFloorOnce(const char* path, std::size_t count) {
     reinterpret_cast<TavoBenchFloor::RegisterBareFunctionsEntry>(
         library.Symbol(TavoBenchFloor::kRegisterSymbol))(registry, count);
     // The registry, declared after the library, goes before it is closed.
+}
+
+void LoadClassFloorOnce(const char* path, std::size_t count) {
+    SharedLibrary library(path);
+    TavoBenchFloor::ClassFactoryRegistry registry;
+    reinterpret_cast<TavoBenchFloor::RegisterClassFactoriesEntry>(
+        library.Symbol(TavoBenchFloor::kRegisterClassesSymbol))(registry, count);
 }
 
 std::size_t RegisteredClassCount(const ZELCommandsNamespace::ZELStrongModule& module) {

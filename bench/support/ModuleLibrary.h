@@ -40,12 +40,16 @@ class LoadedModule {
 // Where the build put the module and the floor library.
 const char* ModulePath();
 const char* FloorLibraryPath();
+const char* ClassFloorLibraryPath();
 
 // Opens the module, calls its factory and releases everything again: the
 // measured unit of a module load.
 void LoadModuleOnce(const char* path);
 // Opens the floor library and registers `count` bare functions through it.
 void LoadFloorOnce(const char* path, std::size_t count);
+// Opens the class floor library and registers `count` classes through it,
+// each with a prototype built and dropped.
+void LoadClassFloorOnce(const char* path, std::size_t count);
 
 // Number of command classes the module registers (options constructors are
 // registrations of a class already counted).

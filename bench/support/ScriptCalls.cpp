@@ -49,8 +49,9 @@ duk_ret_t BareHelp(duk_context* context) {
 }  // namespace
 
 struct ScriptCalls::Parts {
-    TavoShell::DuktapeEngine engine;
+    // Declared before the engine, which may call them until it is gone.
     TavoShell::CommandFunctions commands{Environment().module.Module(), nullptr};
+    TavoShell::DuktapeEngine engine;
 };
 
 ScriptCalls::ScriptCalls() : parts_(std::make_unique<Parts>()) {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "PooledAllocator.h"
 #include "ZELCommandsHost/CommandAccess.h"
 #include "ZELCommandsHost/MessageSink.h"
 #include "ZELCommandsHost/PropertyAccess.h"
@@ -99,7 +100,7 @@ WeakValuePtr CommandBase::GetWeakReturnValue() const {
         }
     }
     if (!value) {
-        value = std::make_shared<WeakValue>();
+        value = MakePooledShared<WeakValue>();
     }
     return value;
 }

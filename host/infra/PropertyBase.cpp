@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "PooledAllocator.h"
 #include "ZELCommandsHost/WeakValue.h"
 
 namespace ZELCommandsNamespace {
@@ -17,7 +18,10 @@ PropertyImplBase::PropertyImplBase(std::string name, std::wstring description,
 
 PropertyImplBase::~PropertyImplBase() = default;
 
-PropertyBase::PropertyBase(PropertyImplBase* impl) : impl_(impl) {}
+// Every command object hands its property implementations over as raw
+// pointers, so each needs a record of its own: that record comes from the pool.
+PropertyBase::PropertyBase(PropertyImplBase* impl)
+    : impl_(impl, std::default_delete<PropertyImplBase>(), PooledAllocator<PropertyImplBase>()) {}
 PropertyBase::PropertyBase(std::shared_ptr<PropertyImplBase> impl) : impl_(std::move(impl)) {}
 PropertyBase::~PropertyBase() = default;
 
@@ -30,7 +34,9 @@ StrongTypePropertyImplBase::StrongTypePropertyImplBase(std::string name, std::ws
 
 StrongTypePropertyImplBase::~StrongTypePropertyImplBase() = default;
 
-StrongTypePropertyBase::StrongTypePropertyBase(StrongTypePropertyImplBase* impl) : impl_(impl) {}
+StrongTypePropertyBase::StrongTypePropertyBase(StrongTypePropertyImplBase* impl)
+    : impl_(impl, std::default_delete<StrongTypePropertyImplBase>(),
+            PooledAllocator<StrongTypePropertyImplBase>()) {}
 StrongTypePropertyBase::StrongTypePropertyBase(const StrongTypePropertyBase& other) = default;
 StrongTypePropertyBase::~StrongTypePropertyBase() = default;
 
@@ -48,7 +54,7 @@ bool StrongTypeOptionsPropertyImpl::SetFromImpl(const ConstWeakValuePtr& value) 
 }
 
 void StrongTypeOptionsPropertyImpl::GetIntoImpl(WeakValuePtr& value) const {
-    value = std::make_shared<WeakValue>(*value_);
+    value = MakePooledShared<WeakValue>(*value_);
 }
 
 }  // namespace ZELCommandsNamespace

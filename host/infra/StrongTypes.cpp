@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "PooledAllocator.h"
 #include "ZELCommandsHost/StrongTypeName.h"
 #include "ZELCommandsHost/WeakValue.h"
 
@@ -47,7 +48,7 @@ bool BoolType::Extract(const ConstWeakValuePtr& value, bool& out) {
 }
 
 WeakValuePtr BoolType::CreateWeakValue(bool value) {
-    return std::make_shared<WeakValue>(value);
+    return MakePooledShared<WeakValue>(value);
 }
 
 const WStringType& WStringType::GetInstance() {
@@ -64,11 +65,11 @@ bool WStringType::Extract(const ConstWeakValuePtr& value, std::wstring& out) {
 }
 
 WeakValuePtr WStringType::CreateWeakValue(const std::wstring& value) {
-    return std::make_shared<WeakValue>(value);
+    return MakePooledShared<WeakValue>(value);
 }
 
 WeakValuePtr WStringType::CreateWeakValue(std::wstring&& value) {
-    return std::make_shared<WeakValue>(std::move(value));
+    return MakePooledShared<WeakValue>(std::move(value));
 }
 
 const VectorOfWStringType& VectorOfWStringType::GetInstance() {
@@ -87,7 +88,7 @@ WeakValuePtr VectorOfWStringType::CreateWeakValue(std::vector<std::wstring>&& va
     for (std::wstring& element : value) {
         array.emplace_back(std::move(element));
     }
-    return std::make_shared<WeakValue>(std::move(array));
+    return MakePooledShared<WeakValue>(std::move(array));
 }
 
 WeakValuePtr VectorOfWStringType::CreateWeakValue(const std::vector<std::wstring>& value) {
@@ -96,7 +97,7 @@ WeakValuePtr VectorOfWStringType::CreateWeakValue(const std::vector<std::wstring
     for (const std::wstring& element : value) {
         array.emplace_back(element);
     }
-    return std::make_shared<WeakValue>(std::move(array));
+    return MakePooledShared<WeakValue>(std::move(array));
 }
 
 const VectorOfDoubleType& VectorOfDoubleType::GetInstance() {
@@ -115,7 +116,7 @@ WeakValuePtr VectorOfDoubleType::CreateWeakValue(const std::vector<double>& valu
     for (double element : value) {
         array.emplace_back(element);
     }
-    return std::make_shared<WeakValue>(std::move(array));
+    return MakePooledShared<WeakValue>(std::move(array));
 }
 
 const char* GetTypeName(const StrongTypeBase& type) {

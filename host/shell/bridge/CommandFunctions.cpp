@@ -1,5 +1,9 @@
 #include "bridge/CommandFunctions.h"
 
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
 #include <utility>
 
 #include "ZELCommandsHost/CommandAccess.h"
@@ -23,23 +27,113 @@ using ZELCommandsNamespace::WeakValue;
 
 namespace {
 
-constexpr const char* kBindingKey = DUK_HIDDEN_SYMBOL("commandBinding");
+using Binding = CommandFunctions::Binding;
+
+// The engine keeps a 16-bit number on each native function (its magic) and
+// hands it back far more cheaply than any property. Every live binding of the
+// process holds one slot of this table, and its functions carry the slot.
+class BindingSlots {
+  public:
+    int Claim(const Binding* binding) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (std::size_t tried = 0; tried < slots_.size(); ++tried) {
+            const std::size_t slot = (next_ + tried) % slots_.size();
+            if (slots_[slot].load(std::memory_order_relaxed) == nullptr) {
+                slots_[slot].store(binding, std::memory_order_release);
+                next_ = slot + 1;
+                return static_cast<int>(slot);
+            }
+        }
+        throw std::length_error("more command functions at once than the engine can tell apart");
+    }
+
+    void Release(int slot) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        slots_[static_cast<std::size_t>(slot)].store(nullptr, std::memory_order_release);
+    }
+
+    const Binding& At(duk_int_t slot) const {
+        return *slots_[static_cast<std::size_t>(slot)].load(std::memory_order_acquire);
+    }
+
+  private:
+    static constexpr std::size_t kSlotCount = 32768;  // the magic's non-negative range
+    std::mutex mutex_;
+    std::array<std::atomic<const Binding*>, kSlotCount> slots_{};
+    std::size_t next_ = 0;
+};
+
+BindingSlots& Slots() {
+    static BindingSlots slots;
+    return slots;
+}
 
 std::string PhraseOf(const PropertyImplBase& property) {
     return PhraseOfType(GetTypeName(property.GetStrongType()));
 }
 
-std::shared_ptr<PropertyImplBase> InputProperty(const CommandFunctions::Binding& binding,
-                                                CommandBase& command, const std::string& argument) {
-    const PropertyBase* property = FindProperty(command.GetReflectionInfo(), argument);
-    std::shared_ptr<PropertyImplBase> impl =
-        property != nullptr ? PropertyBase::GetImplsPtr(*property) : nullptr;
-    if (!impl) {
+// The input property of the argument at `position`. Commands mostly declare
+// their arguments in the order of their properties, so that position is
+// tried first; the command holds the property for as long as it lives.
+PropertyImplBase& InputProperty(const CommandFunctions::Binding& binding,
+                                const CommandBase& command, std::size_t position,
+                                const std::string& argument) {
+    const ZELCommandsNamespace::ReflectionInfo& info = command.GetReflectionInfo();
+    const std::vector<PropertyBase>& properties = GetProperties(info);
+    const PropertyBase* property = nullptr;
+    if (position < properties.size() && GetImplPointer(properties[position]) != nullptr &&
+        GetImplPointer(properties[position])->GetName() == argument) {
+        property = &properties[position];
+    } else {
+        property = FindProperty(info, argument);
+    }
+    PropertyImplBase* impl = property != nullptr ? GetImplPointer(*property) : nullptr;
+    if (impl == nullptr) {
         throw std::logic_error(binding.callName + ": argument \"" + argument +
                                "\" has no property");
     }
-    return impl;
+    return *impl;
 }
+
+// The value of one argument for the span of setting it. The binding's value of
+// that position is filled again when no property kept it from an earlier
+// call, which saves making a shared value per argument and call; whatever it
+// holds is dropped as soon as the property has it.
+class ArgumentValue {
+  public:
+    ArgumentValue(const Binding& binding, std::size_t position, WeakValue value)
+        : kept_(KeptValue(binding, position)) {
+        if (kept_ && kept_.use_count() == 1) {
+            *kept_ = std::move(value);
+        } else {
+            kept_ = std::make_shared<WeakValue>(std::move(value));
+        }
+        shared_ = kept_;
+    }
+    ~ArgumentValue() {
+        shared_.reset();
+        if (kept_.use_count() == 1) {
+            *kept_ = WeakValue();
+        } else {
+            kept_.reset();  // a property holds it; the next call makes its own
+        }
+    }
+    ArgumentValue(const ArgumentValue&) = delete;
+    ArgumentValue& operator=(const ArgumentValue&) = delete;
+
+    const ZELCommandsNamespace::ConstWeakValuePtr& Shared() const { return shared_; }
+
+  private:
+    static std::shared_ptr<WeakValue>& KeptValue(const Binding& binding, std::size_t position) {
+        if (binding.argumentValues.size() <= position) {
+            binding.argumentValues.resize(position + 1);
+        }
+        return binding.argumentValues[position];
+    }
+
+    std::shared_ptr<WeakValue>& kept_;
+    ZELCommandsNamespace::ConstWeakValuePtr shared_;
+};
 
 // Moves the script's arguments into the command's properties, in the order of
 // its argument list.
@@ -51,28 +145,30 @@ void SetArguments(duk_context* context, const CommandFunctions::Binding& binding
                                                  CallForm(binding.callName, *binding.command)));
     }
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::shared_ptr<PropertyImplBase> property =
-            InputProperty(binding, command, arguments[i]);
+        PropertyImplBase& property = InputProperty(binding, command, i, arguments[i]);
         const auto index = static_cast<duk_idx_t>(i);
-        const bool optional = GetRequirement(*property) == PropertyImplBase::OptionalArgument;
+        const bool optional = GetRequirement(property) == PropertyImplBase::OptionalArgument;
         const bool leftOut = index >= given || (optional && duk_is_undefined(context, index));
         if (leftOut) {
             if (optional) {
                 continue;  // the command's default stays
             }
             throw ScriptTypeError(
-                MissingArgument(binding.callName, i + 1, arguments[i], PhraseOf(*property)));
+                MissingArgument(binding.callName, i + 1, arguments[i], PhraseOf(property)));
         }
-        const auto value = std::make_shared<WeakValue>();
+        WeakValue read;
         const ReadOutcome outcome =
-            ReadArgumentValue(context, index, GetTypeName(property->GetStrongType()), *value);
+            ReadArgumentValue(context, index, GetTypeName(property.GetStrongType()), read);
         if (!outcome) {
             ThrowUnreadArgument(context, index, outcome, binding.callName, i + 1, arguments[i],
-                                PhraseOf(*property));
+                                PhraseOf(property));
         }
-        if (!property->CanSetFrom(value) || !property->SetFrom(value)) {
+        // SetFrom refuses, changing nothing, whatever CanSetFrom would refuse;
+        // asking CanSetFrom first would convert every argument twice.
+        const ArgumentValue value(binding, i, std::move(read));
+        if (!property.SetFrom(value.Shared())) {
             throw ScriptTypeError(ArgumentTypeMismatch(binding.callName, i + 1, arguments[i],
-                                                       PhraseOf(*property),
+                                                       PhraseOf(property),
                                                        DescribeScriptType(context, index)));
         }
     }
@@ -120,12 +216,7 @@ duk_ret_t CallCommand(duk_context* context, const CommandFunctions::Binding& bin
 }
 
 const CommandFunctions::Binding& CurrentBinding(duk_context* context) {
-    duk_push_current_function(context);
-    duk_get_prop_string(context, -1, kBindingKey);
-    const auto* binding =
-        static_cast<const CommandFunctions::Binding*>(duk_get_pointer(context, -1));
-    duk_pop_2(context);
-    return *binding;
+    return Slots().At(duk_get_current_magic(context));
 }
 
 duk_ret_t CommandFunction(duk_context* context) {
@@ -143,12 +234,21 @@ CommandFunctions::CommandFunctions(const ZELCommandsNamespace::ZELStrongModule& 
         if (command.isConstructor) {
             continue;
         }
-        bindings_.push_back(std::make_unique<Binding>(
-            Binding{&command, ScriptCallName(GetNamespace(module), command.name), this}));
+        auto binding = std::make_unique<Binding>();
+        binding->command = &command;
+        binding->callName = ScriptCallName(GetNamespace(module), command.name);
+        binding->owner = this;
+        bindings_.push_back(std::move(binding));
     }
 }
 
-CommandFunctions::~CommandFunctions() = default;
+CommandFunctions::~CommandFunctions() {
+    for (const std::unique_ptr<Binding>& binding : bindings_) {
+        if (binding->slot >= 0) {
+            Slots().Release(binding->slot);
+        }
+    }
+}
 
 void CommandFunctions::AfterCall() const {
     if (afterEachCall_) {
@@ -165,9 +265,11 @@ void CommandFunctions::AnnounceSubject(const std::wstring& file) const {
 void CommandFunctions::DefineOn(duk_context* context, duk_idx_t target) {
     target = duk_normalize_index(context, target);
     for (const std::unique_ptr<Binding>& binding : bindings_) {
+        if (binding->slot < 0) {
+            binding->slot = Slots().Claim(binding.get());
+        }
         duk_push_c_function(context, &CommandFunction, DUK_VARARGS);
-        duk_push_pointer(context, binding.get());
-        duk_put_prop_string(context, -2, kBindingKey);
+        duk_set_magic(context, -1, binding->slot);
         const std::string& callName = binding->callName;
         const std::string property = callName.substr(callName.rfind('.') + 1);
         duk_put_prop_string(context, target, property.c_str());

@@ -37,6 +37,11 @@ class CommandFunctions {
         const ZELCommandsNamespace::RegisteredCommand* command;
         std::string callName;  // "App.open"
         const CommandFunctions* owner;
+        // The engine's handle of this binding on its functions.
+        int slot = -1;
+        // One script value per argument, handed to the command's property
+        // and used again by the next call when nobody else kept it.
+        mutable std::vector<std::shared_ptr<ZELCommandsNamespace::WeakValue>> argumentValues;
     };
     const std::vector<std::unique_ptr<Binding>>& Bindings() const { return bindings_; }
 

@@ -1,5 +1,7 @@
 #include "engine/EngineStrings.h"
 
+#include <cstdint>
+
 namespace TavoShell {
 namespace {
 
@@ -26,21 +28,81 @@ void AppendUnits(std::wstring& out, unsigned long code) {
     }
 }
 
+unsigned long UnitOf(wchar_t unit) {
+    return static_cast<unsigned long>(unit) & 0xFFFF;
+}
+
+// How many units from the start are ASCII, which both encodings hold as one
+// element each; those are copied in one pass the compiler can widen. The
+// runs are checked a block at a time, which it can widen too.
+constexpr std::size_t kBlock = 16;
+
+std::size_t AsciiUnits(std::wstring_view text) {
+    std::size_t count = 0;
+    while (count + kBlock <= text.size()) {
+        std::uint32_t high = 0;
+        for (std::size_t k = 0; k < kBlock; ++k) {
+            high |= static_cast<std::uint32_t>(text[count + k]) & 0xFF80;
+        }
+        if (high != 0) {
+            break;
+        }
+        count += kBlock;
+    }
+    while (count < text.size() && UnitOf(text[count]) < 0x80) {
+        ++count;
+    }
+    return count;
+}
+
+std::size_t AsciiBytes(std::string_view bytes) {
+    std::size_t count = 0;
+    while (count + kBlock <= bytes.size()) {
+        unsigned high = 0;
+        for (std::size_t k = 0; k < kBlock; ++k) {
+            high |= static_cast<unsigned char>(bytes[count + k]) & 0x80U;
+        }
+        if (high != 0) {
+            break;
+        }
+        count += kBlock;
+    }
+    while (count < bytes.size() && static_cast<unsigned char>(bytes[count]) < 0x80) {
+        ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
 std::string ToEngineEncoding(std::wstring_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (wchar_t unit : text) {
-        AppendCodePoint(out, static_cast<unsigned long>(unit) & 0xFFFF);
+    const std::size_t ascii = AsciiUnits(text);
+    std::string out(ascii, '\0');
+    char* to = out.data();
+    for (std::size_t i = 0; i < ascii; ++i) {
+        to[i] = static_cast<char>(text[i]);
+    }
+    if (ascii == text.size()) {
+        return out;
+    }
+    out.reserve(ascii + (text.size() - ascii) * 3);
+    for (wchar_t unit : text.substr(ascii)) {
+        AppendCodePoint(out, UnitOf(unit));
     }
     return out;
 }
 
 std::wstring FromEngineEncoding(std::string_view bytes) {
-    std::wstring out;
+    std::size_t i = AsciiBytes(bytes);
+    std::wstring out(i, L'\0');
+    wchar_t* to = out.data();
+    for (std::size_t k = 0; k < i; ++k) {
+        to[k] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[k]));
+    }
+    if (i == bytes.size()) {
+        return out;
+    }
     out.reserve(bytes.size());
-    std::size_t i = 0;
     while (i < bytes.size()) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
         std::size_t length = 1;

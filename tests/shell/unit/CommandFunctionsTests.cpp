@@ -114,6 +114,49 @@ TEST_F(CommandFunctionsTest, AnOptionalArgumentMayBeLeftOut) {
     EXPECT_EQ(Eval(engine, L"JSON.stringify(App.allTypes(true, 'x', ['a'], undefined))"), L"[]");
 }
 
+TEST_F(CommandFunctionsTest, ACallGetsNothingOfTheArgumentsOfTheCallBefore) {
+    EXPECT_EQ(Eval(engine, L"JSON.stringify(App.allTypes(true, 'x', ['a'], [1.5, -2]))"),
+              L"[1.5,-2]");
+    EXPECT_EQ(Eval(engine, L"JSON.stringify(App.allTypes(true, 'x', ['a']))"), L"[]");
+    EXPECT_EQ(Eval(engine, L"JSON.stringify(App.allTypes(true, 'x', ['a'], [3]))"), L"[3]");
+}
+
+// Defines the functions of `functions` on the global object `name` and calls
+// its "quiet" there through the engine.
+void DefineAndCallQuiet(duk_context* context, TavoShell::CommandFunctions& functions,
+                        const char* name) {
+    duk_push_global_object(context);
+    duk_push_object(context);
+    functions.DefineOn(context, -1);
+    duk_put_prop_string(context, -2, name);
+    duk_get_prop_string(context, -1, name);
+    duk_get_prop_string(context, -1, "quiet");
+    ASSERT_EQ(duk_pcall(context, 0), DUK_EXEC_SUCCESS) << duk_safe_to_string(context, -1);
+    duk_pop_3(context);
+}
+
+TEST_F(CommandFunctionsTest, EachSetOfFunctionsReachesItsOwnCommandsAndGivesItsPlaceBack) {
+    int calls[2] = {0, 0};
+    TavoShell::CommandFunctions first(module, [&calls] { ++calls[0]; });
+    TavoShell::CommandFunctions second(module, [&calls] { ++calls[1]; });
+    duk_context* context = engine.Context();
+    DefineAndCallQuiet(context, first, "First");
+    DefineAndCallQuiet(context, second, "Second");
+    DefineAndCallQuiet(context, second, "Second");
+    EXPECT_EQ(calls[0], 1);
+    EXPECT_EQ(calls[1], 2);
+    EXPECT_EQ(Eval(engine, L"App.quiet(); typeof App.quiet"), L"function");
+    EXPECT_EQ(afterCalls, 1) << "the fixture's set still reaches its own";
+    // More sets one after another than the engine could tell apart at once:
+    // it has 32 768 places, and a set takes three.
+    for (int i = 0; i < 32768 / 3 + 100; ++i) {
+        int made = 0;
+        TavoShell::CommandFunctions passing(module, [&made] { ++made; });
+        DefineAndCallQuiet(context, passing, "Passing");
+        ASSERT_EQ(made, 1) << "set " << i;
+    }
+}
+
 TEST_F(CommandFunctionsTest, WrongCallsThrowTypeErrorsNamingCommandArgumentAndType) {
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
         {L"App.allTypes(true, 'x')",

@@ -190,6 +190,9 @@ TEST(EngineStrings, Utf16TextsMakeTheRoundTripUnchanged) {
         std::wstring{L'e', static_cast<wchar_t>(0xE9), static_cast<wchar_t>(0x20AC)},
         std::wstring{static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xDE00)},  // a pair
         std::wstring{L'x', static_cast<wchar_t>(0xDC00), L'y'},                    // lone
+        // ASCII runs around other units, long enough for bulk copying
+        std::wstring(40, L'a') + static_cast<wchar_t>(0xE9) + std::wstring(40, L'b') +
+            static_cast<wchar_t>(0xD800) + L"c",
     };
     for (const std::wstring& text : texts) {
         TavoShell::PushWide(context, text);
@@ -197,6 +200,17 @@ TEST(EngineStrings, Utf16TextsMakeTheRoundTripUnchanged) {
         EXPECT_EQ(TavoShell::ToWide(context, -1), text);
         duk_pop(context);
     }
+}
+
+TEST(EngineStrings, EachUnitIsEncodedOnItsOwn) {
+    const std::wstring text{
+        L'a', L'b', static_cast<wchar_t>(0xE9), L'c', static_cast<wchar_t>(0xD83D), L'd'};
+    const std::string bytes =
+        "ab\xC3\xA9"
+        "c\xED\xA0\xBD"
+        "d";
+    EXPECT_EQ(TavoShell::ToEngineEncoding(text), bytes);
+    EXPECT_EQ(TavoShell::FromEngineEncoding(bytes), text);
 }
 
 TEST(EngineStrings, CharactersOutsideTheBmpInSourceBecomeSurrogatePairs) {
