@@ -3,10 +3,14 @@
 #include <sstream>
 #include <string>
 
+#include "TextConversion.h"
 #include "TextEncoding.h"
 #include "engine/EngineStrings.h"
 
 namespace TavoShell {
+
+using Tavo::AppScriptCommands::WidenBytes;
+
 namespace {
 
 std::string VersionText() {
@@ -19,10 +23,6 @@ std::string SecondsText(double seconds) {
     std::ostringstream text;
     text << seconds;
     return text.str();
-}
-
-std::wstring Widen(const std::string& ascii) {
-    return std::wstring(ascii.begin(), ascii.end());
 }
 
 // What the prompt shows for a value: strings as they are, arrays and plain
@@ -92,7 +92,7 @@ bool DuktapeEngine::Evaluate(const std::wstring& code, const std::wstring& sourc
 
 std::wstring DuktapeEngine::TimeLimitText() const {
     return L"the script ran longer than the time limit of " +
-           Widen(SecondsText(timeLimit_.count())) + L" s";
+           WidenBytes(SecondsText(timeLimit_.count())) + L" s";
 }
 
 void DuktapeEngine::StartDeadline(const std::wstring& sourceName) {
@@ -207,7 +207,7 @@ std::wstring DuktapeEngine::DescribeError(duk_idx_t index, const std::wstring& s
     }
     duk_pop(context);
     if (GetOwnOrInherited(context, value, "lineNumber") && duk_is_number(context, -1)) {
-        where += L":" + Widen(std::to_string(static_cast<long>(duk_get_number(context, -1))));
+        where += L":" + WidenBytes(std::to_string(static_cast<long>(duk_get_number(context, -1))));
     }
     duk_pop(context);
     if (GetOwnOrInherited(context, value, "stack") && duk_is_string(context, -1)) {

@@ -154,13 +154,4 @@ std::wstring ToWide(duk_context* context, duk_idx_t index) {
     return text;
 }
 
-std::wstring WidenEachByte(std::string_view text) {
-    std::wstring wide;
-    wide.reserve(text.size());
-    for (char c : text) {
-        wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
-    }
-    return wide;
-}
-
 }  // namespace TavoShell

@@ -18,7 +18,4 @@ void PushWide(duk_context* context, std::wstring_view text);
 // first (without raising), as String(value) would.
 std::wstring ToWide(duk_context* context, duk_idx_t index);
 
-// A narrow text of the module (error texts): each byte becomes one code unit.
-std::wstring WidenEachByte(std::string_view text);
-
 }  // namespace TavoShell
