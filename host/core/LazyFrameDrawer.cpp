@@ -17,9 +17,16 @@ void* OpenLibrary(std::string& error) {
     std::error_code code;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", code);
     if (!code) {
-        const std::string beside = (program.parent_path() / kLibraryName).string();
-        if (void* library = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-            return library;
+        // Beside the program, as built, or in the lib/ folder beside its
+        // bin/, as installed. Named in full, because a plain name is looked
+        // up along the run path of whoever calls dlopen, which is not the
+        // program when a sanitizer's runtime stands in for dlopen.
+        const std::filesystem::path folder = program.parent_path();
+        for (const std::filesystem::path& candidate :
+             {folder / kLibraryName, folder.parent_path() / "lib" / kLibraryName}) {
+            if (void* library = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+                return library;
+            }
         }
     }
     if (void* library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL)) {
