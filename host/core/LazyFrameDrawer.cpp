@@ -16,9 +16,16 @@ constexpr const char* kLibraryName = "libTavoOffscreenGL.so";
 void* OpenLibrary(std::string& error) {
     std::error_code code;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", code);
-    if (!code) {
-        const std::string beside = (program.parent_path() / kLibraryName).string();
-        if (void* library = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+    // Beside the program in the build tree, in lib/ beside bin/ when
+    // installed. Both by path: a search by name follows the run path of the
+    // caller, and where a sanitizer's runtime wraps dlopen that caller is
+    // not the program.
+    for (const char* folder : {".", "../lib"}) {
+        if (code) {
+            break;  // where the program is is not known
+        }
+        const std::string path = (program.parent_path() / folder / kLibraryName).string();
+        if (void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
             return library;
         }
     }
