@@ -55,4 +55,13 @@ bool WriteWholeFile(const SaveTarget& target, const std::wstring& displayName,
     return CommitStagedFiles(staging.Path(), {}, file, cannotWrite, error);
 }
 
+bool WriteWholeFile(const std::wstring& fileName, const std::vector<std::uint8_t>& bytes,
+                    std::wstring& error) {
+    fs::path path;
+    SaveTarget target;
+    return ToFileSystemPath(fileName, path, error) &&
+           FindSaveTarget(path, fileName, target, error) &&
+           WriteWholeFile(target, fileName, bytes, error);
+}
+
 }  // namespace TavoHost

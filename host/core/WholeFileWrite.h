@@ -18,4 +18,10 @@ namespace TavoHost {
 bool WriteWholeFile(const SaveTarget& target, const std::wstring& displayName,
                     const std::vector<std::uint8_t>& bytes, std::wstring& error);
 
+// The same for the file the user named `fileName`: its target found as a
+// save finds it (FindSaveTarget), so that a name that names no file, a
+// folder or another file that is not a regular file is refused.
+bool WriteWholeFile(const std::wstring& fileName, const std::vector<std::uint8_t>& bytes,
+                    std::wstring& error);
+
 }  // namespace TavoHost

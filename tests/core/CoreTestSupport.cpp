@@ -1,5 +1,7 @@
 #include "CoreTestSupport.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -78,6 +80,17 @@ std::wstring Wide(const fs::path& path) {
 
 std::string Narrow(const std::wstring& text) {
     return TavoCore::Utf16ToUtf8(text);
+}
+
+mode_t ModeOf(const fs::path& path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+mode_t ModeOfNewFile() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
 }
 
 std::string ReadBytes(const fs::path& path) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,6 +44,10 @@ std::string ReadBytes(const fs::path& path);
 void WriteBytes(const fs::path& path, const std::string& bytes);
 // The names of the entries in `folder`, sorted.
 std::vector<std::string> EntriesOf(const fs::path& folder);
+// The permission bits of what is at `path` (a link's own), 0 when nothing is.
+mode_t ModeOf(const fs::path& path);
+// The permission bits a new file gets under the process's umask.
+mode_t ModeOfNewFile();
 // A file kept under tests/core/data.
 std::wstring DataFile(const std::string& name);
 

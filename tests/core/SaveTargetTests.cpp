@@ -1,14 +1,10 @@
 #include <assimp/scene.h>
 
-#include <linux/capability.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <functional>
 #include <string>
 #include <thread>
@@ -17,16 +13,12 @@
 #include "CoreTestSupport.h"
 #include "SceneWriter.h"
 #include "TextEncoding.h"
+#include "WriteFailureConditions.h"
 
 namespace TavoCoreTest {
 namespace {
 
 constexpr const char* kPrecious = "precious bytes that no failed save may touch";
-
-mode_t ModeOf(const fs::path& path) {
-    struct stat status {};
-    return lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
 
 bool IsLink(const fs::path& path) {
     return fs::is_symlink(fs::symlink_status(path));
@@ -95,9 +87,7 @@ const SaveTargetCase kSaveTargetCases[] = {
          ASSERT_TRUE(IsLink(folder / "link.stl"));
          EXPECT_EQ(fs::read_symlink(folder / "link.stl"), "missing.stl");
          EXPECT_EQ(Stl(folder / "missing.stl"), kSquareStlBytes);
-         const mode_t mask = umask(0);
-         umask(mask);
-         EXPECT_EQ(ModeOf(folder / "missing.stl"), 0666u & ~mask);
+         EXPECT_EQ(ModeOf(folder / "missing.stl"), ModeOfNewFile());
      }},
     {"Fifo",
      [](const fs::path& folder) {
@@ -146,34 +136,6 @@ const SaveTargetCase kSaveTargetCases[] = {
      }},
 };
 
-// While it lives, the process's file permission checks hold for it even
-// when it runs as root: the capabilities that bypass them are out of its
-// effective set (and stay permitted, so they come back).
-class PermissionChecksHeld {
-  public:
-    PermissionChecksHeld() {
-        if (syscall(SYS_capget, &header_, saved_) != 0) {
-            return;
-        }
-        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
-            lowered[capability / 32].effective &= ~(1u << (capability % 32));
-        }
-        lowered_ = syscall(SYS_capset, &header_, lowered) == 0;
-    }
-    ~PermissionChecksHeld() {
-        if (lowered_) {
-            syscall(SYS_capset, &header_, saved_);
-        }
-    }
-    bool Held() const { return lowered_ || geteuid() != 0; }
-
-  private:
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2]{};
-    bool lowered_ = false;
-};
-
 class SavesToTarget : public CoreTest, public ::testing::WithParamInterface<SaveTargetCase> {};
 
 TEST_P(SavesToTarget, KeepsWhatIsAtThePathOrRefusesClearly) {
@@ -200,26 +162,6 @@ INSTANTIATE_TEST_SUITE_P(Targets, SavesToTarget, ::testing::ValuesIn(kSaveTarget
                          [](const ::testing::TestParamInfo<SaveTargetCase>& info) {
                              return std::string(info.param.name);
                          });
-
-// Holds the process's file-size limit at `bytes` while it lives; past it a
-// write fails with EFBIG, as on a full disk.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, previous_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-  private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 class ShortWrite : public CoreTest, public ::testing::WithParamInterface<std::string> {};
 

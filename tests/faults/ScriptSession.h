@@ -29,6 +29,10 @@ class StubCoreAccess final : public TavoShell::CoreAccess {
         error = L"no view to pick in";
         return false;
     }
+    bool WriteTextFile(const std::wstring&, const std::string&, std::wstring& error) override {
+        error = L"no files are written in this session";
+        return false;
+    }
     void SetSaveEncoding(TavoHost::FileEncoding) override {}
     void SetHistoryBudget(std::size_t) override {}
 

@@ -1,5 +1,10 @@
 #include "app/HeadlessCoreAccess.h"
 
+#include <cstdint>
+#include <vector>
+
+#include "WholeFileWrite.h"
+
 namespace TavoShell {
 
 void HeadlessCoreAccess::SetTessellationParameters(double sag, double step, double maxAngle) {
@@ -21,6 +26,12 @@ bool HeadlessCoreAccess::SaveViewImage(const std::wstring& fileName, int width, 
 
 bool HeadlessCoreAccess::PickAt(int x, int y, std::wstring& error) {
     return core_.PickAt(x, y, error);
+}
+
+bool HeadlessCoreAccess::WriteTextFile(const std::wstring& fileName, const std::string& utf8,
+                                       std::wstring& error) {
+    return TavoHost::WriteWholeFile(fileName, std::vector<std::uint8_t>(utf8.begin(), utf8.end()),
+                                    error);
 }
 
 }  // namespace TavoShell

@@ -17,6 +17,8 @@ class HeadlessCoreAccess final : public CoreAccess {
     bool SaveViewImage(const std::wstring& fileName, int width, int height,
                        std::wstring& error) override;
     bool PickAt(int x, int y, std::wstring& error) override;
+    bool WriteTextFile(const std::wstring& fileName, const std::string& utf8,
+                       std::wstring& error) override;
     void SetSaveEncoding(TavoHost::FileEncoding encoding) override {
         core_.SetSaveEncoding(encoding);
     }

@@ -23,6 +23,10 @@ class CoreAccess {
     virtual bool SaveViewImage(const std::wstring& fileName, int width, int height,
                                std::wstring& error) = 0;
     virtual bool PickAt(int x, int y, std::wstring& error) = 0;
+    // Writes `utf8` as the whole new content of the file, as a save writes
+    // its file. False, with `error` set, when nothing was replaced.
+    virtual bool WriteTextFile(const std::wstring& fileName, const std::string& utf8,
+                               std::wstring& error) = 0;
     // How saves write the formats of two forms, and the undo history's budget.
     virtual void SetSaveEncoding(TavoHost::FileEncoding encoding) = 0;
     virtual void SetHistoryBudget(std::size_t bytes) = 0;

@@ -13,7 +13,6 @@
 #include "TextEncoding.h"
 #include "bridge/PushTextArray.h"
 #include "bridge/ReadTextFile.h"
-#include "bridge/ReplaceFileSafely.h"
 #include "engine/EngineStrings.h"
 
 namespace TavoShell {
@@ -103,12 +102,11 @@ duk_ret_t ReadText(const Arguments& arguments) {
 }
 
 duk_ret_t WriteText(const Arguments& arguments) {
-    const fs::path path = RequiredPath(arguments, 0);
+    const auto path = arguments.Required<std::wstring>(0);
     const auto text = arguments.Required<std::wstring>(1);
-    try {
-        ReplaceFileSafely(path, TavoCore::Utf16ToUtf8(text));
-    } catch (const std::runtime_error& error) {
-        throw Failure(arguments, error.what());
+    std::wstring error;
+    if (!arguments.Core().WriteTextFile(path, TavoCore::Utf16ToUtf8(text), error)) {
+        throw Failure(arguments, TavoCore::Utf16ToUtf8(error));
     }
     return 0;
 }

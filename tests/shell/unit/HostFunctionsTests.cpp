@@ -187,6 +187,17 @@ TEST_F(HostFunctionsTest, PictureAndPickCallsReachTheCoreAndReportItsRefusal) {
     EXPECT_EQ(core.picked, (std::pair{5, 6}));
 }
 
+TEST_F(HostFunctionsTest, WriteTextHandsTheCoreUtf8AndReportsItsRefusal) {
+    EXPECT_EQ(Eval(engine, L"Host.writeText('caf\\u00e9.txt', 'a\\u0000\\u00e9\\ud83d\\ude00')"),
+              L"");
+    EXPECT_EQ(core.written.first, L"caf\u00e9.txt");
+    EXPECT_EQ(core.written.second, std::string("a\0\xc3\xa9\xf0\x9f\x98\x80", 8));
+
+    core.refusal = L"Cannot write \"x.txt\": it is a folder.";
+    EXPECT_EQ(ErrorOf(engine, L"Host.writeText('x.txt', '')"),
+              L"Error: Host.writeText: Cannot write \"x.txt\": it is a folder.");
+}
+
 TEST_F(HostFunctionsTest, ProgramFolderIsTheOneHandedOver) {
     EXPECT_EQ(Eval(engine, L"Host.programFolder()"), L"/the/program/folder");
 }

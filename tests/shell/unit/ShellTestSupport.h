@@ -37,6 +37,12 @@ class FakeCoreAccess final : public TavoShell::CoreAccess {
         error = refusal;
         return refusal.empty();
     }
+    bool WriteTextFile(const std::wstring& fileName, const std::string& utf8,
+                       std::wstring& error) override {
+        written = {fileName, utf8};
+        error = refusal;
+        return refusal.empty();
+    }
 
     void SetSaveEncoding(TavoHost::FileEncoding encoding) override { saveEncoding = encoding; }
     void SetHistoryBudget(std::size_t bytes) override { historyBudget = bytes; }
@@ -51,7 +57,8 @@ class FakeCoreAccess final : public TavoShell::CoreAccess {
         int height = 0;
     } saved;
     std::pair<int, int> picked{-1, -1};
-    // What the picture and pick calls fail with; empty: they succeed.
+    std::pair<std::wstring, std::string> written;  // file name, UTF-8 bytes
+    // What the picture, pick and write calls fail with; empty: they succeed.
     std::wstring refusal;
 
     // What the document settings were set to; nothing set them yet.
