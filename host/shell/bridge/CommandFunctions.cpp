@@ -79,7 +79,7 @@ PropertyImplBase& InputProperty(const CommandFunctions::Binding& binding,
                                 const CommandBase& command, std::size_t position,
                                 const std::string& argument) {
     const ZELCommandsNamespace::ReflectionInfo& info = command.GetReflectionInfo();
-    const std::vector<PropertyBase>& properties = GetProperties(info);
+    const std::pmr::vector<PropertyBase>& properties = GetProperties(info);
     const PropertyBase* property = nullptr;
     if (position < properties.size() && GetImplPointer(properties[position]) != nullptr &&
         GetImplPointer(properties[position])->GetName() == argument) {
