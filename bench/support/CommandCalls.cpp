@@ -14,7 +14,7 @@ std::size_t CallCommand(const ZELCommandsNamespace::RegisteredCommand& command,
                         const std::vector<WeakValue>& arguments) {
     const std::shared_ptr<ZELCommandsNamespace::CommandBase> object = command.factory();
     const ZELCommandsNamespace::ReflectionInfo& info = object->GetReflectionInfo();
-    const std::vector<std::string>& names = GetArguments(info);
+    const std::pmr::vector<std::string>& names = GetArguments(info);
     for (std::size_t i = 0; i < arguments.size() && i < names.size(); ++i) {
         const PropertyBase* property = FindProperty(info, names[i]);
         if (property == nullptr || !PropertyBase::GetImplsPtr(*property)->SetFrom(

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "ListResource.h"
 #include "PooledAllocator.h"
 #include "ZELCommandsHost/CommandAccess.h"
 #include "ZELCommandsHost/MessageSink.h"
@@ -35,7 +36,7 @@ namespace {
 
 // Commands list a handful of arguments; one block holds them all, so that a
 // list built name by name grows once.
-void MakeRoomForArguments(std::vector<std::string>& names) {
+void MakeRoomForArguments(std::pmr::vector<std::string>& names) {
     constexpr std::size_t kTypicalArgumentCount = 4;
     if (names.empty()) {
         names.reserve(kTypicalArgumentCount);
@@ -43,6 +44,8 @@ void MakeRoomForArguments(std::vector<std::string>& names) {
 }
 
 }  // namespace
+
+ArgumentList::ArgumentList() : names_(ListResource()) {}
 
 void ArgumentList::AddArgument(const std::string& name) {
     MakeRoomForArguments(names_);
@@ -83,7 +86,7 @@ const PropertyBase* FindProperty(const ReflectionInfo& info, const std::string& 
     return nullptr;
 }
 
-CommandBase::CommandBase() = default;
+CommandBase::CommandBase() : reflection_(ListResource()) {}
 CommandBase::~CommandBase() = default;
 
 bool CommandBase::IsAConstructor() const {
@@ -137,7 +140,7 @@ void CommandBase::LogWarningMessage(const std::wstring& text, int level) const {
 namespace {
 
 // Commands declare a handful of inputs; one block holds them all.
-void MakeRoomForInputs(std::vector<PropertyBase>& properties) {
+void MakeRoomForInputs(std::pmr::vector<PropertyBase>& properties) {
     constexpr std::size_t kTypicalInputCount = 4;
     if (properties.empty()) {
         properties.reserve(kTypicalInputCount);
@@ -169,7 +172,7 @@ void CommandBase::Register(PropertyBase&& property) {
 }
 
 CommandOptionsConstructor::CommandOptionsConstructor(std::shared_ptr<CommandBase> command)
-    : command_(std::move(command)) {
+    : command_(std::move(command)), options_(ListResource()) {
     if (!command_) {
         throw std::invalid_argument("options constructor needs a command");
     }

@@ -43,7 +43,7 @@ StrongTypePropertyBase::~StrongTypePropertyBase() = default;
 StrongTypeOptionsPropertyImpl::StrongTypeOptionsPropertyImpl(std::string name,
                                                              std::wstring description)
     : StrongTypePropertyImplBase(std::move(name), std::move(description)),
-      value_(std::make_shared<const WeakValue>()) {}
+      value_(MakePooledShared<WeakValue>()) {}
 
 bool StrongTypeOptionsPropertyImpl::SetFromImpl(const ConstWeakValuePtr& value) {
     if (!value) {

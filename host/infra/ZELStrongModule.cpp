@@ -84,8 +84,14 @@ void ZELStrongModule::Register(const CommandBase& prototype, CommandFactory fact
     const ReflectionInfo& info = prototype.GetReflectionInfo();
     std::vector<RegisteredCommand>& commands = registrations_->commands;
     RefuseContradictions(commands, info, prototype.IsAConstructor());
-    RegisteredCommand entry{GetName(info),      GetDescription(info),       {},     std::nullopt,
-                            GetArguments(info), prototype.IsAConstructor(), factory};
+    const auto& arguments = GetArguments(info);
+    RegisteredCommand entry{GetName(info),
+                            GetDescription(info),
+                            {},
+                            std::nullopt,
+                            std::vector<std::string>(arguments.begin(), arguments.end()),
+                            prototype.IsAConstructor(),
+                            factory};
     entry.properties.reserve(GetProperties(info).size());
     for (const PropertyBase& property : GetProperties(info)) {
         entry.properties.push_back(Describe(property));

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "AppCommandBase.h"
@@ -147,7 +148,7 @@ TEST(DeclarationTest, ReflectionKeepsDeclarationInOrder) {
     EXPECT_EQ(result->GetDescription(), L"The result.");
     EXPECT_EQ(GetDirection(*result), CommandBase::Out);
     EXPECT_EQ(GetRequirement(*result), CommandBase::Required);
-    EXPECT_EQ(GetArguments(info), (std::vector<std::string>{"flag", "text", "texts", "numbers"}));
+    EXPECT_THAT(GetArguments(info), testing::ElementsAre("flag", "text", "texts", "numbers"));
     EXPECT_TRUE(info.ContainsOptionalProperties());
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "CommandHarness.h"
@@ -57,7 +58,7 @@ inline void ExpectDeclaration(const Declaration& expected) {
     const auto& info = command->GetReflectionInfo();
     EXPECT_EQ(command->GetName(), expected.name);
     EXPECT_EQ(GetDescription(info), expected.description);
-    EXPECT_EQ(GetArguments(info), expected.arguments);
+    EXPECT_THAT(GetArguments(info), testing::ElementsAreArray(expected.arguments));
 
     bool anyOptional = false;
     ASSERT_EQ(GetProperties(info).size(), expected.inputs.size());

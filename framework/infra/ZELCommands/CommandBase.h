@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,14 +21,19 @@ class CommandBase;
 // Argument names of a command, in call order.
 class ZEL_API ArgumentList {
   public:
-    ArgumentList() = default;
+    ArgumentList();
     void AddArgument(const std::string& name);
     void AddArgument(std::string&& name);
 
   private:
     friend class CommandAccess;
+    friend class ReflectionInfo;
 
-    std::vector<std::string> names_;
+    explicit ArgumentList(std::pmr::memory_resource* lists) : names_(lists) {}
+
+    // The lists of a command object are made and dropped with it on every
+    // call; their blocks come from the infrastructure's pool.
+    std::pmr::vector<std::string> names_;
 };
 
 using ArgListHook = void (*)(CommandBase&);
@@ -43,9 +49,14 @@ class ZEL_API ReflectionInfo {
   private:
     friend class CommandAccess;
     friend class CommandBase;
+
+    // Inline, so that a command's constructor sets its lists up in place.
+    explicit ReflectionInfo(std::pmr::memory_resource* lists)
+        : properties_(lists), arguments_(lists) {}
+
     std::string name_;
     std::wstring description_;
-    std::vector<PropertyBase> properties_;
+    std::pmr::vector<PropertyBase> properties_;
     std::optional<PropertyBase> returnValue_;
     ArgumentList arguments_;
 };
@@ -156,7 +167,7 @@ class ZEL_API CommandOptionsConstructor final : public CommandBase {
     friend class CommandAccess;
 
     std::shared_ptr<CommandBase> command_;
-    std::vector<StrongTypePropertyBase> options_;
+    std::pmr::vector<StrongTypePropertyBase> options_;
 };
 
 }  // namespace ZELCommandsNamespace

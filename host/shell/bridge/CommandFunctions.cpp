@@ -4,6 +4,7 @@
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "ZELCommandsHost/CommandAccess.h"
@@ -79,7 +80,7 @@ PropertyImplBase& InputProperty(const CommandFunctions::Binding& binding,
                                 const CommandBase& command, std::size_t position,
                                 const std::string& argument) {
     const ZELCommandsNamespace::ReflectionInfo& info = command.GetReflectionInfo();
-    const std::vector<PropertyBase>& properties = GetProperties(info);
+    const std::pmr::vector<PropertyBase>& properties = GetProperties(info);
     const PropertyBase* property = nullptr;
     if (position < properties.size() && GetImplPointer(properties[position]) != nullptr &&
         GetImplPointer(properties[position])->GetName() == argument) {
@@ -174,6 +175,10 @@ void SetArguments(duk_context* context, const CommandFunctions::Binding& binding
     }
 }
 
+// Compared as a view, a mismatch of length ends the comparison at once; every
+// call compares each of its arguments' names.
+constexpr std::string_view kFileArgument = "filename";
+
 // Names the file a command is about for the span of its run, so that its
 // warnings can say which file they are about.
 class SubjectScope {
@@ -183,7 +188,7 @@ class SubjectScope {
         const std::vector<std::string>& arguments = binding.command->arguments;
         for (std::size_t i = 0; i < arguments.size(); ++i) {
             const auto index = static_cast<duk_idx_t>(i);
-            if (arguments[i] == "filename" && index < given && duk_is_string(context, index)) {
+            if (arguments[i] == kFileArgument && index < given && duk_is_string(context, index)) {
                 owner_.AnnounceSubject(ToWide(context, index));
             }
         }

@@ -45,7 +45,7 @@ ReadOutcome ReadAs(duk_context* context, duk_idx_t index, WeakValue& out) {
 }  // namespace
 
 ReadOutcome ReadArgumentValue(duk_context* context, duk_idx_t index,
-                              const std::string& typeScriptType, WeakValue& out) {
+                              std::string_view typeScriptType, WeakValue& out) {
     if (typeScriptType == ScriptType<bool>::kTypeScript) {
         return ReadAs<bool>(context, index, out);
     }
@@ -58,7 +58,7 @@ ReadOutcome ReadArgumentValue(duk_context* context, duk_idx_t index,
     if (typeScriptType == ScriptType<std::vector<double>>::kTypeScript) {
         return ReadAs<std::vector<double>>(context, index, out);
     }
-    throw std::logic_error("the shell reads no arguments of type " + typeScriptType);
+    throw std::logic_error("the shell reads no arguments of type " + std::string(typeScriptType));
 }
 
 void PushScriptValue(duk_context* context, const WeakValue& value) {

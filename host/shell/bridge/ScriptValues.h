@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "ZELCommandsHost/WeakValue.h"
 #include "bridge/ScriptArrays.h"
@@ -14,7 +15,7 @@ namespace TavoShell {
 // read with the limits of ScriptArrays. A type without a reader is a fault of
 // the shell: std::logic_error.
 ReadOutcome ReadArgumentValue(duk_context* context, duk_idx_t index,
-                              const std::string& typeScriptType,
+                              std::string_view typeScriptType,
                               ZELCommandsNamespace::WeakValue& out);
 
 // Pushes the script form of `value`: booleans, numbers and strings as such,
