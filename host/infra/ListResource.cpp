@@ -22,7 +22,7 @@ class PooledListResource final : public std::pmr::memory_resource {
 
     void do_deallocate(void* block, std::size_t bytes, std::size_t alignment) override {
         if (alignment > alignof(std::max_align_t)) {
-            ::operator delete(block, bytes, std::align_val_t(alignment));
+            ::operator delete(block, std::align_val_t(alignment));
             return;
         }
         block_pool::Give(block, bytes);
