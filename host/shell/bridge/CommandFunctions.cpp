@@ -175,8 +175,8 @@ void SetArguments(duk_context* context, const CommandFunctions::Binding& binding
     }
 }
 
-// Compared as a view, a mismatch of length ends the comparison at once; every
-// call compares each of its arguments' names.
+// The argument that names the file a command is about; looked for once per
+// binding, when the functions are made.
 constexpr std::string_view kFileArgument = "filename";
 
 // Names the file a command is about for the span of its run, so that its
@@ -185,20 +185,23 @@ class SubjectScope {
   public:
     SubjectScope(duk_context* context, const CommandFunctions::Binding& binding, duk_idx_t given)
         : owner_(*binding.owner) {
-        const std::vector<std::string>& arguments = binding.command->arguments;
-        for (std::size_t i = 0; i < arguments.size(); ++i) {
-            const auto index = static_cast<duk_idx_t>(i);
-            if (arguments[i] == kFileArgument && index < given && duk_is_string(context, index)) {
-                owner_.AnnounceSubject(ToWide(context, index));
-            }
+        const auto index = static_cast<duk_idx_t>(binding.fileArgument);
+        if (binding.fileArgument >= 0 && index < given && duk_is_string(context, index)) {
+            owner_.AnnounceSubject(ToWide(context, index));
+            announced_ = true;
         }
     }
-    ~SubjectScope() { owner_.AnnounceSubject(std::wstring()); }
+    ~SubjectScope() {
+        if (announced_) {
+            owner_.AnnounceSubject(std::wstring());
+        }
+    }
     SubjectScope(const SubjectScope&) = delete;
     SubjectScope& operator=(const SubjectScope&) = delete;
 
   private:
     const CommandFunctions& owner_;
+    bool announced_ = false;
 };
 
 duk_ret_t CallCommand(duk_context* context, const CommandFunctions::Binding& binding) {
@@ -243,6 +246,12 @@ CommandFunctions::CommandFunctions(const ZELCommandsNamespace::ZELStrongModule& 
         binding->command = &command;
         binding->callName = ScriptCallName(GetNamespace(module), command.name);
         binding->owner = this;
+        const std::vector<std::string>& arguments = command.arguments;
+        for (std::size_t i = 0; i < arguments.size(); ++i) {
+            if (arguments[i] == kFileArgument) {
+                binding->fileArgument = static_cast<int>(i);
+            }
+        }
         bindings_.push_back(std::move(binding));
     }
 }

@@ -39,6 +39,9 @@ class CommandFunctions {
         const CommandFunctions* owner;
         // The engine's handle of this binding on its functions.
         int slot = -1;
+        // The position of the command's "filename" argument, or -1: the file
+        // its warnings are about.
+        int fileArgument = -1;
         // One script value per argument, handed to the command's property
         // and used again by the next call when nobody else kept it.
         mutable std::vector<std::shared_ptr<ZELCommandsNamespace::WeakValue>> argumentValues;
