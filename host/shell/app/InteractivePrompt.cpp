@@ -32,16 +32,16 @@ constexpr int kHistoryLength = 1000;
 // line; no name worth completing comes near this.
 constexpr std::size_t kLongestCandidate = 256;
 
-// The line editor calls back through plain functions; this is the prompt
-// they complete for.
-const InteractivePrompt* activePrompt = nullptr;
+// The line editor calls back through plain functions; this is the engine
+// they complete with.
+PromptEngine* activeEngine = nullptr;
 
 char* NextCompletion(const char* word, int state) {
     static std::vector<std::string> candidates;
     static std::size_t next = 0;
     if (state == 0) {
         candidates =
-            activePrompt != nullptr ? activePrompt->Complete(word) : std::vector<std::string>();
+            activeEngine != nullptr ? activeEngine->Complete(word) : std::vector<std::string>();
         next = 0;
     }
     if (next >= candidates.size()) {
@@ -106,7 +106,7 @@ InteractivePrompt::InteractivePrompt(DuktapeEngine& engine,
       commandNames_(std::move(commandNames)),
       showStack_(showStack) {}
 
-std::vector<std::string> InteractivePrompt::Complete(const std::string& word) const {
+std::vector<std::string> InteractivePrompt::Complete(const std::string& word) {
     std::vector<std::string> names = commandNames_;
     for (std::string& name : GlobalNamesCompleting(engine_.Context(), word)) {
         names.push_back(std::move(name));
@@ -141,16 +141,20 @@ bool InteractivePrompt::Evaluate(const std::wstring& code) {
     return succeeded;
 }
 
+bool InteractivePrompt::EndsInsideStatement(const std::wstring& code) {
+    return TavoShell::EndsInsideStatement(engine_.Context(), code);
+}
+
 bool InteractivePrompt::Run() {
     if (isatty(STDIN_FILENO)) {
-        RunOnTerminal();
+        RunTerminalPrompt(*this);
         return true;
     }
     return RunOnStream();
 }
 
-void InteractivePrompt::RunOnTerminal() {
-    activePrompt = this;
+void RunTerminalPrompt(PromptEngine& engine) {
+    activeEngine = &engine;
     // A dot belongs to the word, so that "App.o" completes as a whole.
     static char wordBreaks[] = " \t\n\"'`@$><=;|&{}()[],+-*/%!?:";
     rl_basic_word_break_characters = wordBreaks;
@@ -190,14 +194,14 @@ void InteractivePrompt::RunOnTerminal() {
         }
         pending += line + "\n";
         const std::wstring code = TavoCore::Utf8ToUtf16(pending);
-        if (EndsInsideStatement(engine_.Context(), code)) {
+        if (engine.EndsInsideStatement(code)) {
             continue;
         }
         pending.clear();
-        Evaluate(code);
+        engine.Evaluate(code);
     }
     std::fputc('\n', stdout);
-    activePrompt = nullptr;
+    activeEngine = nullptr;
 }
 
 bool InteractivePrompt::RunOnStream() {
@@ -209,7 +213,7 @@ bool InteractivePrompt::RunOnStream() {
         }
         pending += line + "\n";
         const std::wstring code = TavoCore::Utf8ToUtf16(pending);
-        if (EndsInsideStatement(engine_.Context(), code)) {
+        if (EndsInsideStatement(code)) {
             continue;
         }
         pending.clear();

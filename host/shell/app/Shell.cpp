@@ -16,9 +16,9 @@
 #include "TextEncoding.h"
 #include "ZELCommandsHost/ModuleAccess.h"
 #include "app/EngineSetup.h"
-#include "app/HeadlessCoreAccess.h"
 #include "app/InteractivePrompt.h"
 #include "app/ModuleLibrary.h"
+#include "app/ScriptHost.h"
 #include "app/ScriptNames.h"
 #include "app/UncaughtError.h"
 #include "bridge/CommandFunctions.h"
@@ -29,10 +29,6 @@
 #include "bridge/WriteLine.h"
 #include "engine/DuktapeEngine.h"
 #include "memory/MemoryBudget.h"
-
-#ifndef TAVO_MODULE_FILE_NAME
-#define TAVO_MODULE_FILE_NAME "libTavoAppScriptStrongCommands.so"
-#endif
 
 namespace TavoShell {
 namespace {
@@ -51,33 +47,6 @@ struct Source {
     std::wstring name;
     std::wstring text;
 };
-
-// Ends the process as soon as a command asked the application to quit:
-// nothing of the script after that call may run.
-[[noreturn]] void QuitNow() {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::exit(0);
-}
-
-// Gives the core the help texts of everything the shell defines, and
-// answers the names that the prompt completes.
-std::vector<std::string> AnnounceFunctions(TavoHost::HeadlessCore& core,
-                                           const CommandFunctions& commands) {
-    std::vector<std::string> names;
-    for (const auto& binding : commands.Bindings()) {
-        core.AddScriptCommand(TavoCore::Utf8ToUtf16(binding->callName),
-                              CallForm(binding->callName, *binding->command),
-                              binding->command->description);
-        names.push_back(binding->callName);
-    }
-    for (const ShellFunction& function : ShellFunctionTable()) {
-        core.AddScriptCommand(TavoCore::Utf8ToUtf16(function.dottedName), CallForm(function),
-                              TavoCore::Utf8ToUtf16(function.description));
-        names.push_back(function.dottedName);
-    }
-    return names;
-}
 
 // Prints the manifest or the TypeScript declarations of what scripts can call
 // now: the module's commands, the extensions registered so far and the
@@ -135,17 +104,6 @@ std::vector<std::wstring> Widened(const std::vector<std::string>& words) {
     return wide;
 }
 
-// The module beside the shell, as the build lays it out, or in the lib/
-// folder beside its bin/, as an installation does.
-std::string DefaultModulePath() {
-    const std::string beside = ProgramFolder() + "/" + TAVO_MODULE_FILE_NAME;
-    const std::string installed = ProgramFolder() + "/../lib/" + TAVO_MODULE_FILE_NAME;
-    std::error_code ignored;
-    return !std::filesystem::exists(beside, ignored) && std::filesystem::exists(installed, ignored)
-               ? installed
-               : beside;
-}
-
 }  // namespace
 
 int RunShell(const ShellOptions& options) {
@@ -172,55 +130,25 @@ int RunShell(const ShellOptions& options) {
     int status = 0;
     {
         const ZELCommandsNamespace::ZELStrongModule& module = *library.Module();
-        TavoHost::HeadlessCore core;
-        ConsoleMessageSink sink;
-        sink.SetQuiet(options.quiet);
-        const TavoCore::CoreInstallation installation(core.Parts(), &sink);
-        bool quitRequested = false;
-        core.SetQuitHandler([&quitRequested] { quitRequested = true; });
-        CommandFunctions commands(
-            module,
-            [&quitRequested] {
-                if (quitRequested) {
-                    QuitNow();
-                }
-            },
-            [&sink](const std::wstring& file) { sink.SetSubject(file); });
-        const std::vector<std::string> names = AnnounceFunctions(core, commands);
-        HeadlessCoreAccess access(core);
-        const ShellServices services{&access, ProgramFolder(), Widened(options.scriptArguments)};
-        {
-            DuktapeEngine engine;
-            engine.SetTimeLimit(std::chrono::duration<double>(options.timeoutSeconds));
-            if (options.timeoutSeconds > 0) {
-                engine.EnableHardStop(std::chrono::seconds(1), kStatusScriptError);
+        ScriptHost host(module, {options.quiet, options.timeoutSeconds,
+                                 Widened(options.scriptArguments)});
+        DuktapeEngine& engine = host.Engine();
+        if (printsSurface) {
+            PrintSurface(options, module, host.Core());
+            sources.clear();
+        }
+        for (const Source& source : sources) {
+            if (!engine.RunScript(source.text, source.name)) {
+                WriteLine(stderr, UncaughtErrorReport(engine.GetLastErrorMessage(),
+                                                      engine.GetLastErrorStack(), options.verbose));
+                status = kStatusScriptError;
+                break;
             }
-            core.SetScriptEngine(&engine);
-            PrepareEngine(engine, commands, services, GetNamespace(module));
-            if (!engine.RunScript(GetStartupScript(module), L"<startup>")) {
-                WriteLine(stderr, L"Warning: the module's start-up script failed: " +
-                                      engine.GetLastErrorMessage());
+        }
+        if (status == 0 && !printsSurface && (options.interactive || (nothingGiven && terminal))) {
+            if (!InteractivePrompt(engine, module, host.Names(), options.verbose).Run()) {
+                status = kStatusScriptError;
             }
-            if (printsSurface) {
-                PrintSurface(options, module, core);
-                sources.clear();
-            }
-            for (const Source& source : sources) {
-                if (!engine.RunScript(source.text, source.name)) {
-                    WriteLine(stderr,
-                              UncaughtErrorReport(engine.GetLastErrorMessage(),
-                                                  engine.GetLastErrorStack(), options.verbose));
-                    status = kStatusScriptError;
-                    break;
-                }
-            }
-            if (status == 0 && !printsSurface &&
-                (options.interactive || (nothingGiven && terminal))) {
-                if (!InteractivePrompt(engine, module, names, options.verbose).Run()) {
-                    status = kStatusScriptError;
-                }
-            }
-            core.SetScriptEngine(nullptr);
         }
     }
     return status;
