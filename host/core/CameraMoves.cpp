@@ -84,8 +84,7 @@ void Pan(HeadlessCamera& camera, double right, double up) {
     const double distance = Length(Minus(camera.GetTarget(), camera.GetEye()));
     const double height =
         2.0 * distance * std::tan(HeadlessCamera::kFieldOfViewDegrees * kPi / 360.0);
-    const Point3 shift =
-        Plus(Scaled(frame.right, -right * height), Scaled(frame.up, -up * height));
+    const Point3 shift = Plus(Scaled(frame.right, -right * height), Scaled(frame.up, -up * height));
     camera.LookFrom(Plus(camera.GetEye(), shift), Plus(camera.GetTarget(), shift), frame.up);
 }
 
@@ -99,8 +98,8 @@ void Dolly(HeadlessCamera& camera, double factor) {
         return;
     }
     const double wanted = std::fmax(distance / factor, distance * kSmallestDistance);
-    camera.LookFrom(Plus(camera.GetTarget(), Scaled(offset, wanted / distance)),
-                    camera.GetTarget(), FrameOf(camera).up);
+    camera.LookFrom(Plus(camera.GetTarget(), Scaled(offset, wanted / distance)), camera.GetTarget(),
+                    FrameOf(camera).up);
 }
 
 }  // namespace TavoHost

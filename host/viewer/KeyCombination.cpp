@@ -12,15 +12,24 @@ struct NamedKey {
 
 // The keys that are no letter, digit or function key.
 constexpr NamedKey kNamedKeys[] = {
-    {GLFW_KEY_SPACE, L"Space"},         {GLFW_KEY_TAB, L"Tab"},
-    {GLFW_KEY_ENTER, L"Enter"},         {GLFW_KEY_KP_ENTER, L"Enter"},
-    {GLFW_KEY_ESCAPE, L"Escape"},       {GLFW_KEY_BACKSPACE, L"Backspace"},
-    {GLFW_KEY_DELETE, L"Delete"},       {GLFW_KEY_INSERT, L"Insert"},
-    {GLFW_KEY_HOME, L"Home"},           {GLFW_KEY_END, L"End"},
-    {GLFW_KEY_PAGE_UP, L"PageUp"},      {GLFW_KEY_PAGE_DOWN, L"PageDown"},
-    {GLFW_KEY_UP, L"Up"},               {GLFW_KEY_DOWN, L"Down"},
-    {GLFW_KEY_LEFT, L"Left"},           {GLFW_KEY_RIGHT, L"Right"},
-    {GLFW_KEY_KP_ADD, L"Plus"},         {GLFW_KEY_MINUS, L"Minus"},
+    {GLFW_KEY_SPACE, L"Space"},
+    {GLFW_KEY_TAB, L"Tab"},
+    {GLFW_KEY_ENTER, L"Enter"},
+    {GLFW_KEY_KP_ENTER, L"Enter"},
+    {GLFW_KEY_ESCAPE, L"Escape"},
+    {GLFW_KEY_BACKSPACE, L"Backspace"},
+    {GLFW_KEY_DELETE, L"Delete"},
+    {GLFW_KEY_INSERT, L"Insert"},
+    {GLFW_KEY_HOME, L"Home"},
+    {GLFW_KEY_END, L"End"},
+    {GLFW_KEY_PAGE_UP, L"PageUp"},
+    {GLFW_KEY_PAGE_DOWN, L"PageDown"},
+    {GLFW_KEY_UP, L"Up"},
+    {GLFW_KEY_DOWN, L"Down"},
+    {GLFW_KEY_LEFT, L"Left"},
+    {GLFW_KEY_RIGHT, L"Right"},
+    {GLFW_KEY_KP_ADD, L"Plus"},
+    {GLFW_KEY_MINUS, L"Minus"},
     {GLFW_KEY_KP_SUBTRACT, L"Minus"},
 };
 

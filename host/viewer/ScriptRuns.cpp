@@ -15,9 +15,9 @@ bool RunScriptText(TavoShell::ScriptHost& host, const std::wstring& code,
     if (engine.RunScript(code, sourceName)) {
         return true;
     }
-    TavoShell::WriteLine(stderr, TavoShell::UncaughtErrorReport(engine.GetLastErrorMessage(),
-                                                                engine.GetLastErrorStack(),
-                                                                verbose));
+    TavoShell::WriteLine(stderr,
+                         TavoShell::UncaughtErrorReport(engine.GetLastErrorMessage(),
+                                                        engine.GetLastErrorStack(), verbose));
     return false;
 }
 

@@ -7,7 +7,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <poll.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 #include <utility>
 
@@ -106,16 +109,25 @@ bool ViewerWindow::CloseRequested() const {
     return glfwWindowShouldClose(window_) == GLFW_TRUE;
 }
 
-void ViewerWindow::WaitEvents() {
-    glfwWaitEvents();
+ViewerWindow::Wakeup ViewerWindow::WaitEvents(int descriptor) {
+    Wakeup wakeup;
+    // What the window system sent is read into its queue ahead of time; the
+    // connection tells only of what is still to come.
+    XFlush(native_->display);
+    if (XPending(native_->display) == 0) {
+        pollfd waits[2] = {{ConnectionNumber(native_->display), POLLIN, 0},
+                           {descriptor, POLLIN, 0}};
+        const int ready = poll(waits, descriptor >= 0 ? 2 : 1, -1);
+        wakeup.interrupted = ready < 0 && errno == EINTR;
+        wakeup.readable =
+            ready > 0 && descriptor >= 0 && (waits[1].revents & (POLLIN | POLLHUP)) != 0;
+    }
+    glfwPollEvents();
+    return wakeup;
 }
 
 void ViewerWindow::PollEvents() {
     glfwPollEvents();
-}
-
-void ViewerWindow::Wake() {
-    glfwPostEmptyEvent();
 }
 
 std::vector<InputEvent> ViewerWindow::TakeEvents() {
@@ -166,8 +178,8 @@ void ViewerWindow::Blit() {
         }
     }
     XImage* image =
-        XCreateImage(native.display, native.visual, static_cast<unsigned>(native.depth), ZPixmap,
-                     0, reinterpret_cast<char*>(pixels_.data()), static_cast<unsigned>(width_),
+        XCreateImage(native.display, native.visual, static_cast<unsigned>(native.depth), ZPixmap, 0,
+                     reinterpret_cast<char*>(pixels_.data()), static_cast<unsigned>(width_),
                      static_cast<unsigned>(height_), 32, 0);
     if (image == nullptr) {
         return;
@@ -183,8 +195,7 @@ void ViewerWindow::Push(InputEvent event) {
     events_.push_back(std::move(event));
 }
 
-void ViewerWindow::OnKey(GLFWwindow* window, int key, int /*scancode*/, int action,
-                         int modifiers) {
+void ViewerWindow::OnKey(GLFWwindow* window, int key, int /*scancode*/, int action, int modifiers) {
     if (action != GLFW_PRESS && action != GLFW_REPEAT) {
         return;
     }

@@ -38,12 +38,15 @@ class ViewerWindow {
     ViewerWindow& operator=(const ViewerWindow&) = delete;
 
     bool CloseRequested() const;
-    // Waits until something happens (or Wake is called), then collects it.
-    void WaitEvents();
+    // Waits until something happens in the window, `descriptor` (unless -1)
+    // can be read or a signal arrives, then collects what happened.
+    struct Wakeup {
+        bool readable = false;     // `descriptor` can be read
+        bool interrupted = false;  // a signal ended the wait
+    };
+    Wakeup WaitEvents(int descriptor);
     // Collects what happened without waiting.
     void PollEvents();
-    // Ends a WaitEvents; may be called from any thread.
-    static void Wake();
     std::vector<InputEvent> TakeEvents();
     // Drops the Refresh events collected so far, leaving the others; true
     // when there was one.

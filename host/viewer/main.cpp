@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "TextEncoding.h"
 #include "ScriptRuns.h"
+#include "TerminalSettings.h"
+#include "TextEncoding.h"
 #include "Viewer.h"
-#include "ViewerConsole.h"
 #include "ViewerOptions.h"
 #include "ViewerWindow.h"
 #include "app/InteractivePrompt.h"
@@ -50,8 +50,8 @@ bool RunCommandLine(const TavoViewer::ViewerOptions& options, TavoShell::ScriptH
         std::string text;
         std::string error;
         if (!TavoShell::ReadTextFile(*options.script, text, error)) {
-            std::fprintf(stderr, "tavo-view: cannot read script %s: %s\n",
-                         options.script->c_str(), error.c_str());
+            std::fprintf(stderr, "tavo-view: cannot read script %s: %s\n", options.script->c_str(),
+                         error.c_str());
             return false;
         }
         return TavoViewer::RunScriptText(host, TavoCore::Utf8ToUtf16(text),
@@ -91,20 +91,30 @@ int RunWindow(const TavoViewer::ViewerOptions& options, TavoShell::ScriptHost& h
     RunCommandLine(options, host);
 
     TavoShell::InteractivePrompt prompt(host.Engine(), module, host.Names(), options.verbose);
-    std::optional<TavoViewer::ViewerConsole> console;
+    std::optional<TavoShell::NonBlockingPrompt> console;
     if (options.console && isatty(STDIN_FILENO) != 0) {
         TavoViewer::KeepTerminalSettings();
-        console.emplace(prompt, &TavoViewer::ViewerWindow::Wake);
+        console.emplace(prompt);
     }
-    while (!window->CloseRequested()) {
+    for (;;) {
         viewer.HandleEvents();
-        if (console) {
-            console->Serve();
+        if (window->CloseRequested()) {
+            break;
         }
-        if (!window->CloseRequested()) {
-            window->WaitEvents();
+        const bool typing = console && !console->Ended();
+        const TavoViewer::ViewerWindow::Wakeup wakeup =
+            window->WaitEvents(typing ? STDIN_FILENO : -1);
+        if (wakeup.interrupted && TavoShell::EngineHeap::InterruptRequested()) {
+            TavoShell::EngineHeap::ClearInterrupt();
+            if (typing) {
+                console->Interrupt();  // Ctrl-C while a line is typed
+            }
+        }
+        if (wakeup.readable) {
+            console->ReadInput();
         }
     }
+    console.reset();
     TavoShell::EngineHeap::SetBusyHook(nullptr, {});
     return 0;
 }

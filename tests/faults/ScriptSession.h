@@ -35,6 +35,7 @@ class StubCoreAccess final : public TavoShell::CoreAccess {
     }
     void SetSaveEncoding(TavoHost::FileEncoding) override {}
     void SetHistoryBudget(std::size_t) override {}
+    void RenderView() override {}
 
   private:
     TavoHost::ViewSettings settings_;

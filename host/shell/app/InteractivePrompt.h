@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,30 @@ class PromptEngine {
 // across runs and completes with the tab key; Ctrl-C interrupts the running
 // evaluation or clears the line.
 void RunTerminalPrompt(PromptEngine& engine);
+
+// The prompt on a terminal for a program that runs a loop of its own: the
+// loop calls ReadInput when standard input can be read, and the prompt never
+// waits for a line. Ctrl-C stops a running evaluation; while a line is
+// typed, the loop calls Interrupt after Ctrl-C, which drops the line.
+class NonBlockingPrompt {
+  public:
+    explicit NonBlockingPrompt(PromptEngine& engine);
+    ~NonBlockingPrompt();
+    NonBlockingPrompt(const NonBlockingPrompt&) = delete;
+    NonBlockingPrompt& operator=(const NonBlockingPrompt&) = delete;
+
+    void ReadInput();
+    void Interrupt();
+    // After Ctrl-D.
+    bool Ended() const { return ended_; }
+
+  private:
+    void Install();
+
+    struct State;
+    std::unique_ptr<State> state_;
+    bool ended_ = false;
+};
 
 // The read-evaluate-print loop. An input that stops in the middle of a
 // statement continues on the next line. On a terminal it edits lines, keeps

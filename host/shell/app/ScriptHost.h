@@ -15,8 +15,8 @@
 namespace TavoShell {
 
 struct ScriptHostOptions {
-    bool quiet = false;                        // no confirmations of commands on stdout
-    double timeoutSeconds = 0;                 // 0: no limit
+    bool quiet = false;                         // no confirmations of commands on stdout
+    double timeoutSeconds = 0;                  // 0: no limit
     std::vector<std::wstring> scriptArguments;  // Host.args
 };
 

@@ -130,8 +130,8 @@ int RunShell(const ShellOptions& options) {
     int status = 0;
     {
         const ZELCommandsNamespace::ZELStrongModule& module = *library.Module();
-        ScriptHost host(module, {options.quiet, options.timeoutSeconds,
-                                 Widened(options.scriptArguments)});
+        ScriptHost host(module,
+                        {options.quiet, options.timeoutSeconds, Widened(options.scriptArguments)});
         DuktapeEngine& engine = host.Engine();
         if (printsSurface) {
             PrintSurface(options, module, host.Core());

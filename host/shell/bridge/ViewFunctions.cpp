@@ -125,6 +125,7 @@ duk_ret_t SetBackgroundColor(const Arguments& arguments) {
 
 duk_ret_t Rerender(const Arguments& arguments) {
     ++arguments.Core().GetViewSettings().rerenderCount;
+    arguments.Core().RenderView();
     return 0;
 }
 
