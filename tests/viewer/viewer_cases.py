@@ -24,8 +24,24 @@ LIMIT = 90.0  # seconds that a failing wait may take
 WIDTH, HEIGHT = 400, 300
 
 
+DISPLAY_SERVER = None
+LIVE_VIEWER = None  # the last one started, whose picture a failure keeps
+
+
 class Failure(Exception):
     pass
+
+
+def keep_picture():
+    """The window's picture as a failed wait left it, for whoever reads the
+    failure."""
+    viewer = LIVE_VIEWER
+    if viewer is None or not viewer.window or viewer.process.poll() is not None:
+        return
+    width, height, pixels = viewer.picture()
+    with open(os.path.join(WORK, "failure.ppm"), "wb") as kept:
+        kept.write(b"P6 %d %d 255\n" % (width, height) + pixels)
+    print("the window's picture is kept in " + os.path.join(WORK, "failure.ppm"), file=sys.stderr)
 
 
 def wait_for(condition, what, limit=LIMIT):
@@ -35,32 +51,57 @@ def wait_for(condition, what, limit=LIMIT):
         if value:
             return value
         if time.monotonic() > deadline:
+            keep_picture()
             raise Failure("gave up waiting for " + what)
         time.sleep(0.02)
 
 
 class VirtualDisplay:
-    """An Xvfb of its own; it picks a free display number itself."""
+    """An Xvfb of its own. Each case asks for a display number of its own,
+    so that cases that start together never race for one; a number that
+    another server holds is refused at once, and the next is tried."""
 
     def __enter__(self):
+        self.log = open(os.path.join(WORK, "xvfb.log"), "wb")
+        number = 200 + 10 * sorted(CASES).index(CASE)
+        for attempt in range(50):
+            self.server = self.start(number + 100 * attempt)
+            if self.server:
+                return self
+        raise Failure("no display number was free for Xvfb")
+
+    def start(self, number):
         read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        server = subprocess.Popen(
+            ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-noreset", "-screen", "0", "1024x768x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self.log)
         os.close(write_end)
-        number = b""
-        while not number.endswith(b"\n"):
+        # The server writes its number once it takes connections; it ends
+        # without a word when the display is taken.
+        said = b""
+        while not said.endswith(b"\n"):
             chunk = os.read(read_end, 16)
             if not chunk:
-                raise Failure("Xvfb did not start")
-            number += chunk
+                break
+            said += chunk
         os.close(read_end)
-        self.name = ":" + number.decode().strip()
-        return self
+        if not said.endswith(b"\n"):
+            server.wait()
+            return None
+        self.name = ":%d" % number
+        global DISPLAY_SERVER
+        DISPLAY_SERVER = server
+        return server
 
     def __exit__(self, *exc):
-        self.server.kill()
-        self.server.wait()
+        # Asked to end, the server removes its lock file and its socket.
+        self.server.terminate()
+        try:
+            self.server.wait(timeout=LIMIT)
+        except subprocess.TimeoutExpired:
+            self.server.kill()
+            self.server.wait()
 
 
 class Viewer:
@@ -84,6 +125,9 @@ class Viewer:
             self.process = subprocess.Popen(command + ["--no-console"], stdin=subprocess.DEVNULL,
                                             stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                             env=self.env, cwd=WORK)
+        global LIVE_VIEWER
+        LIVE_VIEWER = self
+        self.window = None
         self.window = wait_for(self.find_window, "the viewer's window")
         self.x("windowfocus", "--sync", self.window)
 
@@ -94,8 +138,10 @@ class Viewer:
                 said = self.output.decode(errors="replace")
             else:
                 said = self.process.stderr.read().decode(errors="replace")
-            raise Failure("the viewer ended early with status %d: %s" %
-                          (self.process.returncode, said))
+            raise Failure("the viewer ended early with status %d: %s (the X server %s)" %
+                          (self.process.returncode, said,
+                           "runs" if DISPLAY_SERVER.poll() is None else
+                           "ended with %s" % DISPLAY_SERVER.returncode))
         found = subprocess.run(["xdotool", "search", "--pid", str(self.process.pid)], env=self.env,
                                capture_output=True, text=True).stdout.split()
         return found[0] if found else None
