@@ -85,16 +85,16 @@ std::wstring UnrestoredText(const std::vector<UnrestoredFile>& unrestored) {
 }
 
 // Gives a staged file what the file it replaces had, and flushes that too.
-bool PrepareStaged(const StagedFile& file, int& errorNumber) {
+bool PrepareStaged(const StagedFile& file, const ReplacementSteps& steps, int& errorNumber) {
     const int fd = open(file.staged.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         errorNumber = errno;
         return false;
     }
     bool prepared = TakeOverAttributes(fd, file.target, errorNumber);
-    if (prepared && file.target.exists && fsync(fd) != 0) {
-        errorNumber = errno;
-        prepared = false;
+    if (prepared && file.target.exists) {
+        errorNumber = steps.sync(fd);
+        prepared = errorNumber == 0;
     }
     close(fd);
     return prepared;
@@ -115,6 +115,10 @@ ReplacementSteps SystemReplacementSteps() {
     steps.remove = [](const fs::path& file) {
         errno = 0;
         return SystemResult(unlink(file.c_str()));
+    };
+    steps.sync = [](int fd) {
+        errno = 0;
+        return SystemResult(fsync(fd));
     };
     return steps;
 }
@@ -169,9 +173,9 @@ bool CommitStagedFiles(const fs::path& staging, const std::vector<StagedFile>& c
                        const StagedFile& main, const std::wstring& cannotWrite, std::wstring& error,
                        const ReplacementSteps& steps) {
     int errorNumber = 0;
-    bool prepared = PrepareStaged(main, errorNumber);
+    bool prepared = PrepareStaged(main, steps, errorNumber);
     for (std::size_t i = 0; prepared && i < companions.size(); ++i) {
-        prepared = PrepareStaged(companions[i], errorNumber);
+        prepared = PrepareStaged(companions[i], steps, errorNumber);
     }
     if (!prepared) {
         error = cannotWrite + SystemErrorText(errorNumber);

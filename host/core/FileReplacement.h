@@ -24,6 +24,8 @@ struct ReplacementSteps {
     // Gives `from` the further name `to`, which must not exist yet.
     std::function<int(const std::filesystem::path& from, const std::filesystem::path& to)> link;
     std::function<int(const std::filesystem::path& file)> remove;
+    // Flushes the open file `fd` to disk.
+    std::function<int(int fd)> sync;
 };
 ReplacementSteps SystemReplacementSteps();
 

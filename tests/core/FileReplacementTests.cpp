@@ -100,6 +100,16 @@ TEST_F(ReplacementTest, WithoutAFailureEveryFileIsReplacedInSixMoves) {
     }
 }
 
+TEST_F(ReplacementTest, AStagedFileThatCannotBeFlushedToDiskReplacesNothing) {
+    CountedSteps counted(1, 0);
+    counted.steps.sync = [](int) { return EIO; };
+    std::wstring error;
+    EXPECT_FALSE(Commit(counted.steps, error));
+    EXPECT_EQ(Narrow(error), std::string("Cannot write: ") + std::strerror(EIO));
+    EXPECT_EQ(counted.moves, 0);
+    EXPECT_EQ(EntriesOf(target), (std::vector<std::string>{"a.mtl", "b.png", "model.obj"}));
+}
+
 class FailedMoveTest : public ReplacementTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(FailedMoveTest, EveryFileIsAsItWasAndTheErrorSaysSo) {

@@ -1,6 +1,11 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <assimp/IOStream.hpp>
 #include <assimp/Importer.hpp>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -11,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "CheckedIOSystem.h"
 #include "CoreTestSupport.h"
 #include "FileByteSink.h"
 #include "ObjWriter.h"
@@ -539,6 +545,28 @@ TEST(WriterFailure, ASinkThatFailsStopsTheWriteWithItsError) {
         EXPECT_THROW(TavoHost::WritePly(*scene, encoding, sink), std::runtime_error);
         EXPECT_LT(sink.taken, 1u << 17) << "the writer went on after the sink failed";
     }
+}
+
+// A FIFO takes the bytes but cannot be flushed to disk: fsync fails on it
+// (EINVAL), as on a disk that fails to write the bytes back, and only once
+// the writer closes its file.
+TEST(WriterFileAccess, AFailedFlushToDiskAtTheCloseIsTheWritesFailure) {
+    ScratchFolder folder;
+    const fs::path fifo = folder.Path() / "model.stl";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0) << std::strerror(errno);
+    TavoHost::CheckedIOSystem io;
+    Assimp::IOStream* stream = io.Open(fifo.c_str(), "wb");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->Write("solid", 1, 5), 5u);
+    stream->Flush();
+    EXPECT_FALSE(io.Failed()) << "before the close";
+    io.Close(stream);
+    close(reader);
+    EXPECT_TRUE(io.Failed());
+    EXPECT_EQ(io.FailedFile(), fifo.string());
+    EXPECT_EQ(io.FailureErrorNumber(), EINVAL);
 }
 
 }  // namespace
