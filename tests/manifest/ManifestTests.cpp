@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "Manifest.h"
+#include "ManifestJson.h"
+#include "ScriptCallName.h"
+#include "TypeScriptDeclarations.h"
 #include "ModuleExports.h"
 #include "TextEncoding.h"
 #include "ZELCommandsHost/ModuleAccess.h"
@@ -17,13 +19,16 @@ using TavoCore::Utf16ToUtf8;
 using ZELCommandsNamespace::CommandBase;
 
 TavoHost::ScriptSurface SurfaceOf(const ZELCommandsNamespace::ZELStrongModule& module) {
-    TavoHost::ScriptSurface surface;
-    surface.module = &module;
+    TavoHost::ScriptSurface surface = TavoHost::ModuleSurface(module);
     surface.extensions = {
         {{L"Docs", L"getGreenColor"}, {L""}, L"returns green color"},
         {{L"Docs", L"setColorScheme"}, {L"string iStyle = \"gold\""}, L"sets \"colors\"\n"}};
-    surface.hostFunctions = {
-        {"Host.pressKey", {{"combination", "string", false}}, "boolean", "Presses a key."}};
+    TavoHost::CallableDescription pressKey;
+    pressKey.callName = "Host.pressKey";
+    pressKey.parameters = {{"combination", "string", false, std::nullopt}};
+    pressKey.resultType = "boolean";
+    pressKey.description = L"Presses a key.";
+    surface.hostFunctions = {pressKey};
     return surface;
 }
 

@@ -1,22 +1,38 @@
 #pragma once
 
-#include "bridge/Arguments.h"
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ViewSettings.h"
+#include "bridge/ArgumentTypes.h"
+#include "bridge/CallContext.h"
 
 namespace TavoShell {
 
+// The view settings as a script reads them: an object of colours, alphas,
+// the two backgrounds and the count of renders.
+template <>
+struct ScriptType<TavoHost::ViewSettings> {
+    static constexpr const char* kTypeScript = "any";
+    static void Push(duk_context* context, const TavoHost::ViewSettings& settings);
+};
+
 // The bodies of the functions that the host itself gives scripts outside
 // the module's namespace; their rows are in ShellFunctionTable.cpp.
-duk_ret_t Print(const Arguments& arguments);
-duk_ret_t ConsoleLog(const Arguments& arguments);
-duk_ret_t ConsoleError(const Arguments& arguments);
+
+// Writes the arguments as String(value) shows each, joined by a blank, and a
+// newline (print and console.log; console.error).
+void WriteToStandardOutput(const CallContext& call, RestArguments values);
+void WriteToStandardError(const CallContext& call, RestArguments values);
 // Flushes the output and ends the process with the status given.
-[[noreturn]] duk_ret_t Exit(const Arguments& arguments);
+[[noreturn]] void Exit(const CallContext& call, std::optional<double> status);
 // The value of Host.args: the words after the script on the command line.
-duk_ret_t GetScriptArguments(const Arguments& arguments);
-duk_ret_t PressKey(const Arguments& arguments);
-duk_ret_t FireRay(const Arguments& arguments);
-duk_ret_t GetViewSettings(const Arguments& arguments);
-duk_ret_t GetProgramFolder(const Arguments& arguments);
-duk_ret_t MakeTemporaryFolder(const Arguments& arguments);
+std::vector<std::wstring> GetScriptArguments(const CallContext& call);
+void PressKey(const CallContext& call, std::wstring combination);
+void FireRay(const CallContext& call, NumberTriple origin, NumberTriple direction, double t);
+TavoHost::ViewSettings GetViewSettings(const CallContext& call);
+std::wstring GetProgramFolder(const CallContext& call);
+std::wstring MakeTemporaryFolder(const CallContext& call);
 
 }  // namespace TavoShell
