@@ -73,14 +73,14 @@ std::string CommandJson(const CallableDescription& command) {
     out += indent + "  \"registeredName\": " + Quoted(origin.registeredName) + ",\n";
     out += indent + "  \"description\": " + Quoted(command.description) + ",\n";
     out += indent + "  \"arguments\": " +
-           JsonArray(command.parameters, indent + "  ",
-                     [](const ParameterDescription& parameter) {
-                         return "{\"name\": " + Quoted(parameter.name) +
-                                ", \"type\": " + Quoted(TypeOf(parameter)) +
-                                ", \"required\": " + Boolean(!parameter.optional) +
-                                ", \"description\": " +
-                                Quoted(parameter.description.value_or(L"")) + "}";
-                     }) +
+           JsonArray(
+               command.parameters, indent + "  ",
+               [](const ParameterDescription& parameter) {
+                   return "{\"name\": " + Quoted(parameter.name) +
+                          ", \"type\": " + Quoted(TypeOf(parameter)) +
+                          ", \"required\": " + Boolean(!parameter.optional) +
+                          ", \"description\": " + Quoted(parameter.description.value_or(L"")) + "}";
+               }) +
            ",\n";
     out += indent + "  \"result\": " +
            (command.resultDescription
@@ -98,8 +98,8 @@ std::string HostFunctionJson(const CallableDescription& function) {
     for (std::size_t i = 0; i < function.parameters.size(); ++i) {
         const ParameterDescription& p = function.parameters[i];
         parameters += std::string(i ? ", " : "") + "{\"name\": " + Quoted(p.name) +
-                      ", \"type\": " + Quoted(TypeOf(p)) + ", \"optional\": " + Boolean(p.optional) +
-                      "}";
+                      ", \"type\": " + Quoted(TypeOf(p)) +
+                      ", \"optional\": " + Boolean(p.optional) + "}";
     }
     parameters += "]";
     return "{\"name\": " + Quoted(function.callName) + ", \"parameters\": " + parameters +

@@ -116,8 +116,8 @@ Declaration CallableDeclaration(const CallableDescription& callable) {
     if (callable.resultDescription) {
         declaration.docLines.push_back("@returns " + DocText(Utf8(*callable.resultDescription)));
     }
-    declaration.signature = callable.isValue ? ": " + callable.resultType
-                                             : "(" + list + "): " + callable.resultType;
+    declaration.signature =
+        callable.isValue ? ": " + callable.resultType : "(" + list + "): " + callable.resultType;
     return declaration;
 }
 

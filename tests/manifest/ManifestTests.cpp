@@ -5,10 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "ManifestJson.h"
-#include "ScriptCallName.h"
-#include "TypeScriptDeclarations.h"
 #include "ModuleExports.h"
+#include "ScriptCallName.h"
 #include "TextEncoding.h"
+#include "TypeScriptDeclarations.h"
 #include "ZELCommandsHost/ModuleAccess.h"
 #include "ZELCommandsHost/StrongTypeName.h"
 

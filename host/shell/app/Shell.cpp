@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "CallForm.h"
 #include "CoreInstallation.h"
 #include "HeadlessCore.h"
-#include "CallForm.h"
 #include "ManifestJson.h"
 #include "TextEncoding.h"
 #include "TypeScriptDeclarations.h"

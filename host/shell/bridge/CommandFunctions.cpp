@@ -7,12 +7,12 @@
 #include <string_view>
 #include <utility>
 
+#include "CallForm.h"
+#include "CommandDescriptions.h"
 #include "ZELCommandsHost/CommandAccess.h"
 #include "ZELCommandsHost/ModuleAccess.h"
 #include "ZELCommandsHost/PropertyAccess.h"
 #include "ZELCommandsHost/StrongTypeName.h"
-#include "CallForm.h"
-#include "CommandDescriptions.h"
 #include "bridge/ArgumentErrors.h"
 #include "bridge/ArgumentMessages.h"
 #include "bridge/NativeErrors.h"
@@ -177,15 +177,15 @@ void SetArguments(duk_context* context, const CommandFunctions::Binding& binding
         WeakValue read;
         const ReadOutcome outcome = reader(context, index, read);
         if (!outcome) {
-            ThrowUnreadArgument(context, index, outcome, binding.description.callName, i + 1, arguments[i],
-                                PhraseOf(property));
+            ThrowUnreadArgument(context, index, outcome, binding.description.callName, i + 1,
+                                arguments[i], PhraseOf(property));
         }
         // SetFrom refuses, changing nothing, whatever CanSetFrom would refuse;
         // asking CanSetFrom first would convert every argument twice.
         const ArgumentValue value(binding, i, std::move(read));
         if (!property.SetFrom(value.Shared())) {
-            throw ScriptTypeError(ArgumentTypeMismatch(binding.description.callName, i + 1, arguments[i],
-                                                       PhraseOf(property),
+            throw ScriptTypeError(ArgumentTypeMismatch(binding.description.callName, i + 1,
+                                                       arguments[i], PhraseOf(property),
                                                        DescribeScriptType(context, index)));
         }
     }
@@ -224,7 +224,8 @@ duk_ret_t CallCommand(duk_context* context, const CommandFunctions::Binding& bin
     const duk_idx_t given = duk_get_top(context);
     const std::shared_ptr<CommandBase> command = binding.command->factory();
     if (!command) {
-        throw std::logic_error(binding.description.callName + ": the command factory made no command");
+        throw std::logic_error(binding.description.callName +
+                               ": the command factory made no command");
     }
     SetArguments(context, binding, *command, given);
     {

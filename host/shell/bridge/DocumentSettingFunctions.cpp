@@ -8,9 +8,25 @@
 #include "ModuleText.h"
 #include "bridge/NativeErrors.h"
 #include "bridge/ScriptValues.h"
+#include "bridge/ShellBinding.h"
 #include "engine/EngineStrings.h"
 
 namespace TavoShell {
+
+// How App.save writes: { text: true } writes .ply and .stl as text. Another
+// key is the script's RangeError, a text that is no boolean its TypeError.
+struct SaveOptions {
+    bool text = false;
+};
+
+template <>
+struct ScriptType<SaveOptions> {
+    static constexpr const char* kTypeScript = "{ text?: boolean }";
+    static constexpr const char* kPhrase = "an object of save options";
+    static ReadOutcome Read(duk_context* context, duk_idx_t index, const ArgumentSite& site,
+                            SaveOptions& out);
+};
+
 namespace {
 
 using TavoHost::WidenBytes;
@@ -30,6 +46,21 @@ std::wstring UnknownKey(duk_context* context, duk_idx_t index, const char* known
     }
     duk_pop(context);
     return unknown;
+}
+
+void SetSaveOptions(const CallContext& call, SaveOptions options) {
+    call.Core().SetSaveEncoding(options.text ? TavoHost::FileEncoding::Text
+                                             : TavoHost::FileEncoding::Binary);
+}
+
+void SetHistoryBudget(const CallContext& call, double bytes) {
+    // Every whole number up to 2^53 is exact in a script number.
+    constexpr double kLargest = 9007199254740992.0;
+    if (!(bytes >= 0 && bytes <= kLargest) || std::floor(bytes) != bytes) {
+        throw ScriptRangeError(WidenBytes(call.CallName()) +
+                               L": bytes must be a whole number from 0 to 9007199254740992");
+    }
+    call.Core().SetHistoryBudget(static_cast<std::size_t>(bytes));
 }
 
 }  // namespace
@@ -58,19 +89,17 @@ ReadOutcome ScriptType<SaveOptions>::Read(duk_context* context, duk_idx_t index,
     return {};
 }
 
-void SetSaveOptions(const CallContext& call, SaveOptions options) {
-    call.Core().SetSaveEncoding(options.text ? TavoHost::FileEncoding::Text
-                                             : TavoHost::FileEncoding::Binary);
-}
-
-void SetHistoryBudget(const CallContext& call, double bytes) {
-    // Every whole number up to 2^53 is exact in a script number.
-    constexpr double kLargest = 9007199254740992.0;
-    if (!(bytes >= 0 && bytes <= kLargest) || std::floor(bytes) != bytes) {
-        throw ScriptRangeError(WidenBytes(call.CallName()) +
-                               L": bytes must be a whole number from 0 to 9007199254740992");
-    }
-    call.Core().SetHistoryBudget(static_cast<std::size_t>(bytes));
+std::vector<ShellFunction> DocumentSettingFunctions() {
+    return {
+        Bind<&SetSaveOptions>(
+            "Host.setSaveOptions", {"options"},
+            "Sets how App.save writes: { text: true } writes .ply and .stl as text, otherwise they "
+            "are binary. An option left out returns to its default."),
+        Bind<&SetHistoryBudget>(
+            "Host.setHistoryBudget", {"bytes"},
+            "Sets how many bytes of content the undo history may keep alive; the oldest steps go "
+            "first. The default is 1 GiB."),
+    };
 }
 
 }  // namespace TavoShell

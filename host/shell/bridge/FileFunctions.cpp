@@ -4,13 +4,32 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "FileSystemPath.h"
 #include "TextEncoding.h"
 #include "bridge/ReadTextFile.h"
+#include "bridge/ShellBinding.h"
 
 namespace TavoShell {
+
+// A path given as a script string; a name that names no file is the call's
+// error ("Host.readText: ..."), raised before any later argument is read.
+struct FilePath {
+    std::filesystem::path path;
+};
+
+template <>
+struct ScriptType<FilePath> {
+    static constexpr const char* kTypeScript = "string";
+    static constexpr const char* kPhrase = "a string";
+    static ReadOutcome Read(duk_context* context, duk_idx_t index, const ArgumentSite& site,
+                            FilePath& out);
+};
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,22 +51,6 @@ bool AnswerAboutPath(const std::wstring& name,
 
 std::string Quoted(const fs::path& path) {
     return "\"" + path.string() + "\"";
-}
-
-}  // namespace
-
-ReadOutcome ScriptType<FilePath>::Read(duk_context* context, duk_idx_t index,
-                                       const ArgumentSite& site, FilePath& out) {
-    std::wstring name;
-    const ReadOutcome outcome = ScriptType<std::wstring>::Read(context, index, name);
-    if (!outcome) {
-        return outcome;
-    }
-    std::wstring error;
-    if (!TavoCore::ToFileSystemPath(name, out.path, error)) {
-        throw Failure(site.callName, TavoCore::Utf16ToUtf8(error));
-    }
-    return outcome;
 }
 
 std::vector<std::wstring> ListFiles(const CallContext& call, FilePath folder,
@@ -75,9 +78,8 @@ std::vector<std::wstring> ListFiles(const CallContext& call, FilePath folder,
 }
 
 bool Exists(const CallContext&, std::wstring path) {
-    return AnswerAboutPath(path, [](const fs::path& at, std::error_code& error) {
-        return fs::exists(at, error);
-    });
+    return AnswerAboutPath(
+        path, [](const fs::path& at, std::error_code& error) { return fs::exists(at, error); });
 }
 
 bool IsFolder(const CallContext&, std::wstring path) {
@@ -111,6 +113,39 @@ std::optional<std::wstring> GetEnvironment(const CallContext&, std::wstring name
         return std::nullopt;  // undefined
     }
     return TavoCore::Utf8ToUtf16(value);
+}
+
+}  // namespace
+
+ReadOutcome ScriptType<FilePath>::Read(duk_context* context, duk_idx_t index,
+                                       const ArgumentSite& site, FilePath& out) {
+    std::wstring name;
+    const ReadOutcome outcome = ScriptType<std::wstring>::Read(context, index, name);
+    if (!outcome) {
+        return outcome;
+    }
+    std::wstring error;
+    if (!TavoCore::ToFileSystemPath(name, out.path, error)) {
+        throw Failure(site.callName, TavoCore::Utf16ToUtf8(error));
+    }
+    return outcome;
+}
+
+std::vector<ShellFunction> FileFunctions() {
+    return {
+        Bind<&GetEnvironment>(
+            "Host.env", {"name"},
+            "The value of the environment variable, or undefined when it is not set."),
+        Bind<&ListFiles>(
+            "Host.listFiles", {"folder", "pattern"},
+            "The sorted names in the folder (files and folders) that match the glob pattern "
+            "(default \"*\"; names that start with a dot only when the pattern does)."),
+        Bind<&Exists>("Host.exists", {"path"}, "Whether a file or folder exists at the path."),
+        Bind<&IsFolder>("Host.isFolder", {"path"}, "Whether the path is a folder."),
+        Bind<&ReadText>("Host.readText", {"path"}, "The contents of a UTF-8 text file."),
+        Bind<&WriteText>("Host.writeText", {"path", "text"},
+                         "Writes the text as UTF-8 to the file, replacing it whole or not at all."),
+    };
 }
 
 }  // namespace TavoShell

@@ -1,19 +1,25 @@
 #include "bridge/HostFunctions.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
 #include "ExitCleanup.h"
 #include "TextEncoding.h"
-#include "bridge/NativeErrors.h"
+#include "ViewSettings.h"
+#include "bridge/ShellBinding.h"
 #include "bridge/ViewFunctions.h"
-#include "bridge/WriteLine.h"
-#include "engine/EngineStrings.h"
 
 namespace TavoShell {
+
+// The view settings as a script reads them: an object of colours, alphas,
+// the two backgrounds and the count of renders.
+template <>
+struct ScriptType<TavoHost::ViewSettings> {
+    static constexpr const char* kTypeScript = "any";
+    static void Push(duk_context* context, const TavoHost::ViewSettings& settings);
+};
+
 namespace {
 
 void PutInt(duk_context* context, const char* key, int value) {
@@ -34,59 +40,6 @@ ZELVizCore::Ray RayOf(const NumberTriple& origin, const NumberTriple& direction,
     }
     ray.parameter = t;
     return ray;
-}
-
-// The arguments as String(value) shows each, joined by a blank.
-std::wstring Joined(const CallContext& call, const RestArguments& values) {
-    std::wstring line;
-    for (duk_idx_t i = values.First(); i < values.End(); ++i) {
-        if (i > values.First()) {
-            line += L' ';
-        }
-        line += ToWide(call.Engine(), i);
-    }
-    return line;
-}
-
-}  // namespace
-
-void ScriptType<TavoHost::ViewSettings>::Push(duk_context* context,
-                                              const TavoHost::ViewSettings& settings) {
-    duk_push_object(context);
-    PutColor(context, "faceColor", settings.faceColor);
-    PutColor(context, "edgeColor", settings.edgeColor);
-    PutColor(context, "vertexColor", settings.vertexColor);
-    PutInt(context, "faceAlpha", settings.faceAlpha);
-    PutInt(context, "edgeAlpha", settings.edgeAlpha);
-    PutInt(context, "vertexAlpha", settings.vertexAlpha);
-    const duk_idx_t background = duk_push_array(context);
-    for (duk_uarridx_t i = 0; i < 2; ++i) {
-        PushColor(context, settings.background[i]);
-        duk_put_prop_index(context, background, i);
-    }
-    duk_put_prop_string(context, -2, "background");
-    PutInt(context, "rerenderCount", settings.rerenderCount);
-}
-
-void WriteToStandardOutput(const CallContext& call, RestArguments values) {
-    WriteLine(stdout, Joined(call, values));
-}
-
-void WriteToStandardError(const CallContext& call, RestArguments values) {
-    WriteLine(stderr, Joined(call, values));
-}
-
-void Exit(const CallContext&, std::optional<double> status) {
-    const double code = status.value_or(0);
-    if (!(code >= 0 && code <= 255) || code != static_cast<int>(code)) {
-        throw ScriptRangeError(L"Host.exit: the status must be an integer from 0 to 255");
-    }
-    std::fflush(nullptr);
-    std::exit(static_cast<int>(code));
-}
-
-std::vector<std::wstring> GetScriptArguments(const CallContext& call) {
-    return call.ScriptArguments();
 }
 
 void PressKey(const CallContext& call, std::wstring combination) {
@@ -118,6 +71,42 @@ std::wstring MakeTemporaryFolder(const CallContext&) {
         throw std::runtime_error("Host.makeTemporaryFolder: cannot make a folder");
     }
     return TavoCore::Utf8ToUtf16(pattern);
+}
+
+}  // namespace
+
+void ScriptType<TavoHost::ViewSettings>::Push(duk_context* context,
+                                              const TavoHost::ViewSettings& settings) {
+    duk_push_object(context);
+    PutColor(context, "faceColor", settings.faceColor);
+    PutColor(context, "edgeColor", settings.edgeColor);
+    PutColor(context, "vertexColor", settings.vertexColor);
+    PutInt(context, "faceAlpha", settings.faceAlpha);
+    PutInt(context, "edgeAlpha", settings.edgeAlpha);
+    PutInt(context, "vertexAlpha", settings.vertexAlpha);
+    const duk_idx_t background = duk_push_array(context);
+    for (duk_uarridx_t i = 0; i < 2; ++i) {
+        PushColor(context, settings.background[i]);
+        duk_put_prop_index(context, background, i);
+    }
+    duk_put_prop_string(context, -2, "background");
+    PutInt(context, "rerenderCount", settings.rerenderCount);
+}
+
+std::vector<ShellFunction> HostFunctions() {
+    return {
+        Bind<&PressKey>(
+            "Host.pressKey", {"combination"},
+            "Presses a key combination such as \"Ctrl-Z\": runs the script call bound to it."),
+        Bind<&FireRay>("Host.fireRay", {"origin", "direction", "t"},
+                       "Fires a ray event that App.getPickRayEvent hands out once."),
+        Bind<&GetViewSettings>("Host.viewSettings",
+                               "The view settings that the colour functions set."),
+        Bind<&GetProgramFolder>("Host.programFolder", "The folder of the running shell."),
+        Bind<&MakeTemporaryFolder>(
+            "Host.makeTemporaryFolder",
+            "A new empty folder, removed with its contents when the shell ends."),
+    };
 }
 
 }  // namespace TavoShell

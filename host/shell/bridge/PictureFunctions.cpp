@@ -1,19 +1,26 @@
 #include "bridge/PictureFunctions.h"
 
 #include <stdexcept>
+#include <string>
 
+#include "HeadlessView.h"
 #include "ModuleText.h"
 #include "TextEncoding.h"
+#include "bridge/ShellBinding.h"
 
 namespace TavoShell {
 namespace {
+
+// A count of pixels or a pixel coordinate; the core checks it against the
+// picture, this only keeps what the core gets an int it can name in its
+// texts.
+using PixelCount = IntegerFrom<1, TavoHost::HeadlessView::kMaxSide>;
+using PixelCoordinate = IntegerFrom<0, TavoHost::HeadlessView::kMaxSide - 1>;
 
 [[noreturn]] void ThrowCoreError(const CallContext& call, const std::wstring& error) {
     throw std::runtime_error(
         TavoCore::Utf16ToUtf8(TavoHost::WidenBytes(call.CallName()) + L": " + error));
 }
-
-}  // namespace
 
 void SaveViewImage(const CallContext& call, std::wstring path, PixelCount width,
                    PixelCount height) {
@@ -28,6 +35,21 @@ void PickAt(const CallContext& call, PixelCoordinate x, PixelCoordinate y) {
     if (!call.Core().PickAt(x.value, y.value, error)) {
         ThrowCoreError(call, error);
     }
+}
+
+}  // namespace
+
+std::vector<ShellFunction> PictureFunctions() {
+    return {
+        Bind<&SaveViewImage>(
+            "View.saveImage", {"path", "width", "height"},
+            "Renders the document through the camera at width x height pixels and writes the "
+            "picture as a PNG file."),
+        Bind<&PickAt>(
+            "Host.pickAt", {"x", "y"},
+            "Fires a ray from the camera through pixel (x, y) of the last rendered picture, with "
+            "the distance to the first triangle it hits; App.getPickRayEvent hands it out once."),
+    };
 }
 
 }  // namespace TavoShell

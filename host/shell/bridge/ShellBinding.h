@@ -81,7 +81,9 @@ struct Result<void> {
 // Nothing, which the script sees as undefined, or a value.
 template <class T>
 struct Result<std::optional<T>> {
-    static std::string TypeScript() { return std::string(ScriptType<T>::kTypeScript) + " | undefined"; }
+    static std::string TypeScript() {
+        return std::string(ScriptType<T>::kTypeScript) + " | undefined";
+    }
     static duk_ret_t Push(duk_context* context, const std::optional<T>& value) {
         if (!value) {
             return 0;
@@ -102,9 +104,8 @@ struct Signature<R(A...)> {
     static constexpr std::size_t kCount = sizeof...(A);
     static constexpr bool kRest = (false || ... || Parameter<std::decay_t<A>>::kRest);
     static constexpr bool kRestIsLast =
-        !kRest ||
-        Parameter<std::tuple_element_t<kCount == 0 ? 0 : kCount - 1,
-                                       std::tuple<std::decay_t<A>..., void>>>::kRest;
+        !kRest || Parameter<std::tuple_element_t<kCount == 0 ? 0 : kCount - 1,
+                                                 std::tuple<std::decay_t<A>..., void>>>::kRest;
 };
 
 template <class R, class... A>

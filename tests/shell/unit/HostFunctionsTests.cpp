@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ShellTestSupport.h"
 #include "ModuleText.h"
+#include "ShellTestSupport.h"
 #include "bridge/ShellFunctionTable.h"
 #include "bridge/ShellFunctions.h"
 

@@ -78,8 +78,8 @@ TEST_F(ShellFunctionTableTest, EveryRowRefusesWrongCallsWithTheSharedTexts) {
             const auto found = TypeCases().find(parameter.type);
             ASSERT_NE(found, TypeCases().end()) << "no case for type " << parameter.type;
             const TypeCase& type = found->second;
-            const std::wstring argument = L"argument " + std::to_wstring(i + 1) + L" (" +
-                                          WidenBytes(parameter.name) + L")";
+            const std::wstring argument =
+                L"argument " + std::to_wstring(i + 1) + L" (" + WidenBytes(parameter.name) + L")";
             EXPECT_EQ(ErrorOf(name + L"(" + validArguments + separator + L"null)"),
                       L"TypeError: " + name + L": " + argument + L" must be " + type.phrase +
                           L", got null");
