@@ -152,13 +152,14 @@ class ArgumentValue {
 // its argument list.
 void SetArguments(duk_context* context, const CommandFunctions::Binding& binding,
                   CommandBase& command, duk_idx_t given) {
-    const std::vector<std::string>& arguments = binding.command->arguments;
+    const std::vector<Binding::Argument>& arguments = binding.arguments;
     if (static_cast<std::size_t>(given) > arguments.size()) {
         throw ScriptTypeError(UnexpectedArgument(binding.description.callName, arguments.size() + 1,
                                                  TavoHost::CallForm(binding.description)));
     }
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        PropertyImplBase& property = InputProperty(binding, command, i, arguments[i]);
+        const std::string& name = *arguments[i].name;
+        PropertyImplBase& property = InputProperty(binding, command, i, name);
         const auto index = static_cast<duk_idx_t>(i);
         const bool optional = GetRequirement(property) == PropertyImplBase::OptionalArgument;
         const bool leftOut = index >= given || (optional && duk_is_undefined(context, index));
@@ -166,10 +167,9 @@ void SetArguments(duk_context* context, const CommandFunctions::Binding& binding
             if (optional) {
                 continue;  // the command's default stays
             }
-            ThrowMissingArgument(binding.description.callName, i + 1, arguments[i],
-                                 PhraseOf(property));
+            ThrowMissingArgument(binding.description.callName, i + 1, name, PhraseOf(property));
         }
-        const ArgumentReader reader = binding.readers[i];
+        const ArgumentReader reader = arguments[i].reader;
         if (reader == nullptr) {
             throw std::logic_error("the shell reads no arguments of type " +
                                    std::string(GetTypeName(property.GetStrongType())));
@@ -177,15 +177,15 @@ void SetArguments(duk_context* context, const CommandFunctions::Binding& binding
         WeakValue read;
         const ReadOutcome outcome = reader(context, index, read);
         if (!outcome) {
-            ThrowUnreadArgument(context, index, outcome, binding.description.callName, i + 1,
-                                arguments[i], PhraseOf(property));
+            ThrowUnreadArgument(context, index, outcome, binding.description.callName, i + 1, name,
+                                PhraseOf(property));
         }
         // SetFrom refuses, changing nothing, whatever CanSetFrom would refuse;
         // asking CanSetFrom first would convert every argument twice.
         const ArgumentValue value(binding, i, std::move(read));
         if (!property.SetFrom(value.Shared())) {
-            throw ScriptTypeError(ArgumentTypeMismatch(binding.description.callName, i + 1,
-                                                       arguments[i], PhraseOf(property),
+            throw ScriptTypeError(ArgumentTypeMismatch(binding.description.callName, i + 1, name,
+                                                       PhraseOf(property),
                                                        DescribeScriptType(context, index)));
         }
     }
@@ -268,7 +268,7 @@ CommandFunctions::CommandFunctions(const ZELCommandsNamespace::ZELStrongModule& 
             if (arguments[i] == kFileArgument) {
                 binding->fileArgument = static_cast<int>(i);
             }
-            binding->readers.push_back(ReaderOfArgument(command, arguments[i]));
+            binding->arguments.push_back({&arguments[i], ReaderOfArgument(command, arguments[i])});
         }
         bindings_.push_back(std::move(binding));
     }

@@ -46,9 +46,14 @@ class CommandFunctions {
         // The position of the command's "filename" argument, or -1: the file
         // its warnings are about.
         int fileArgument = -1;
-        // The reader of each argument's strong type, chosen once; nullptr
-        // for a type that the shell reads no arguments of.
-        std::vector<ArgumentReader> readers;
+        // The command's arguments in their order: each one's name and the
+        // reader of its strong type, chosen once; nullptr for a type that
+        // the shell reads no arguments of.
+        struct Argument {
+            const std::string* name;
+            ArgumentReader reader;
+        };
+        std::vector<Argument> arguments;
         // One script value per argument, handed to the command's property
         // and used again by the next call when nobody else kept it.
         mutable std::vector<std::shared_ptr<ZELCommandsNamespace::WeakValue>> argumentValues;
