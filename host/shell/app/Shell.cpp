@@ -10,16 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "CallForm.h"
 #include "CoreInstallation.h"
 #include "HeadlessCore.h"
-#include "Manifest.h"
+#include "ManifestJson.h"
 #include "TextEncoding.h"
+#include "TypeScriptDeclarations.h"
 #include "ZELCommandsHost/ModuleAccess.h"
 #include "app/EngineSetup.h"
 #include "app/HeadlessCoreAccess.h"
 #include "app/InteractivePrompt.h"
 #include "app/ModuleLibrary.h"
-#include "app/ScriptNames.h"
 #include "app/UncaughtError.h"
 #include "bridge/CommandFunctions.h"
 #include "bridge/ConsoleMessageSink.h"
@@ -64,17 +65,18 @@ struct Source {
 // answers the names that the prompt completes.
 std::vector<std::string> AnnounceFunctions(TavoHost::HeadlessCore& core,
                                            const CommandFunctions& commands) {
-    std::vector<std::string> names;
+    std::vector<const TavoHost::CallableDescription*> callables;
     for (const auto& binding : commands.Bindings()) {
-        core.AddScriptCommand(TavoCore::Utf8ToUtf16(binding->callName),
-                              CallForm(binding->callName, *binding->command),
-                              binding->command->description);
-        names.push_back(binding->callName);
+        callables.push_back(&binding->description);
     }
     for (const ShellFunction& function : ShellFunctionTable()) {
-        core.AddScriptCommand(TavoCore::Utf8ToUtf16(function.dottedName), CallForm(function),
-                              TavoCore::Utf8ToUtf16(function.description));
-        names.push_back(function.dottedName);
+        callables.push_back(&function.description);
+    }
+    std::vector<std::string> names;
+    for (const TavoHost::CallableDescription* callable : callables) {
+        core.AddScriptCommand(TavoCore::Utf8ToUtf16(callable->callName),
+                              TavoHost::CallForm(*callable), callable->description);
+        names.push_back(callable->callName);
     }
     return names;
 }
@@ -83,9 +85,12 @@ std::vector<std::string> AnnounceFunctions(TavoHost::HeadlessCore& core,
 // now: the module's commands, the extensions registered so far and the
 // shell's own functions.
 void PrintSurface(const ShellOptions& options, const ZELCommandsNamespace::ZELStrongModule& module,
-                  const TavoHost::HeadlessCore& core) {
+                  const CommandFunctions& commands, const TavoHost::HeadlessCore& core) {
     TavoHost::ScriptSurface surface;
-    surface.module = &module;
+    surface.module = TavoHost::SummaryOf(module);
+    for (const auto& binding : commands.Bindings()) {
+        surface.commands.push_back(binding->description);
+    }
     for (const auto& extension : core.GetExtensions()) {
         surface.extensions.push_back(
             {extension.nameParts, extension.arguments, extension.description});
@@ -202,7 +207,7 @@ int RunShell(const ShellOptions& options) {
                                       engine.GetLastErrorMessage());
             }
             if (printsSurface) {
-                PrintSurface(options, module, core);
+                PrintSurface(options, module, commands, core);
                 sources.clear();
             }
             for (const Source& source : sources) {
