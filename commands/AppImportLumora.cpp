@@ -4,7 +4,7 @@
 
 #include "CommandDeclaration.h"
 #include "ContentLoadProcedure.h"
-#include "TavoCore/SessionMgr.h"
+#include "CoreParts.h"
 
 namespace Tavo::AppScriptCommands {
 namespace {
@@ -38,7 +38,7 @@ void AppImportLumora::OnControllerEvent(TavoCore::ControllerEvent* event) {
 }
 
 void AppImportLumora::RunImpl() {
-    TavoCore::ASession& session = *TavoCore::SessionMgr::Instance().GetActiveSession();
+    TavoCore::ASession& session = ActiveSession("App.import");
     // Checked before anything is announced or listened to, so that a refused
     // import leaves no trace in the session.
     if (!session.Document().HasContent()) {

@@ -2,8 +2,8 @@
 
 #include "CommandDeclaration.h"
 #include "ContentLoadProcedure.h"
+#include "CoreParts.h"
 #include "ScopeGuard.h"
-#include "TavoCore/SessionMgr.h"
 
 namespace Tavo::AppScriptCommands {
 namespace {
@@ -47,7 +47,7 @@ void AppOpenLumora::OnControllerEvent(TavoCore::ControllerEvent* event) {
 }
 
 void AppOpenLumora::RunImpl() {
-    TavoCore::ASession& session = *TavoCore::SessionMgr::Instance().GetActiveSession();
+    TavoCore::ASession& session = ActiveSession("App.open");
     RunContentLoad(kOpenSettings, session, fileName_, *this, *this, controllerEventSeen_);
 }
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "CommandDeclaration.h"
-#include "TavoCore/SessionMgr.h"
+#include "CoreParts.h"
 #include "TextConversion.h"
 
 namespace Tavo::AppScriptCommands {
@@ -17,7 +17,7 @@ AppSaveLumora::AppSaveLumora() {
 AppSaveLumora::~AppSaveLumora() = default;
 
 void AppSaveLumora::RunImpl() {
-    TavoCore::ASession& session = *TavoCore::SessionMgr::Instance().GetActiveSession();
+    TavoCore::ASession& session = ActiveSession("App.save");
     std::wstring error;
     if (!session.SaveFile(fileName_, error)) {
         throw std::runtime_error("\"App.save\" has failed :\n" + NarrowToLatin1(error));

@@ -1,8 +1,8 @@
 #include "ClearDocument.h"
 
 #include "CommandDeclaration.h"
+#include "CoreParts.h"
 #include "ScopeGuard.h"
-#include "TavoCore/SessionMgr.h"
 
 namespace Tavo::AppScriptCommands {
 namespace {
@@ -32,7 +32,7 @@ ClearDocument::ClearDocument() {
 ClearDocument::~ClearDocument() = default;
 
 void ClearDocument::RunImpl() {
-    TavoCore::ASession& session = *TavoCore::SessionMgr::Instance().GetActiveSession();
+    TavoCore::ASession& session = ActiveSession("App.clearDocument");
     auto* provider = dynamic_cast<ZELVizCore::ICameraProvider*>(session.GetView3D());
 
     // The camera is not kept across the clearing; the provider is asked for it

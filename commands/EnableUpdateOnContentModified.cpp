@@ -1,7 +1,7 @@
 #include "EnableUpdateOnContentModified.h"
 
 #include "CommandDeclaration.h"
-#include "TavoCore/SessionMgr.h"
+#include "CoreParts.h"
 
 namespace Tavo::AppScriptCommands {
 
@@ -20,7 +20,7 @@ EnableUpdateOnContentModified::~EnableUpdateOnContentModified() = default;
 
 void EnableUpdateOnContentModified::RunImpl() {
     returnValue_ = false;
-    TavoCore::ASession& session = *TavoCore::SessionMgr::Instance().GetActiveSession();
+    TavoCore::ASession& session = ActiveSession("App.enableUpdateOnContentModified");
     const bool wasEnabled = session.EnableUpdateOnContentModified(enable_);
     // Changes made while updating was off have not reached the view yet.
     if (enable_ && !wasEnabled) {

@@ -1,7 +1,7 @@
 #include "EngineVersion.h"
 
 #include "CommandDeclaration.h"
-#include "TavoCore/SessionMgr.h"
+#include "CoreParts.h"
 #include "TextConversion.h"
 
 namespace Tavo::AppScriptCommands {
@@ -16,8 +16,7 @@ EngineVersion::EngineVersion() {
 EngineVersion::~EngineVersion() = default;
 
 void EngineVersion::RunImpl() {
-    Brennic::AScriptEngine* engine = TavoCore::SessionMgr::Instance().GetShell()->GetScriptEngine();
-    returnValue_ = WidenBytes(engine->GetVersion());
+    returnValue_ = WidenBytes(ScriptEngine("App.engineVersion").GetVersion());
 }
 
 }  // namespace Tavo::AppScriptCommands

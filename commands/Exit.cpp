@@ -1,7 +1,7 @@
 #include "Exit.h"
 
 #include "CommandDeclaration.h"
-#include "TavoCore/SessionMgr.h"
+#include "CoreParts.h"
 
 namespace Tavo::AppScriptCommands {
 
@@ -13,7 +13,7 @@ Exit::Exit() {
 Exit::~Exit() = default;
 
 void Exit::RunImpl() {
-    TavoCore::SessionMgr::Instance().GetApplication()->Quit();
+    RunningApplication("App.exit").Quit();
 }
 
 }  // namespace Tavo::AppScriptCommands

@@ -1,7 +1,7 @@
 #include "GetContentType.h"
 
 #include "CommandDeclaration.h"
-#include "TavoCore/SessionMgr.h"
+#include "CoreParts.h"
 
 namespace Tavo::AppScriptCommands {
 
@@ -16,7 +16,7 @@ GetContentType::GetContentType() {
 GetContentType::~GetContentType() = default;
 
 void GetContentType::RunImpl() {
-    TavoCore::Document& document = TavoCore::SessionMgr::Instance().GetActiveSession()->Document();
+    TavoCore::Document& document = ActiveSession("App.getContentType").Document();
     returnValue_ = document.HasContent() ? document.GetContentIdsShort() : L"None";
 }
 

@@ -1,7 +1,7 @@
 #include "GetPickRayEvent.h"
 
 #include "CommandDeclaration.h"
-#include "TavoCore/SessionMgr.h"
+#include "CoreParts.h"
 #include "ZELVizCore/Ray.h"
 
 namespace Tavo::AppScriptCommands {
@@ -17,9 +17,9 @@ GetPickRayEvent::~GetPickRayEvent() = default;
 void GetPickRayEvent::RunImpl() {
     // Cleared first so that a run without a ray never shows an earlier one.
     returnValue_.clear();
-    TavoCore::ASession* session = TavoCore::SessionMgr::Instance().GetActiveSession();
+    TavoCore::ASession& session = ActiveSession("App.getPickRayEvent");
     ZELVizCore::Ray ray;
-    if (!session->GetPickRay(ray, 0)) {
+    if (!session.GetPickRay(ray, 0)) {
         return;
     }
     returnValue_.reserve(7);

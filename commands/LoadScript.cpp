@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "CommandDeclaration.h"
+#include "CoreParts.h"
 #include "ShownName.h"
-#include "TavoCore/SessionMgr.h"
 #include "TextConversion.h"
 #include "ZELVizCore/Utils.h"
 
@@ -31,10 +31,6 @@ std::wstring LowerCasedBytes(std::wstring text) {
         }
     }
     return text;
-}
-
-Brennic::AScriptEngine& ScriptEngine() {
-    return *TavoCore::SessionMgr::Instance().GetShell()->GetScriptEngine();
 }
 
 }  // namespace
@@ -74,9 +70,9 @@ void LoadScript::RunImpl() {
         }
     }
     if (loaded) {
-        loaded = ScriptEngine().RunScript(std::move(script), fileName_);
+        loaded = ScriptEngine("App.loadScript").RunScript(std::move(script), fileName_);
         if (!loaded) {
-            message = ScriptEngine().GetLastErrorMessage();
+            message = ScriptEngine("App.loadScript").GetLastErrorMessage();
         }
     }
 

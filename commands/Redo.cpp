@@ -1,7 +1,7 @@
 #include "Redo.h"
 
 #include "CommandDeclaration.h"
-#include "TavoCore/SessionMgr.h"
+#include "CoreParts.h"
 
 namespace Tavo::AppScriptCommands {
 
@@ -16,7 +16,7 @@ Redo::~Redo() = default;
 // Unlike Undo, no content change is announced before the step.
 void Redo::RunImpl() {
     returnValue_ = false;
-    TavoCore::SessionMgr::Instance().GetActiveSession()->Document().Redo();
+    ActiveSession("App.redo").Document().Redo();
     returnValue_ = true;
 }
 

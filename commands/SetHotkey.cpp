@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "CommandDeclaration.h"
+#include "CoreParts.h"
 #include "TavoCore/Hotkey.h"
-#include "TavoCore/SessionMgr.h"
 
 namespace Tavo::AppScriptCommands {
 namespace {
@@ -42,8 +42,7 @@ void SetHotkey::RunImpl() {
         throw std::invalid_argument(
             "Invalid function specified! Valid examples are 'App.undo()' and 'View.top()'");
     }
-    TavoCore::Controller* controller =
-        TavoCore::SessionMgr::Instance().GetActiveSession()->GetController();
+    TavoCore::Controller* controller = ActiveSession("App.setHotkey").GetController();
     if (controller == nullptr) {
         throw std::runtime_error("Cannot set hotkeys without a controller!");
     }

@@ -1,7 +1,7 @@
 #include "Undo.h"
 
 #include "CommandDeclaration.h"
-#include "TavoCore/SessionMgr.h"
+#include "CoreParts.h"
 
 namespace Tavo::AppScriptCommands {
 
@@ -17,7 +17,7 @@ void Undo::RunImpl() {
     // False until the core has returned, so that a failed step never reads as
     // a success.
     returnValue_ = false;
-    TavoCore::ASession& session = *TavoCore::SessionMgr::Instance().GetActiveSession();
+    TavoCore::ASession& session = ActiveSession("App.undo");
     session.PrepareContentChange();
     session.Document().Undo();
     returnValue_ = true;

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "CommandDeclaration.h"
+#include "CoreParts.h"
 #include "TavoCore/Hotkey.h"
-#include "TavoCore/SessionMgr.h"
 
 namespace Tavo::AppScriptCommands {
 
@@ -27,8 +27,7 @@ void UnsetHotkey::RunImpl() {
         throw std::invalid_argument(
             "Invalid hotkey specified! Valid examples are 'Ctrl-Z' and 'Ctrl-Alt-T'");
     }
-    TavoCore::Controller* controller =
-        TavoCore::SessionMgr::Instance().GetActiveSession()->GetController();
+    TavoCore::Controller* controller = ActiveSession("App.unsetHotkey").GetController();
     if (controller == nullptr) {
         throw std::runtime_error("Cannot unset hotkeys without a controller!");
     }

@@ -5,6 +5,30 @@ import json
 import sys
 
 
+# Written by hand: what the commands do with unusual names and an
+# incomplete application, which the manifest cannot show.
+SAFEGUARDS = [
+    "## Unusual names and an incomplete application",
+    "",
+    "- A NUL inside a file name: `App.open`, `App.import` and `App.save` hand the whole name "
+    "to the application, which refuses it as naming no file; `App.loadPlugin` loads nothing "
+    "for it; `App.loadScript` reports it as a file that does not exist.",
+    "- Characters in error texts: in what an error of `App.open`, `App.import`, `App.save` or "
+    "`App.loadScript` quotes (a file name, the application's or the script engine's text), "
+    "every character above U+00FF and every control character (U+0000 to U+001F, U+007F to "
+    "U+009F) becomes `?`, so that a NUL cannot cut the text short and an escape sequence "
+    "cannot act on the terminal; the others up to U+00FF arrive as their Latin-1 bytes.",
+    "- Long names: a name of more than 1000 UTF-16 units that the warning of `App.help` or an "
+    "error of `App.loadScript` quotes is shortened to its first and last 500 units around "
+    "`... (N characters) ...`, N being its length, without splitting a surrogate pair.",
+    "- The camera flag: when `App.clearDocument` or `App.open` fails while it has the camera "
+    "flag switched off, the flag is put back to the value it had before.",
+    "- No active session, shell, script engine or application: a command that needs the "
+    "missing part raises an error that names the command and the part, such as "
+    "`\"App.open\" cannot run: there is no active session.`, and calls nothing further.",
+]
+
+
 def cell(text):
     return text.replace("|", "\\|").replace("\n", " ")
 
@@ -47,6 +71,8 @@ def main():
         else:
             out.append("Returns nothing.")
         out.append("")
+    out.extend(SAFEGUARDS)
+    out.append("")
     out.append("## Extensions registered by the start-up script")
     out.append("")
     if manifest["extensions"]:

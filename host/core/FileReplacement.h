@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,21 +15,56 @@ struct StagedFile {
     SaveTarget target;
 };
 
+// The file-system steps of a replacement, each answering 0 or the error
+// number. The system's own (SystemReplacementSteps) unless a test puts in
+// others, to fail a chosen step.
+struct ReplacementSteps {
+    // Renames `from` to `to`, replacing what is there.
+    std::function<int(const std::filesystem::path& from, const std::filesystem::path& to)> move;
+    // Gives `from` the further name `to`, which must not exist yet.
+    std::function<int(const std::filesystem::path& from, const std::filesystem::path& to)> link;
+    std::function<int(const std::filesystem::path& file)> remove;
+    // Flushes the open file `fd` to disk.
+    std::function<int(int fd)> sync;
+};
+ReplacementSteps SystemReplacementSteps();
+
+// A file that a failed replacement changed and could not put back as it
+// was.
+struct UnrestoredFile {
+    std::filesystem::path place;
+    int errorNumber = 0;
+    bool existed = false;  // else it was new, and could not be removed again
+    // Where its earlier content is kept beside it; empty when that failed
+    // too and the content is gone with the staging folder.
+    std::filesystem::path keptAs;
+};
+
+// Why a replacement failed.
+struct ReplacementFailure {
+    std::filesystem::path failedPath;
+    int errorNumber = 0;
+    std::vector<UnrestoredFile> unrestored;
+};
+
 // Moves staged files into place, all or none: the companions first, each
 // existing one kept aside in `staging` until the main file is in place, and
 // put back if a later step fails. The entries are flushed to disk before and
-// after. False, with `failedPath` and `errorNumber`, when nothing was
-// replaced.
+// after. False, with `failure`, when the main file was not replaced; the
+// other files are then as they were, except those in `failure.unrestored`.
 bool ReplaceFiles(const std::filesystem::path& staging, const std::vector<StagedFile>& companions,
-                  const StagedFile& main, std::filesystem::path& failedPath, int& errorNumber);
+                  const StagedFile& main, ReplacementFailure& failure,
+                  const ReplacementSteps& steps = SystemReplacementSteps());
 
 // The last steps of a save, with its staged files complete: gives each the
 // attributes of the file it replaces (TakeOverAttributes), flushes it, and
 // moves them all into place with ReplaceFiles. The caller holds the target
 // folder's lock. False, with `error` set to `cannotWrite` and the reason,
-// when nothing was replaced.
+// when the main file was not replaced; the error also names each file that
+// could not be put back as it was, and where its earlier content is kept.
 bool CommitStagedFiles(const std::filesystem::path& staging,
                        const std::vector<StagedFile>& companions, const StagedFile& main,
-                       const std::wstring& cannotWrite, std::wstring& error);
+                       const std::wstring& cannotWrite, std::wstring& error,
+                       const ReplacementSteps& steps = SystemReplacementSteps());
 
 }  // namespace TavoHost

@@ -183,7 +183,7 @@ TEST_F(HelpTest, ReturnsRegisteredHelpOrWarnsWithAHintChosenByTheDot) {
     }
 }
 
-TEST_F(HelpTest, TheWarningQuotesALongNameByItsStartAndLength) {
+TEST_F(HelpTest, TheWarningQuotesALongNameByItsStartLengthAndEnd) {
     const std::string hint = "Did you forget to include the namespace in the name?";
     struct Case {
         std::size_t units;
@@ -191,7 +191,7 @@ TEST_F(HelpTest, TheWarningQuotesALongNameByItsStartAndLength) {
     };
     const Case cases[] = {
         {1000, std::string(1000, 'n')},
-        {2000000, std::string(1000, 'n') + "... (2000000 characters)"},
+        {2000000, std::string(500, 'n') + "... (2000000 characters) ..." + std::string(500, 'n')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.units);

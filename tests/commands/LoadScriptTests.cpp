@@ -138,7 +138,7 @@ TEST_F(LoadScriptTest, FailuresKeepTheResultOfAnEarlierRun) {
     EXPECT_EQ(ResultOf(command).AsString(), L"Script loaded!");
 }
 
-TEST_F(LoadScriptTest, AMissingLongNameIsQuotedByItsStartAndLength) {
+TEST_F(LoadScriptTest, AMissingLongNameIsQuotedByItsStartLengthAndEnd) {
     const std::string folder = Path("");
     struct Case {
         std::size_t units;  // of the whole name
@@ -147,7 +147,9 @@ TEST_F(LoadScriptTest, AMissingLongNameIsQuotedByItsStartAndLength) {
     const std::size_t inFolder = folder.size() + 3;  // the folder and ".js"
     const Case cases[] = {
         {1000, folder + std::string(1000 - inFolder, 'n') + ".js"},
-        {100000, folder + std::string(1000 - folder.size(), 'n') + "... (100000 characters)"},
+        // The end, with the file's extension, stays.
+        {100000, folder + std::string(500 - folder.size(), 'n') + "... (100000 characters) ..." +
+                     std::string(497, 'n') + ".js"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.units);
@@ -158,17 +160,19 @@ TEST_F(LoadScriptTest, AMissingLongNameIsQuotedByItsStartAndLength) {
     }
 }
 
-TEST_F(LoadScriptTest, WideCharactersInTheErrorBecomeAQuestionMark) {
-    // U+0141 and U+263A become '?', U+00E9 stays the byte 0xE9.
+TEST_F(LoadScriptTest, WideAndControlCharactersInTheErrorBecomeAQuestionMark) {
+    // U+0141 and U+263A become '?', U+00E9 stays the byte 0xE9; a NUL, which
+    // would end the error text, an escape and U+009B, which would act on the
+    // terminal, become '?' too.
     std::wstring name = Wide(Path("x"));
-    name += static_cast<wchar_t>(0x0141);
-    name += static_cast<wchar_t>(0x263A);
-    name += static_cast<wchar_t>(0x00E9);
-    name += L".js";
+    for (unsigned unit : {0x0141u, 0x263Au, 0x00E9u, 0x0u, 0x1Bu, 0x9Bu}) {
+        name += static_cast<wchar_t>(unit);
+    }
+    name += L"[2J.js";
     LoadScript command;
     SetInput(command, "filename", Str(name));
     EXPECT_EQ(RunFor(command),
-              "Failed to load script, file :" + Path("x") + "??\xE9.js does not exist");
+              "Failed to load script, file :" + Path("x") + "??\xE9???[2J.js does not exist");
 }
 
 TEST_F(LoadScriptTest, CoreErrorsPassThroughUnchanged) {

@@ -32,7 +32,8 @@ TEST(SaveTest, FailureRaisesThePrefixFollowedDirectlyByTheCoreText) {
     const Case cases[] = {
         {L"", "\"App.save\" has failed :\n"},
         {L"disk full", "\"App.save\" has failed :\ndisk full"},
-        {L"line one\nline two\n", "\"App.save\" has failed :\nline one\nline two\n"},
+        // Control characters of the core's text reach the user as '?'.
+        {L"line one\nline two\x1B[2J", "\"App.save\" has failed :\nline one?line two?[2J"},
         {{L'd', wchar_t(0x0144), wchar_t(0x00FF)}, "\"App.save\" has failed :\nd?\xFF"},
     };
     for (const Case& c : cases) {

@@ -1,13 +1,22 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <assimp/IOStream.hpp>
 #include <assimp/Importer.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "CheckedIOSystem.h"
 #include "CoreTestSupport.h"
 #include "FileByteSink.h"
 #include "ObjWriter.h"
@@ -399,6 +408,124 @@ INSTANTIATE_TEST_SUITE_P(Obj, ObjAttributeTest,
                              return info.param.name;
                          });
 
+// Two flat triangles, each with the normal of its face at every corner. The
+// second stands upright and is turned and moved by its node, so its normal
+// differs from the first one's.
+std::unique_ptr<aiScene> NewTwoNormalsScene() {
+    aiMesh* lying = NewMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, "lying");
+    aiMesh* standing = NewMesh({{0, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 2}}, "standing");
+    for (aiMesh* mesh : {lying, standing}) {
+        mesh->mNormals = new aiVector3D[3];
+    }
+    for (unsigned v = 0; v < 3; ++v) {
+        lying->mNormals[v] = aiVector3D(0, 0, 1);
+        standing->mNormals[v] = aiVector3D(-1, 0, 0);
+    }
+    return NewScene({lying, standing}, {aiMatrix4x4(), TurnedAndMoved()});
+}
+
+// A triangle as a file holds it: its corners, and the normal at each.
+struct WrittenTriangle {
+    aiVector3D corners[3];
+    aiVector3D normals[3];
+};
+
+aiVector3D LittleEndianVector(const std::string& bytes, std::size_t at) {
+    float values[3];
+    std::memcpy(values, bytes.data() + at, sizeof values);
+    return aiVector3D(values[0], values[1], values[2]);
+}
+
+// The facets of a binary or text STL file, read by hand, so that the facet
+// normals are the ones in the file.
+std::vector<WrittenTriangle> StlFacets(const std::string& bytes, FileEncoding encoding) {
+    std::vector<WrittenTriangle> facets;
+    if (encoding == FileEncoding::Binary) {
+        std::uint32_t count = 0;
+        std::memcpy(&count, bytes.data() + 80, sizeof count);
+        EXPECT_EQ(bytes.size(), 84u + 50u * count);
+        for (std::size_t at = 84; at + 50 <= bytes.size(); at += 50) {
+            WrittenTriangle facet;
+            for (unsigned i = 0; i < 3; ++i) {
+                facet.normals[i] = LittleEndianVector(bytes, at);
+                facet.corners[i] = LittleEndianVector(bytes, at + 12 + 12 * i);
+            }
+            facets.push_back(facet);
+        }
+        return facets;
+    }
+    std::istringstream text(bytes);
+    std::string word;
+    unsigned corner = 0;
+    while (text >> word) {
+        aiVector3D v;
+        if (word == "normal" && text >> v.x >> v.y >> v.z) {
+            facets.emplace_back();
+            std::fill(std::begin(facets.back().normals), std::end(facets.back().normals), v);
+            corner = 0;
+        } else if (word == "vertex" && text >> v.x >> v.y >> v.z && !facets.empty() && corner < 3) {
+            facets.back().corners[corner++] = v;
+        }
+    }
+    return facets;
+}
+
+// The triangles of a scene the library read, in world coordinates, with the
+// normals of their corners.
+std::vector<WrittenTriangle> ReadTriangles(const aiScene& scene) {
+    std::vector<WrittenTriangle> triangles;
+    for (const auto& [mesh, transform] : Placements(scene)) {
+        EXPECT_TRUE(mesh->HasNormals());
+        const aiMatrix3x3 turn(transform);
+        for (unsigned f = 0; f < mesh->mNumFaces && mesh->HasNormals(); ++f) {
+            const aiFace& face = mesh->mFaces[f];
+            EXPECT_EQ(face.mNumIndices, 3u);
+            WrittenTriangle triangle;
+            for (unsigned i = 0; i < 3 && i < face.mNumIndices; ++i) {
+                triangle.corners[i] = transform * mesh->mVertices[face.mIndices[i]];
+                triangle.normals[i] = turn * mesh->mNormals[face.mIndices[i]];
+            }
+            triangles.push_back(triangle);
+        }
+    }
+    return triangles;
+}
+
+class NormalsWriterTest : public WriterTest {};
+
+TEST_P(NormalsWriterTest, EachOfTwoMeshesKeepsItsOwnPlacedNormals) {
+    const std::unique_ptr<aiScene> scene = NewTwoNormalsScene();
+    const fs::path path = Write(*scene);
+    const std::vector<WrittenTriangle> written =
+        GetParam().format == Format::Obj ? ReadTriangles(ReadBack(path))
+                                         : StlFacets(ReadBytes(path), GetParam().encoding);
+    // The standing triangle's normal, (-1, 0, 0), turned by its node.
+    const aiVector3D turnedNormal(-std::cos(0.5f), -std::sin(0.5f), 0);
+    const aiVector3D expectedNormals[] = {aiVector3D(0, 0, 1), turnedNormal};
+    ASSERT_EQ(written.size(), 2u);
+    for (unsigned m = 0; m < 2; ++m) {
+        SCOPED_TRACE(scene->mMeshes[m]->mName.C_Str());
+        const aiMatrix4x4 place = m == 0 ? aiMatrix4x4() : TurnedAndMoved();
+        for (unsigned i = 0; i < 3; ++i) {
+            SCOPED_TRACE(testing::Message() << "corner " << i);
+            const aiVector3D corner = place * scene->mMeshes[m]->mVertices[i];
+            EXPECT_NEAR(written[m].corners[i].x, corner.x, 1e-5);
+            EXPECT_NEAR(written[m].corners[i].y, corner.y, 1e-5);
+            EXPECT_NEAR(written[m].corners[i].z, corner.z, 1e-5);
+            EXPECT_NEAR(written[m].normals[i].x, expectedNormals[m].x, 1e-6);
+            EXPECT_NEAR(written[m].normals[i].y, expectedNormals[m].y, 1e-6);
+            EXPECT_NEAR(written[m].normals[i].z, expectedNormals[m].z, 1e-6);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, NormalsWriterTest,
+    ::testing::Values(WriterCase{"BinaryStl", Format::Stl, FileEncoding::Binary},
+                      WriterCase{"TextStl", Format::Stl, FileEncoding::Text},
+                      WriterCase{"Obj", Format::Obj, FileEncoding::Text}),
+    [](const ::testing::TestParamInfo<WriterCase>& info) { return info.param.name; });
+
 // A sink that refuses its bytes after a while, as a full disk does.
 class FailingSink : public TavoHost::ByteSink {
   public:
@@ -418,6 +545,28 @@ TEST(WriterFailure, ASinkThatFailsStopsTheWriteWithItsError) {
         EXPECT_THROW(TavoHost::WritePly(*scene, encoding, sink), std::runtime_error);
         EXPECT_LT(sink.taken, 1u << 17) << "the writer went on after the sink failed";
     }
+}
+
+// A FIFO takes the bytes but cannot be flushed to disk: fsync fails on it
+// (EINVAL), as on a disk that fails to write the bytes back, and only once
+// the writer closes its file.
+TEST(WriterFileAccess, AFailedFlushToDiskAtTheCloseIsTheWritesFailure) {
+    ScratchFolder folder;
+    const fs::path fifo = folder.Path() / "model.stl";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0) << std::strerror(errno);
+    TavoHost::CheckedIOSystem io;
+    Assimp::IOStream* stream = io.Open(fifo.c_str(), "wb");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->Write("solid", 1, 5), 5u);
+    stream->Flush();
+    EXPECT_FALSE(io.Failed()) << "before the close";
+    io.Close(stream);
+    close(reader);
+    EXPECT_TRUE(io.Failed());
+    EXPECT_EQ(io.FailedFile(), fifo.string());
+    EXPECT_EQ(io.FailureErrorNumber(), EINVAL);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ZELCommands/ZELStrongModule.h"
-#include "bridge/Arguments.h"
+#include "bridge/CallContext.h"
 #include "bridge/CommandFunctions.h"
 #include "bridge/CoreAccess.h"
 #include "engine/DuktapeEngine.h"

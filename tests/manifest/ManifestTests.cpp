@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "Manifest.h"
+#include "CallForm.h"
+#include "ManifestJson.h"
 #include "ModuleExports.h"
+#include "ScriptCallName.h"
 #include "TextEncoding.h"
+#include "TypeScriptDeclarations.h"
 #include "ZELCommandsHost/ModuleAccess.h"
 #include "ZELCommandsHost/StrongTypeName.h"
 
@@ -17,13 +20,16 @@ using TavoCore::Utf16ToUtf8;
 using ZELCommandsNamespace::CommandBase;
 
 TavoHost::ScriptSurface SurfaceOf(const ZELCommandsNamespace::ZELStrongModule& module) {
-    TavoHost::ScriptSurface surface;
-    surface.module = &module;
+    TavoHost::ScriptSurface surface = TavoHost::ModuleSurface(module);
     surface.extensions = {
         {{L"Docs", L"getGreenColor"}, {L""}, L"returns green color"},
         {{L"Docs", L"setColorScheme"}, {L"string iStyle = \"gold\""}, L"sets \"colors\"\n"}};
-    surface.hostFunctions = {
-        {"Host.pressKey", {{"combination", "string", false}}, "boolean", "Presses a key."}};
+    TavoHost::CallableDescription pressKey;
+    pressKey.callName = "Host.pressKey";
+    pressKey.parameters = {{"combination", "string", false, std::nullopt}};
+    pressKey.resultType = "boolean";
+    pressKey.description = L"Presses a key.";
+    surface.hostFunctions = {pressKey};
     return surface;
 }
 
@@ -97,6 +103,62 @@ TEST(TypeScriptTest, DeclaresNamespacesWithEscapedNames) {
     EXPECT_NE(declarations.find("    pressKey(combination: string): boolean;"), std::string::npos);
     // Descriptions never end a documentation comment early or break a line.
     EXPECT_EQ(declarations.find("colors\"\n"), std::string::npos);
+}
+
+// The shell's functions are described as the commands are, and every
+// writer reads the same description: a rest parameter, an optional one, a
+// value, an argument whose type is unknown.
+TEST(CallableDescriptionTest, EveryWriterReadsTheOneDescription) {
+    TavoHost::CallableDescription print;
+    print.callName = "print";
+    print.parameters = {{"...values", "any[]", false, std::nullopt}};
+    print.description = L"Writes.";
+    TavoHost::CallableDescription args;
+    args.callName = "Host.args";
+    args.resultType = "string[]";
+    args.description = L"The words.";
+    args.isValue = true;
+    TavoHost::CallableDescription list;
+    list.callName = "Host.listFiles";
+    list.parameters = {{"folder", "string", false, std::nullopt},
+                       {"pattern", "string", true, std::nullopt}};
+    list.resultType = "string[]";
+    list.description = L"Lists.";
+    TavoHost::CallableDescription command;
+    command.callName = "App.odd";
+    command.parameters = {{"in", "boolean", true, L"First."}, {"what", "", false, std::nullopt}};
+    command.description = L"Odd.";
+    command.command = TavoHost::CommandOrigin{"Odd", false};
+
+    EXPECT_EQ(TavoHost::CallForm(list), L"Host.listFiles(folder: string, pattern?: string)");
+    EXPECT_EQ(TavoHost::CallForm(command), L"App.odd(in?: boolean, what)");
+    EXPECT_EQ(TavoHost::CallForm(print), L"print(...values: any[])");
+
+    TavoHost::ScriptSurface surface;
+    surface.commands = {command};
+    surface.hostFunctions = {print, args, list};
+    const std::string declarations = TavoHost::TypeScriptDeclarations(surface);
+    EXPECT_NE(declarations.find("declare function print(...values: any[]): void;"),
+              std::string::npos);
+    EXPECT_NE(declarations.find("    args: string[];"), std::string::npos);
+    EXPECT_NE(declarations.find("    listFiles(folder: string, pattern?: string): string[];"),
+              std::string::npos);
+    // An optional parameter before a required one may be undefined, not left out.
+    EXPECT_NE(declarations.find("    odd(in_: boolean | undefined, what: unknown): void;"),
+              std::string::npos);
+    EXPECT_NE(declarations.find("     * @param in_ First."), std::string::npos);
+
+    const json manifest = json::parse(TavoHost::ManifestJson(surface));
+    const json& odd = manifest["commands"][0];
+    EXPECT_EQ(odd["registeredName"], "Odd");
+    EXPECT_EQ(odd["arguments"][1]["type"], "unknown");
+    EXPECT_EQ(odd["arguments"][1]["required"], true);
+    EXPECT_EQ(odd["arguments"][0]["required"], false);
+    EXPECT_TRUE(odd["result"].is_null());
+    ASSERT_EQ(manifest["hostFunctions"].size(), 3u);
+    EXPECT_EQ(manifest["hostFunctions"][1]["value"], true);
+    EXPECT_EQ(manifest["hostFunctions"][2]["parameters"][1]["optional"], true);
+    EXPECT_EQ(manifest["hostFunctions"][2]["result"], "string[]");
 }
 
 }  // namespace

@@ -237,7 +237,7 @@ struct RecordingCore::Parts {
         explicit ShellImpl(Parts& parts) : p(parts) {}
         Brennic::AScriptEngine* GetScriptEngine() const override {
             p.Record("GetScriptEngine");
-            return &p.engine;
+            return p.answers().hasScriptEngine ? &p.engine : nullptr;
         }
     } shell{*this};
 
@@ -252,15 +252,15 @@ struct RecordingCore::Parts {
         explicit SessionMgrImpl(Parts& parts) : p(parts) {}
         TavoCore::ASession* GetActiveSession() override {
             p.Record("GetActiveSession");
-            return &p.session;
+            return p.answers().hasActiveSession ? &p.session : nullptr;
         }
         TavoCore::Shell* GetShell() override {
             p.Record("GetShell");
-            return &p.shell;
+            return p.answers().hasShell ? &p.shell : nullptr;
         }
         TavoCore::Application* GetApplication() override {
             p.Record("GetApplication");
-            return &p.application;
+            return p.answers().hasApplication ? &p.application : nullptr;
         }
         bool AddExtensionInfo(std::vector<std::wstring> nameParts,
                               std::vector<std::wstring> arguments,

@@ -34,6 +34,13 @@ class RecordingCore {
   public:
     // What the core answers; tests change these before running a command.
     struct Answers {
+        // What the session manager hands out; a part set to false is
+        // missing (nullptr), as in a host that has none yet.
+        bool hasActiveSession = true;
+        bool hasShell = true;
+        bool hasScriptEngine = true;
+        bool hasApplication = true;
+
         // Session parts; a part set to false is missing (nullptr).
         bool hasController = true;
         bool hasView = true;

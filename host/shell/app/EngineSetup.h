@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "bridge/Arguments.h"
+#include "bridge/CallContext.h"
 #include "bridge/CommandFunctions.h"
 #include "engine/DuktapeEngine.h"
 

@@ -4,13 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "CallForm.h"
 #include "TextEncoding.h"
 #include "ZELCommandsHost/ModuleAccess.h"
 #include "app/EngineSetup.h"
 #include "app/ModuleLibrary.h"
-#include "app/ScriptNames.h"
 #include "bridge/ShellFunctionTable.h"
-#include "bridge/ShellFunctions.h"
 #include "bridge/WriteLine.h"
 
 #ifndef TAVO_MODULE_FILE_NAME
@@ -34,17 +33,18 @@ constexpr int kStatusScriptError = 1;
 // answers the names that the prompt completes.
 std::vector<std::string> AnnounceFunctions(TavoHost::HeadlessCore& core,
                                            const CommandFunctions& commands) {
-    std::vector<std::string> names;
+    std::vector<const TavoHost::CallableDescription*> callables;
     for (const auto& binding : commands.Bindings()) {
-        core.AddScriptCommand(TavoCore::Utf8ToUtf16(binding->callName),
-                              CallForm(binding->callName, *binding->command),
-                              binding->command->description);
-        names.push_back(binding->callName);
+        callables.push_back(&binding->description);
     }
     for (const ShellFunction& function : ShellFunctionTable()) {
-        core.AddScriptCommand(TavoCore::Utf8ToUtf16(function.dottedName), CallForm(function),
-                              TavoCore::Utf8ToUtf16(function.description));
-        names.push_back(function.dottedName);
+        callables.push_back(&function.description);
+    }
+    std::vector<std::string> names;
+    for (const TavoHost::CallableDescription* callable : callables) {
+        core.AddScriptCommand(TavoCore::Utf8ToUtf16(callable->callName),
+                              TavoHost::CallForm(*callable), callable->description);
+        names.push_back(callable->callName);
     }
     return names;
 }

@@ -7,7 +7,7 @@
 #include "HeadlessCore.h"
 #include "ZELCommands/ZELStrongModule.h"
 #include "app/HeadlessCoreAccess.h"
-#include "bridge/Arguments.h"
+#include "bridge/CallContext.h"
 #include "bridge/CommandFunctions.h"
 #include "bridge/ConsoleMessageSink.h"
 #include "engine/DuktapeEngine.h"
@@ -36,6 +36,7 @@ class ScriptHost {
 
     TavoHost::HeadlessCore& Core() { return core_; }
     DuktapeEngine& Engine() { return engine_; }
+    const CommandFunctions& Commands() const { return commands_; }
     // The dotted names of everything scripts can call, for completion.
     const std::vector<std::string>& Names() const { return names_; }
     // The object that holds the module's commands, e.g. "App".

@@ -10,16 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "CallForm.h"
 #include "CoreInstallation.h"
 #include "HeadlessCore.h"
-#include "Manifest.h"
+#include "ManifestJson.h"
 #include "TextEncoding.h"
+#include "TypeScriptDeclarations.h"
 #include "ZELCommandsHost/ModuleAccess.h"
 #include "app/EngineSetup.h"
 #include "app/InteractivePrompt.h"
 #include "app/ModuleLibrary.h"
 #include "app/ScriptHost.h"
-#include "app/ScriptNames.h"
 #include "app/UncaughtError.h"
 #include "bridge/CommandFunctions.h"
 #include "bridge/ConsoleMessageSink.h"
@@ -52,9 +53,12 @@ struct Source {
 // now: the module's commands, the extensions registered so far and the
 // shell's own functions.
 void PrintSurface(const ShellOptions& options, const ZELCommandsNamespace::ZELStrongModule& module,
-                  const TavoHost::HeadlessCore& core) {
+                  const CommandFunctions& commands, const TavoHost::HeadlessCore& core) {
     TavoHost::ScriptSurface surface;
-    surface.module = &module;
+    surface.module = TavoHost::SummaryOf(module);
+    for (const auto& binding : commands.Bindings()) {
+        surface.commands.push_back(binding->description);
+    }
     for (const auto& extension : core.GetExtensions()) {
         surface.extensions.push_back(
             {extension.nameParts, extension.arguments, extension.description});
@@ -134,7 +138,7 @@ int RunShell(const ShellOptions& options) {
                         {options.quiet, options.timeoutSeconds, Widened(options.scriptArguments)});
         DuktapeEngine& engine = host.Engine();
         if (printsSurface) {
-            PrintSurface(options, module, host.Core());
+            PrintSurface(options, module, host.Commands(), host.Core());
             sources.clear();
         }
         for (const Source& source : sources) {

@@ -1,11 +1,11 @@
 #include "bridge/ArgumentMessages.h"
 
-#include "TextConversion.h"
+#include "ModuleText.h"
 
 namespace TavoShell {
 namespace {
 
-using Tavo::AppScriptCommands::WidenBytes;
+using TavoHost::WidenBytes;
 
 std::wstring ArgumentAt(const std::string& callName, std::size_t position,
                         const std::string& name) {

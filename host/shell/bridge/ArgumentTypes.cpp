@@ -1,5 +1,8 @@
 #include "bridge/ArgumentTypes.h"
 
+#include "ModuleText.h"
+#include "bridge/NativeErrors.h"
+#include "bridge/PushTextArray.h"
 #include "engine/EngineStrings.h"
 
 namespace TavoShell {
@@ -35,6 +38,10 @@ ReadOutcome ScriptType<std::wstring>::Read(duk_context* context, duk_idx_t index
     return {};
 }
 
+void ScriptType<std::wstring>::Push(duk_context* context, const std::wstring& value) {
+    PushWide(context, value);
+}
+
 ReadOutcome ScriptType<NumberTriple>::Read(duk_context* context, duk_idx_t index,
                                            NumberTriple& out) {
     return ReadNumberTriple(context, index, out);
@@ -45,9 +52,20 @@ ReadOutcome ScriptType<std::vector<std::wstring>>::Read(duk_context* context, du
     return ReadStringArray(context, index, out);
 }
 
+void ScriptType<std::vector<std::wstring>>::Push(duk_context* context,
+                                                 const std::vector<std::wstring>& value) {
+    PushTextArray(context, value);
+}
+
 ReadOutcome ScriptType<std::vector<double>>::Read(duk_context* context, duk_idx_t index,
                                                   std::vector<double>& out) {
     return ReadNumberArray(context, index, out);
+}
+
+void ThrowIntegerOutOfRange(const ArgumentSite& site, int lowest, int highest) {
+    throw ScriptRangeError(TavoHost::WidenBytes(site.callName) + L": " +
+                           TavoHost::WidenBytes(site.name) + L" must be an integer from " +
+                           std::to_wstring(lowest) + L" to " + std::to_wstring(highest));
 }
 
 }  // namespace TavoShell

@@ -7,13 +7,14 @@
 #include <string_view>
 #include <utility>
 
+#include "CallForm.h"
+#include "CommandDescriptions.h"
 #include "ZELCommandsHost/CommandAccess.h"
 #include "ZELCommandsHost/ModuleAccess.h"
 #include "ZELCommandsHost/PropertyAccess.h"
 #include "ZELCommandsHost/StrongTypeName.h"
-#include "app/ScriptNames.h"
+#include "bridge/ArgumentErrors.h"
 #include "bridge/ArgumentMessages.h"
-#include "bridge/Arguments.h"
 #include "bridge/NativeErrors.h"
 #include "bridge/ScriptValues.h"
 #include "engine/EngineStrings.h"
@@ -69,6 +70,17 @@ BindingSlots& Slots() {
     return slots;
 }
 
+// The reader of the argument's registered property; nullptr when it has no
+// property (the call then fails on that) or a type without reader.
+ArgumentReader ReaderOfArgument(const RegisteredCommand& command, const std::string& argument) {
+    for (const ZELCommandsNamespace::PropertyInfo& property : command.properties) {
+        if (property.name == argument) {
+            return ArgumentReaderOf(*property.type);
+        }
+    }
+    return nullptr;
+}
+
 std::string PhraseOf(const PropertyImplBase& property) {
     return PhraseOfType(GetTypeName(property.GetStrongType()));
 }
@@ -90,7 +102,7 @@ PropertyImplBase& InputProperty(const CommandFunctions::Binding& binding,
     }
     PropertyImplBase* impl = property != nullptr ? GetImplPointer(*property) : nullptr;
     if (impl == nullptr) {
-        throw std::logic_error(binding.callName + ": argument \"" + argument +
+        throw std::logic_error(binding.description.callName + ": argument \"" + argument +
                                "\" has no property");
     }
     return *impl;
@@ -140,13 +152,14 @@ class ArgumentValue {
 // its argument list.
 void SetArguments(duk_context* context, const CommandFunctions::Binding& binding,
                   CommandBase& command, duk_idx_t given) {
-    const std::vector<std::string>& arguments = binding.command->arguments;
+    const std::vector<Binding::Argument>& arguments = binding.arguments;
     if (static_cast<std::size_t>(given) > arguments.size()) {
-        throw ScriptTypeError(UnexpectedArgument(binding.callName, arguments.size() + 1,
-                                                 CallForm(binding.callName, *binding.command)));
+        throw ScriptTypeError(UnexpectedArgument(binding.description.callName, arguments.size() + 1,
+                                                 TavoHost::CallForm(binding.description)));
     }
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        PropertyImplBase& property = InputProperty(binding, command, i, arguments[i]);
+        const std::string& name = *arguments[i].name;
+        PropertyImplBase& property = InputProperty(binding, command, i, name);
         const auto index = static_cast<duk_idx_t>(i);
         const bool optional = GetRequirement(property) == PropertyImplBase::OptionalArgument;
         const bool leftOut = index >= given || (optional && duk_is_undefined(context, index));
@@ -154,21 +167,24 @@ void SetArguments(duk_context* context, const CommandFunctions::Binding& binding
             if (optional) {
                 continue;  // the command's default stays
             }
-            throw ScriptTypeError(
-                MissingArgument(binding.callName, i + 1, arguments[i], PhraseOf(property)));
+            ThrowMissingArgument(binding.description.callName, i + 1, name, PhraseOf(property));
+        }
+        const ArgumentReader reader = arguments[i].reader;
+        if (reader == nullptr) {
+            throw std::logic_error("the shell reads no arguments of type " +
+                                   std::string(GetTypeName(property.GetStrongType())));
         }
         WeakValue read;
-        const ReadOutcome outcome =
-            ReadArgumentValue(context, index, GetTypeName(property.GetStrongType()), read);
+        const ReadOutcome outcome = reader(context, index, read);
         if (!outcome) {
-            ThrowUnreadArgument(context, index, outcome, binding.callName, i + 1, arguments[i],
+            ThrowUnreadArgument(context, index, outcome, binding.description.callName, i + 1, name,
                                 PhraseOf(property));
         }
         // SetFrom refuses, changing nothing, whatever CanSetFrom would refuse;
         // asking CanSetFrom first would convert every argument twice.
         const ArgumentValue value(binding, i, std::move(read));
         if (!property.SetFrom(value.Shared())) {
-            throw ScriptTypeError(ArgumentTypeMismatch(binding.callName, i + 1, arguments[i],
+            throw ScriptTypeError(ArgumentTypeMismatch(binding.description.callName, i + 1, name,
                                                        PhraseOf(property),
                                                        DescribeScriptType(context, index)));
         }
@@ -208,7 +224,8 @@ duk_ret_t CallCommand(duk_context* context, const CommandFunctions::Binding& bin
     const duk_idx_t given = duk_get_top(context);
     const std::shared_ptr<CommandBase> command = binding.command->factory();
     if (!command) {
-        throw std::logic_error(binding.callName + ": the command factory made no command");
+        throw std::logic_error(binding.description.callName +
+                               ": the command factory made no command");
     }
     SetArguments(context, binding, *command, given);
     {
@@ -244,13 +261,14 @@ CommandFunctions::CommandFunctions(const ZELCommandsNamespace::ZELStrongModule& 
         }
         auto binding = std::make_unique<Binding>();
         binding->command = &command;
-        binding->callName = ScriptCallName(GetNamespace(module), command.name);
+        binding->description = TavoHost::DescribeCommand(module, command);
         binding->owner = this;
         const std::vector<std::string>& arguments = command.arguments;
         for (std::size_t i = 0; i < arguments.size(); ++i) {
             if (arguments[i] == kFileArgument) {
                 binding->fileArgument = static_cast<int>(i);
             }
+            binding->arguments.push_back({&arguments[i], ReaderOfArgument(command, arguments[i])});
         }
         bindings_.push_back(std::move(binding));
     }
@@ -284,7 +302,7 @@ void CommandFunctions::DefineOn(duk_context* context, duk_idx_t target) {
         }
         duk_push_c_function(context, &CommandFunction, DUK_VARARGS);
         duk_set_magic(context, -1, binding->slot);
-        const std::string& callName = binding->callName;
+        const std::string& callName = binding->description.callName;
         const std::string property = callName.substr(callName.rfind('.') + 1);
         duk_put_prop_string(context, target, property.c_str());
     }

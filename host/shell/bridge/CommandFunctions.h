@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "CallableDescription.h"
 #include "ZELCommands/ZELStrongModule.h"
 #include "ZELCommandsHost/ModuleAccess.h"
+#include "bridge/ScriptValues.h"
 #include "duktape.h"
 
 namespace TavoShell {
@@ -35,13 +37,23 @@ class CommandFunctions {
 
     struct Binding {
         const ZELCommandsNamespace::RegisteredCommand* command;
-        std::string callName;  // "App.open"
+        // What scripts, help and the manifest know of it; its callName is
+        // "App.open".
+        TavoHost::CallableDescription description;
         const CommandFunctions* owner;
         // The engine's handle of this binding on its functions.
         int slot = -1;
         // The position of the command's "filename" argument, or -1: the file
         // its warnings are about.
         int fileArgument = -1;
+        // The command's arguments in their order: each one's name and the
+        // reader of its strong type, chosen once; nullptr for a type that
+        // the shell reads no arguments of.
+        struct Argument {
+            const std::string* name;
+            ArgumentReader reader;
+        };
+        std::vector<Argument> arguments;
         // One script value per argument, handed to the command's property
         // and used again by the next call when nobody else kept it.
         mutable std::vector<std::shared_ptr<ZELCommandsNamespace::WeakValue>> argumentValues;

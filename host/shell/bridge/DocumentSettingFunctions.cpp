@@ -5,14 +5,33 @@
 #include <string>
 
 #include "FileEncoding.h"
-#include "TextConversion.h"
+#include "ModuleText.h"
+#include "bridge/NativeErrors.h"
 #include "bridge/ScriptValues.h"
+#include "bridge/ShellBinding.h"
 #include "engine/EngineStrings.h"
 
 namespace TavoShell {
+
+// How App.save writes: { text: true } writes .ply and .stl as text. Another
+// key is the script's RangeError, a text that is no boolean its TypeError.
+struct SaveOptions {
+    bool text = false;
+};
+
+template <>
+struct ScriptType<SaveOptions> {
+    static constexpr const char* kTypeScript = "{ text?: boolean }";
+    static constexpr const char* kPhrase = "an object of save options";
+    static ReadOutcome Read(duk_context* context, duk_idx_t index, const ArgumentSite& site,
+                            SaveOptions& out);
+};
+
 namespace {
 
-using Tavo::AppScriptCommands::WidenBytes;
+using TavoHost::WidenBytes;
+
+constexpr ReadOutcome kOtherType{ReadOutcome::Status::OtherType};
 
 // The first own key of the object at `index` that is not `known`, or empty.
 // A misspelt option would otherwise be ignored without a word.
@@ -29,47 +48,58 @@ std::wstring UnknownKey(duk_context* context, duk_idx_t index, const char* known
     return unknown;
 }
 
+void SetSaveOptions(const CallContext& call, SaveOptions options) {
+    call.Core().SetSaveEncoding(options.text ? TavoHost::FileEncoding::Text
+                                             : TavoHost::FileEncoding::Binary);
+}
+
+void SetHistoryBudget(const CallContext& call, double bytes) {
+    // Every whole number up to 2^53 is exact in a script number.
+    constexpr double kLargest = 9007199254740992.0;
+    if (!(bytes >= 0 && bytes <= kLargest) || std::floor(bytes) != bytes) {
+        throw ScriptRangeError(WidenBytes(call.CallName()) +
+                               L": bytes must be a whole number from 0 to 9007199254740992");
+    }
+    call.Core().SetHistoryBudget(static_cast<std::size_t>(bytes));
+}
+
 }  // namespace
 
-duk_ret_t SetSaveOptions(const Arguments& arguments) {
-    duk_context* context = arguments.Context();
-    const std::wstring call = WidenBytes(arguments.CallName());
-    const char* expected = "an object of save options";
-    if (!arguments.IsGiven(0)) {
-        throw arguments.Missing(0, expected);
+ReadOutcome ScriptType<SaveOptions>::Read(duk_context* context, duk_idx_t index,
+                                          const ArgumentSite& site, SaveOptions& out) {
+    if (!duk_is_object(context, index) || duk_is_array(context, index) ||
+        duk_is_function(context, index)) {
+        return kOtherType;
     }
-    if (!duk_is_object(context, 0) || duk_is_array(context, 0) || duk_is_function(context, 0)) {
-        throw arguments.TypeMismatch(0, expected);
-    }
-    const std::wstring unknown = UnknownKey(context, 0, "text");
+    const std::wstring call = WidenBytes(site.callName);
+    const std::wstring unknown = UnknownKey(context, index, "text");
     if (!unknown.empty()) {
         throw ScriptRangeError(call + L": unknown option \"" + unknown +
                                L"\"; the options are: text");
     }
-    duk_get_prop_string(context, 0, "text");
+    duk_get_prop_string(context, index, "text");
     const bool given = !duk_is_undefined(context, -1);
     if (given && !duk_is_boolean(context, -1)) {
         const std::wstring got = DescribeScriptType(context, -1);
         duk_pop(context);
         throw ScriptTypeError(call + L": text must be a boolean, got " + got);
     }
-    const bool text = given && duk_get_boolean(context, -1);
+    out.text = given && duk_get_boolean(context, -1);
     duk_pop(context);
-    arguments.Core().SetSaveEncoding(text ? TavoHost::FileEncoding::Text
-                                          : TavoHost::FileEncoding::Binary);
-    return 0;
+    return {};
 }
 
-duk_ret_t SetHistoryBudget(const Arguments& arguments) {
-    const double bytes = arguments.Required<double>(0);
-    // Every whole number up to 2^53 is exact in a script number.
-    constexpr double kLargest = 9007199254740992.0;
-    if (!(bytes >= 0 && bytes <= kLargest) || std::floor(bytes) != bytes) {
-        throw ScriptRangeError(WidenBytes(arguments.CallName()) +
-                               L": bytes must be a whole number from 0 to 9007199254740992");
-    }
-    arguments.Core().SetHistoryBudget(static_cast<std::size_t>(bytes));
-    return 0;
+std::vector<ShellFunction> DocumentSettingFunctions() {
+    return {
+        Bind<&SetSaveOptions>(
+            "Host.setSaveOptions", {"options"},
+            "Sets how App.save writes: { text: true } writes .ply and .stl as text, otherwise they "
+            "are binary. An option left out returns to its default."),
+        Bind<&SetHistoryBudget>(
+            "Host.setHistoryBudget", {"bytes"},
+            "Sets how many bytes of content the undo history may keep alive; the oldest steps go "
+            "first. The default is 1 GiB."),
+    };
 }
 
 }  // namespace TavoShell

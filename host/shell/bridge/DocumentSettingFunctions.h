@@ -1,12 +1,13 @@
 #pragma once
 
-#include "bridge/Arguments.h"
+#include <vector>
+
+#include "bridge/ShellFunction.h"
 
 namespace TavoShell {
 
-// The bodies of the functions that set how the document is saved and how
-// much its undo history may hold; their rows are in ShellFunctionTable.cpp.
-duk_ret_t SetSaveOptions(const Arguments& arguments);
-duk_ret_t SetHistoryBudget(const Arguments& arguments);
+// The functions that set how the document is saved and how much its undo
+// history may hold.
+std::vector<ShellFunction> DocumentSettingFunctions();
 
 }  // namespace TavoShell

@@ -5,67 +5,67 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "FileSystemPath.h"
 #include "TextEncoding.h"
-#include "bridge/PushTextArray.h"
 #include "bridge/ReadTextFile.h"
-#include "engine/EngineStrings.h"
+#include "bridge/ShellBinding.h"
 
 namespace TavoShell {
+
+// A path given as a script string; a name that names no file is the call's
+// error ("Host.readText: ..."), raised before any later argument is read.
+struct FilePath {
+    std::filesystem::path path;
+};
+
+template <>
+struct ScriptType<FilePath> {
+    static constexpr const char* kTypeScript = "string";
+    static constexpr const char* kPhrase = "a string";
+    static ReadOutcome Read(duk_context* context, duk_idx_t index, const ArgumentSite& site,
+                            FilePath& out);
+};
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::runtime_error Failure(const Arguments& arguments, const std::string& text) {
-    return std::runtime_error(arguments.CallName() + ": " + text);
+std::runtime_error Failure(const std::string& callName, const std::string& text) {
+    return std::runtime_error(callName + ": " + text);
 }
 
-// The path argument at `index`; a name that names no file is the call's error.
-fs::path RequiredPath(const Arguments& arguments, duk_idx_t index) {
-    const auto name = arguments.Required<std::wstring>(index);
-    fs::path path;
-    std::wstring error;
-    if (!TavoCore::ToFileSystemPath(name, path, error)) {
-        throw Failure(arguments, TavoCore::Utf16ToUtf8(error));
-    }
-    return path;
-}
-
-// Pushes what `question` says of the path argument: false for a name that
-// names no file, or a path that cannot be looked at.
-duk_ret_t AnswerAboutPath(const Arguments& arguments,
-                          bool (*question)(const fs::path& path, std::error_code& error)) {
+// What `question` says of the path: false for a name that names no file, or
+// a path that cannot be looked at.
+bool AnswerAboutPath(const std::wstring& name,
+                     bool (*question)(const fs::path& path, std::error_code& error)) {
     fs::path path;
     std::wstring ignored;
     std::error_code error;
-    const bool valid =
-        TavoCore::ToFileSystemPath(arguments.Required<std::wstring>(0), path, ignored);
-    duk_push_boolean(arguments.Context(), valid && question(path, error) && !error);
-    return 1;
+    const bool valid = TavoCore::ToFileSystemPath(name, path, ignored);
+    return valid && question(path, error) && !error;
 }
 
 std::string Quoted(const fs::path& path) {
     return "\"" + path.string() + "\"";
 }
 
-}  // namespace
-
-duk_ret_t ListFiles(const Arguments& arguments) {
-    const fs::path folder = RequiredPath(arguments, 0);
-    const std::string pattern = TavoCore::Utf16ToUtf8(arguments.Optional<std::wstring>(1, L"*"));
+std::vector<std::wstring> ListFiles(const CallContext& call, FilePath folder,
+                                    std::optional<std::wstring> pattern) {
+    const std::string glob = TavoCore::Utf16ToUtf8(pattern.value_or(L"*"));
     std::error_code error;
-    fs::directory_iterator entries(folder, error);
+    fs::directory_iterator entries(folder.path, error);
     if (error) {
-        throw Failure(arguments, "cannot list " + Quoted(folder) + ": " + error.message());
+        throw Failure(call.CallName(),
+                      "cannot list " + Quoted(folder.path) + ": " + error.message());
     }
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : entries) {
         std::string name = entry.path().filename().string();
-        if (fnmatch(pattern.c_str(), name.c_str(), FNM_PERIOD) == 0) {
+        if (fnmatch(glob.c_str(), name.c_str(), FNM_PERIOD) == 0) {
             names.push_back(std::move(name));
         }
     }
@@ -74,52 +74,78 @@ duk_ret_t ListFiles(const Arguments& arguments) {
     for (const std::string& name : names) {
         wide.push_back(TavoCore::Utf8ToUtf16(name));
     }
-    PushTextArray(arguments.Context(), wide);
-    return 1;
+    return wide;
 }
 
-duk_ret_t Exists(const Arguments& arguments) {
-    return AnswerAboutPath(arguments, [](const fs::path& path, std::error_code& error) {
-        return fs::exists(path, error);
+bool Exists(const CallContext&, std::wstring path) {
+    return AnswerAboutPath(
+        path, [](const fs::path& at, std::error_code& error) { return fs::exists(at, error); });
+}
+
+bool IsFolder(const CallContext&, std::wstring path) {
+    return AnswerAboutPath(path, [](const fs::path& at, std::error_code& error) {
+        return fs::is_directory(at, error);
     });
 }
 
-duk_ret_t IsFolder(const Arguments& arguments) {
-    return AnswerAboutPath(arguments, [](const fs::path& path, std::error_code& error) {
-        return fs::is_directory(path, error);
-    });
-}
-
-duk_ret_t ReadText(const Arguments& arguments) {
-    const fs::path path = RequiredPath(arguments, 0);
+std::wstring ReadText(const CallContext& call, FilePath path) {
     std::string text;
     std::string error;
-    if (!ReadTextFile(path, text, error)) {
-        throw Failure(arguments, "cannot read " + Quoted(path) + ": " + error);
+    if (!ReadTextFile(path.path, text, error)) {
+        throw Failure(call.CallName(), "cannot read " + Quoted(path.path) + ": " + error);
     }
-    PushWide(arguments.Context(), TavoCore::Utf8ToUtf16(text));
-    return 1;
+    return TavoCore::Utf8ToUtf16(text);
 }
 
-duk_ret_t WriteText(const Arguments& arguments) {
-    const auto path = arguments.Required<std::wstring>(0);
-    const auto text = arguments.Required<std::wstring>(1);
+void WriteText(const CallContext& call, std::wstring path, std::wstring text) {
     std::wstring error;
-    if (!arguments.Core().WriteTextFile(path, TavoCore::Utf16ToUtf8(text), error)) {
-        throw Failure(arguments, TavoCore::Utf16ToUtf8(error));
+    if (!call.Core().WriteTextFile(path, TavoCore::Utf16ToUtf8(text), error)) {
+        throw Failure(call.CallName(), TavoCore::Utf16ToUtf8(error));
     }
-    return 0;
 }
 
-duk_ret_t GetEnvironment(const Arguments& arguments) {
-    const std::string name = TavoCore::Utf16ToUtf8(arguments.Required<std::wstring>(0));
+std::optional<std::wstring> GetEnvironment(const CallContext&, std::wstring name) {
+    const std::string bytes = TavoCore::Utf16ToUtf8(name);
     // A NUL would cut the name short and ask about another variable.
-    const char* value = name.find('\0') == std::string::npos ? std::getenv(name.c_str()) : nullptr;
+    const char* value =
+        bytes.find('\0') == std::string::npos ? std::getenv(bytes.c_str()) : nullptr;
     if (value == nullptr) {
-        return 0;  // undefined
+        return std::nullopt;  // undefined
     }
-    PushWide(arguments.Context(), TavoCore::Utf8ToUtf16(value));
-    return 1;
+    return TavoCore::Utf8ToUtf16(value);
+}
+
+}  // namespace
+
+ReadOutcome ScriptType<FilePath>::Read(duk_context* context, duk_idx_t index,
+                                       const ArgumentSite& site, FilePath& out) {
+    std::wstring name;
+    const ReadOutcome outcome = ScriptType<std::wstring>::Read(context, index, name);
+    if (!outcome) {
+        return outcome;
+    }
+    std::wstring error;
+    if (!TavoCore::ToFileSystemPath(name, out.path, error)) {
+        throw Failure(site.callName, TavoCore::Utf16ToUtf8(error));
+    }
+    return outcome;
+}
+
+std::vector<ShellFunction> FileFunctions() {
+    return {
+        Bind<&GetEnvironment>(
+            "Host.env", {"name"},
+            "The value of the environment variable, or undefined when it is not set."),
+        Bind<&ListFiles>(
+            "Host.listFiles", {"folder", "pattern"},
+            "The sorted names in the folder (files and folders) that match the glob pattern "
+            "(default \"*\"; names that start with a dot only when the pattern does)."),
+        Bind<&Exists>("Host.exists", {"path"}, "Whether a file or folder exists at the path."),
+        Bind<&IsFolder>("Host.isFolder", {"path"}, "Whether the path is a folder."),
+        Bind<&ReadText>("Host.readText", {"path"}, "The contents of a UTF-8 text file."),
+        Bind<&WriteText>("Host.writeText", {"path", "text"},
+                         "Writes the text as UTF-8 to the file, replacing it whole or not at all."),
+    };
 }
 
 }  // namespace TavoShell

@@ -1,17 +1,14 @@
 #pragma once
 
-#include "bridge/Arguments.h"
+#include <vector>
+
+#include "bridge/ShellFunction.h"
 
 namespace TavoShell {
 
-// The bodies of Host's functions for files and the environment, for batch
-// work; their rows are in ShellFunctionTable.cpp. Paths come as UTF-16 and
-// are converted at the file system, as the commands convert theirs.
-duk_ret_t ListFiles(const Arguments& arguments);
-duk_ret_t Exists(const Arguments& arguments);
-duk_ret_t IsFolder(const Arguments& arguments);
-duk_ret_t ReadText(const Arguments& arguments);
-duk_ret_t WriteText(const Arguments& arguments);
-duk_ret_t GetEnvironment(const Arguments& arguments);
+// Host's functions for files and the environment, for batch work. Paths come
+// as UTF-16 and are converted at the file system, as the commands convert
+// theirs.
+std::vector<ShellFunction> FileFunctions();
 
 }  // namespace TavoShell

@@ -1,18 +1,25 @@
 #include "bridge/HostFunctions.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "ExitCleanup.h"
 #include "TextEncoding.h"
-#include "bridge/PushTextArray.h"
+#include "ViewSettings.h"
+#include "bridge/ShellBinding.h"
 #include "bridge/ViewFunctions.h"
-#include "bridge/WriteLine.h"
-#include "engine/EngineStrings.h"
 
 namespace TavoShell {
+
+// The view settings as a script reads them: an object of colours, alphas,
+// the two backgrounds and the count of renders.
+template <>
+struct ScriptType<TavoHost::ViewSettings> {
+    static constexpr const char* kTypeScript = "any";
+    static void Push(duk_context* context, const TavoHost::ViewSettings& settings);
+};
+
 namespace {
 
 void PutInt(duk_context* context, const char* key, int value) {
@@ -35,69 +42,41 @@ ZELVizCore::Ray RayOf(const NumberTriple& origin, const NumberTriple& direction,
     return ray;
 }
 
-// The arguments as String(value) shows each, joined by a blank.
-std::wstring JoinedArguments(const Arguments& arguments) {
-    std::wstring line;
-    for (duk_idx_t i = 0; i < arguments.Count(); ++i) {
-        if (i > 0) {
-            line += L' ';
-        }
-        line += ToWide(arguments.Context(), i);
+void PressKey(const CallContext& call, std::wstring combination) {
+    std::wstring error;
+    if (!call.Core().PressKey(combination, error)) {
+        throw std::runtime_error(TavoCore::Utf16ToUtf8(L"Host.pressKey: " + error));
     }
-    return line;
+}
+
+void FireRay(const CallContext& call, NumberTriple origin, NumberTriple direction, double t) {
+    call.Core().FireRay(RayOf(origin, direction, t));
+}
+
+TavoHost::ViewSettings GetViewSettings(const CallContext& call) {
+    return call.Core().GetViewSettings();
+}
+
+std::wstring GetProgramFolder(const CallContext& call) {
+    return TavoCore::Utf8ToUtf16(call.ProgramFolder());
+}
+
+std::wstring MakeTemporaryFolder(const CallContext&) {
+    // The folder goes when the process ends: at exit (App.exit too), on
+    // SIGINT or SIGTERM, and at a hard stop.
+    std::error_code error;
+    std::string pattern =
+        (std::filesystem::temp_directory_path(error) / "tavo-shell-XXXXXX").string();
+    if (TavoHost::MakeFolderRemovedOnExit(pattern) == nullptr) {
+        throw std::runtime_error("Host.makeTemporaryFolder: cannot make a folder");
+    }
+    return TavoCore::Utf8ToUtf16(pattern);
 }
 
 }  // namespace
 
-duk_ret_t Print(const Arguments& arguments) {
-    WriteLine(stdout, JoinedArguments(arguments));
-    return 0;
-}
-
-duk_ret_t ConsoleLog(const Arguments& arguments) {
-    WriteLine(stdout, JoinedArguments(arguments));
-    return 0;
-}
-
-duk_ret_t ConsoleError(const Arguments& arguments) {
-    WriteLine(stderr, JoinedArguments(arguments));
-    return 0;
-}
-
-duk_ret_t Exit(const Arguments& arguments) {
-    const auto code = arguments.Optional<double>(0, 0);
-    if (!(code >= 0 && code <= 255) || code != static_cast<int>(code)) {
-        throw ScriptRangeError(L"Host.exit: the status must be an integer from 0 to 255");
-    }
-    std::fflush(nullptr);
-    std::exit(static_cast<int>(code));
-}
-
-duk_ret_t GetScriptArguments(const Arguments& arguments) {
-    PushTextArray(arguments.Context(), arguments.ScriptArguments());
-    return 1;
-}
-
-duk_ret_t PressKey(const Arguments& arguments) {
-    const auto combination = arguments.Required<std::wstring>(0);
-    std::wstring error;
-    if (!arguments.Core().PressKey(combination, error)) {
-        throw std::runtime_error(TavoCore::Utf16ToUtf8(L"Host.pressKey: " + error));
-    }
-    return 0;
-}
-
-duk_ret_t FireRay(const Arguments& arguments) {
-    const auto origin = arguments.Required<NumberTriple>(0);
-    const auto direction = arguments.Required<NumberTriple>(1);
-    const auto t = arguments.Required<double>(2);
-    arguments.Core().FireRay(RayOf(origin, direction, t));
-    return 0;
-}
-
-duk_ret_t GetViewSettings(const Arguments& arguments) {
-    duk_context* context = arguments.Context();
-    const TavoHost::ViewSettings& settings = arguments.Core().GetViewSettings();
+void ScriptType<TavoHost::ViewSettings>::Push(duk_context* context,
+                                              const TavoHost::ViewSettings& settings) {
     duk_push_object(context);
     PutColor(context, "faceColor", settings.faceColor);
     PutColor(context, "edgeColor", settings.edgeColor);
@@ -112,25 +91,22 @@ duk_ret_t GetViewSettings(const Arguments& arguments) {
     }
     duk_put_prop_string(context, -2, "background");
     PutInt(context, "rerenderCount", settings.rerenderCount);
-    return 1;
 }
 
-duk_ret_t GetProgramFolder(const Arguments& arguments) {
-    PushWide(arguments.Context(), TavoCore::Utf8ToUtf16(arguments.ProgramFolder()));
-    return 1;
-}
-
-duk_ret_t MakeTemporaryFolder(const Arguments& arguments) {
-    // The folder goes when the process ends: at exit (App.exit too), on
-    // SIGINT or SIGTERM, and at a hard stop.
-    std::error_code error;
-    std::string pattern =
-        (std::filesystem::temp_directory_path(error) / "tavo-shell-XXXXXX").string();
-    if (TavoHost::MakeFolderRemovedOnExit(pattern) == nullptr) {
-        throw std::runtime_error("Host.makeTemporaryFolder: cannot make a folder");
-    }
-    PushWide(arguments.Context(), TavoCore::Utf8ToUtf16(pattern));
-    return 1;
+std::vector<ShellFunction> HostFunctions() {
+    return {
+        Bind<&PressKey>(
+            "Host.pressKey", {"combination"},
+            "Presses a key combination such as \"Ctrl-Z\": runs the script call bound to it."),
+        Bind<&FireRay>("Host.fireRay", {"origin", "direction", "t"},
+                       "Fires a ray event that App.getPickRayEvent hands out once."),
+        Bind<&GetViewSettings>("Host.viewSettings",
+                               "The view settings that the colour functions set."),
+        Bind<&GetProgramFolder>("Host.programFolder", "The folder of the running shell."),
+        Bind<&MakeTemporaryFolder>(
+            "Host.makeTemporaryFolder",
+            "A new empty folder, removed with its contents when the shell ends."),
+    };
 }
 
 }  // namespace TavoShell

@@ -3,13 +3,13 @@
 #include <exception>
 #include <memory>
 
-#include "TextConversion.h"
+#include "ModuleText.h"
 #include "TextEncoding.h"
 #include "ZELCommands/KRTError.h"
 #include "ZELCommandsHost/KRTErrorAccess.h"
 #include "engine/EngineStrings.h"
 
-using Tavo::AppScriptCommands::WidenBytes;
+using TavoHost::WidenBytes;
 
 namespace TavoShell {
 

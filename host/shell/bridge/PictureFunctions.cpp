@@ -1,60 +1,55 @@
 #include "bridge/PictureFunctions.h"
 
-#include <cmath>
 #include <stdexcept>
 #include <string>
 
 #include "HeadlessView.h"
-#include "TextConversion.h"
+#include "ModuleText.h"
 #include "TextEncoding.h"
+#include "bridge/ShellBinding.h"
 
 namespace TavoShell {
 namespace {
 
-using Tavo::AppScriptCommands::WidenBytes;
-
 // A count of pixels or a pixel coordinate; the core checks it against the
 // picture, this only keeps what the core gets an int it can name in its
 // texts.
-int PixelNumber(const Arguments& arguments, duk_idx_t index, const char* what, int lowest,
-                int highest) {
-    const double value = arguments.Required<double>(index);
-    if (!(value >= lowest && value <= highest) || std::floor(value) != value) {
-        throw ScriptRangeError(WidenBytes(arguments.CallName()) + L": " + WidenBytes(what) +
-                               L" must be an integer from " + std::to_wstring(lowest) + L" to " +
-                               std::to_wstring(highest));
-    }
-    return static_cast<int>(value);
+using PixelCount = IntegerFrom<1, TavoHost::HeadlessView::kMaxSide>;
+using PixelCoordinate = IntegerFrom<0, TavoHost::HeadlessView::kMaxSide - 1>;
+
+[[noreturn]] void ThrowCoreError(const CallContext& call, const std::wstring& error) {
+    throw std::runtime_error(
+        TavoCore::Utf16ToUtf8(TavoHost::WidenBytes(call.CallName()) + L": " + error));
 }
 
-[[noreturn]] void ThrowCoreError(const Arguments& arguments, const std::wstring& error) {
-    throw std::runtime_error(
-        TavoCore::Utf16ToUtf8(WidenBytes(arguments.CallName()) + L": " + error));
+void SaveViewImage(const CallContext& call, std::wstring path, PixelCount width,
+                   PixelCount height) {
+    std::wstring error;
+    if (!call.Core().SaveViewImage(path, width.value, height.value, error)) {
+        ThrowCoreError(call, error);
+    }
+}
+
+void PickAt(const CallContext& call, PixelCoordinate x, PixelCoordinate y) {
+    std::wstring error;
+    if (!call.Core().PickAt(x.value, y.value, error)) {
+        ThrowCoreError(call, error);
+    }
 }
 
 }  // namespace
 
-duk_ret_t SaveViewImage(const Arguments& arguments) {
-    constexpr int kMaxSide = TavoHost::HeadlessView::kMaxSide;
-    const auto path = arguments.Required<std::wstring>(0);
-    const int width = PixelNumber(arguments, 1, "width", 1, kMaxSide);
-    const int height = PixelNumber(arguments, 2, "height", 1, kMaxSide);
-    std::wstring error;
-    if (!arguments.Core().SaveViewImage(path, width, height, error)) {
-        ThrowCoreError(arguments, error);
-    }
-    return 0;
-}
-
-duk_ret_t PickAt(const Arguments& arguments) {
-    constexpr int kLastPixel = TavoHost::HeadlessView::kMaxSide - 1;
-    const int x = PixelNumber(arguments, 0, "x", 0, kLastPixel);
-    const int y = PixelNumber(arguments, 1, "y", 0, kLastPixel);
-    std::wstring error;
-    if (!arguments.Core().PickAt(x, y, error)) {
-        ThrowCoreError(arguments, error);
-    }
-    return 0;
+std::vector<ShellFunction> PictureFunctions() {
+    return {
+        Bind<&SaveViewImage>(
+            "View.saveImage", {"path", "width", "height"},
+            "Renders the document through the camera at width x height pixels and writes the "
+            "picture as a PNG file."),
+        Bind<&PickAt>(
+            "Host.pickAt", {"x", "y"},
+            "Fires a ray from the camera through pixel (x, y) of the last rendered picture, with "
+            "the distance to the first triangle it hits; App.getPickRayEvent hands it out once."),
+    };
 }
 
 }  // namespace TavoShell

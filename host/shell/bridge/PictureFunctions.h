@@ -1,12 +1,13 @@
 #pragma once
 
-#include "bridge/Arguments.h"
+#include <vector>
+
+#include "bridge/ShellFunction.h"
 
 namespace TavoShell {
 
-// The bodies of the functions that render the view into a file and pick
-// through its pixels; their rows are in ShellFunctionTable.cpp.
-duk_ret_t SaveViewImage(const Arguments& arguments);
-duk_ret_t PickAt(const Arguments& arguments);
+// The functions that render the view into a file and pick through its
+// pixels.
+std::vector<ShellFunction> PictureFunctions();
 
 }  // namespace TavoShell

@@ -1,7 +1,6 @@
 #include "bridge/ScriptValues.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -44,21 +43,20 @@ ReadOutcome ReadAs(duk_context* context, duk_idx_t index, WeakValue& out) {
 
 }  // namespace
 
-ReadOutcome ReadArgumentValue(duk_context* context, duk_idx_t index,
-                              std::string_view typeScriptType, WeakValue& out) {
-    if (typeScriptType == ScriptType<bool>::kTypeScript) {
-        return ReadAs<bool>(context, index, out);
+ArgumentReader ArgumentReaderOf(const ZELCommandsNamespace::StrongTypeBase& type) {
+    if (&type == &ZELCommandsNamespace::BoolType::GetInstance()) {
+        return &ReadAs<bool>;
     }
-    if (typeScriptType == ScriptType<std::wstring>::kTypeScript) {
-        return ReadAs<std::wstring>(context, index, out);
+    if (&type == &ZELCommandsNamespace::WStringType::GetInstance()) {
+        return &ReadAs<std::wstring>;
     }
-    if (typeScriptType == ScriptType<std::vector<std::wstring>>::kTypeScript) {
-        return ReadAs<std::vector<std::wstring>>(context, index, out);
+    if (&type == &ZELCommandsNamespace::VectorOfWStringType::GetInstance()) {
+        return &ReadAs<std::vector<std::wstring>>;
     }
-    if (typeScriptType == ScriptType<std::vector<double>>::kTypeScript) {
-        return ReadAs<std::vector<double>>(context, index, out);
+    if (&type == &ZELCommandsNamespace::VectorOfDoubleType::GetInstance()) {
+        return &ReadAs<std::vector<double>>;
     }
-    throw std::logic_error("the shell reads no arguments of type " + std::string(typeScriptType));
+    return nullptr;
 }
 
 void PushScriptValue(duk_context* context, const WeakValue& value) {

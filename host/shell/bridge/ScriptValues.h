@@ -1,8 +1,8 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
+#include "ZELCommands/StrongTypes.h"
 #include "ZELCommandsHost/WeakValue.h"
 #include "bridge/ScriptArrays.h"
 #include "duktape.h"
@@ -10,13 +10,15 @@
 namespace TavoShell {
 
 // Reads the script value at `index` into `out` as the command infrastructure
-// holds a value of `typeScriptType` ("boolean", "string", "string[]" or
-// "number[]"). The type is checked before anything else is read; arrays are
-// read with the limits of ScriptArrays. A type without a reader is a fault of
-// the shell: std::logic_error.
-ReadOutcome ReadArgumentValue(duk_context* context, duk_idx_t index,
-                              std::string_view typeScriptType,
-                              ZELCommandsNamespace::WeakValue& out);
+// holds a value of one strong type. The type is checked before anything else
+// is read; arrays are read with the limits of ScriptArrays.
+using ArgumentReader = ReadOutcome (*)(duk_context* context, duk_idx_t index,
+                                       ZELCommandsNamespace::WeakValue& out);
+
+// The reader of arguments of `type` (boolean, string, string[] or number[]),
+// chosen once per argument of a command; nullptr for a type that the shell
+// reads no arguments of.
+ArgumentReader ArgumentReaderOf(const ZELCommandsNamespace::StrongTypeBase& type);
 
 // Pushes the script form of `value`: booleans, numbers and strings as such,
 // arrays as arrays.

@@ -1,183 +1,31 @@
 #include "bridge/ShellFunctionTable.h"
 
-#include <string>
-
 #include "bridge/DocumentSettingFunctions.h"
 #include "bridge/FileFunctions.h"
 #include "bridge/HostFunctions.h"
 #include "bridge/PictureFunctions.h"
+#include "bridge/ProcessFunctions.h"
 #include "bridge/ViewFunctions.h"
 
 namespace TavoShell {
 namespace {
 
-// Colours are objects that no converter reads; their bodies check them.
-const ShellParameter kColour{"colour", "any", false};
+std::vector<ShellFunction> Concatenated(std::initializer_list<std::vector<ShellFunction>> groups) {
+    std::vector<ShellFunction> all;
+    for (const std::vector<ShellFunction>& group : groups) {
+        all.insert(all.end(), group.begin(), group.end());
+    }
+    return all;
+}
 
 }  // namespace
 
 const std::vector<ShellFunction>& ShellFunctionTable() {
-    using Text = std::wstring;
-    static const std::vector<ShellFunction> functions = {
-        {"print",
-         {{"...values", "any[]", false}},
-         "void",
-         "Writes its arguments, joined by a blank, and a newline to standard output.",
-         &Print,
-         true},
-        {"console.log",
-         {{"...values", "any[]", false}},
-         "void",
-         "Writes its arguments, joined by a blank, and a newline to standard output.",
-         &ConsoleLog,
-         true},
-        {"console.error",
-         {{"...values", "any[]", false}},
-         "void",
-         "Writes its arguments, joined by a blank, and a newline to standard error.",
-         &ConsoleError,
-         true},
-        {"Host.args",
-         {},
-         "string[]",
-         "The words after the script on the command line, or after \"--\".",
-         &GetScriptArguments,
-         false,
-         true},
-        {"Host.exit",
-         {OptionalParameter<double>("status")},
-         "void",
-         "Flushes the output and ends the shell with the status, 0 to 255 (default 0).",
-         &Exit},
-        {"Host.env",
-         {Parameter<Text>("name")},
-         "string | undefined",
-         "The value of the environment variable, or undefined when it is not set.",
-         &GetEnvironment},
-        {"Host.listFiles",
-         {Parameter<Text>("folder"), OptionalParameter<Text>("pattern")},
-         "string[]",
-         "The sorted names in the folder (files and folders) that match the glob pattern "
-         "(default \"*\"; names that start with a dot only when the pattern does).",
-         &ListFiles},
-        {"Host.exists",
-         {Parameter<Text>("path")},
-         "boolean",
-         "Whether a file or folder exists at the path.",
-         &Exists},
-        {"Host.isFolder",
-         {Parameter<Text>("path")},
-         "boolean",
-         "Whether the path is a folder.",
-         &IsFolder},
-        {"Host.readText",
-         {Parameter<Text>("path")},
-         "string",
-         "The contents of a UTF-8 text file.",
-         &ReadText},
-        {"Host.writeText",
-         {Parameter<Text>("path"), Parameter<Text>("text")},
-         "void",
-         "Writes the text as UTF-8 to the file, replacing it whole or not at all.",
-         &WriteText},
-        {"Host.pressKey",
-         {Parameter<Text>("combination")},
-         "void",
-         "Presses a key combination such as \"Ctrl-Z\": runs the script call bound to it.",
-         &PressKey},
-        {"Host.fireRay",
-         {Parameter<NumberTriple>("origin"), Parameter<NumberTriple>("direction"),
-          Parameter<double>("t")},
-         "void",
-         "Fires a ray event that App.getPickRayEvent hands out once.",
-         &FireRay},
-        {"Host.viewSettings",
-         {},
-         "any",
-         "The view settings that the colour functions set.",
-         &GetViewSettings},
-        {"Host.programFolder", {}, "string", "The folder of the running shell.", &GetProgramFolder},
-        {"Host.makeTemporaryFolder",
-         {},
-         "string",
-         "A new empty folder, removed with its contents when the shell ends.",
-         &MakeTemporaryFolder},
-        {"App.Color.RGB",
-         {Parameter<double>("red"), Parameter<double>("green"), Parameter<double>("blue")},
-         "any",
-         "A colour from its red, green and blue parts, each an integer from 0 to 255.",
-         &Rgb},
-        {"App.setDefaultFaceColor",
-         {kColour},
-         "void",
-         "Sets the default face colour.",
-         &SetDefaultFaceColor},
-        {"App.setDefaultEdgeColor",
-         {kColour},
-         "void",
-         "Sets the default edge colour.",
-         &SetDefaultEdgeColor},
-        {"App.setDefaultVertexColor",
-         {kColour},
-         "void",
-         "Sets the default vertex colour.",
-         &SetDefaultVertexColor},
-        {"App.setDefaultFaceAlpha",
-         {Parameter<double>("alpha")},
-         "void",
-         "Sets the default face alpha, 0 to 255.",
-         &SetDefaultFaceAlpha},
-        {"App.setDefaultEdgeAlpha",
-         {Parameter<double>("alpha")},
-         "void",
-         "Sets the default edge alpha, 0 to 255.",
-         &SetDefaultEdgeAlpha},
-        {"App.setDefaultVertexAlpha",
-         {Parameter<double>("alpha")},
-         "void",
-         "Sets the default vertex alpha, 0 to 255.",
-         &SetDefaultVertexAlpha},
-        {"App.setBackgroundColor",
-         {Parameter<double>("index"), kColour},
-         "void",
-         "Sets background colour 1 or 2.",
-         &SetBackgroundColor},
-        {"View.rerender", {}, "void", "Renders the 3D view once.", &Rerender},
-        // The engine's own; described here so that scripts may rely on it.
-        {"performance.now", {}, "number", "Milliseconds from an arbitrary start, for timing."},
-        {"View.setTessellationParameters",
-         {OptionalParameter<double>("sag"), OptionalParameter<double>("step"),
-          OptionalParameter<double>("maxAngle")},
-         "void",
-         "Sets the renderer's tessellation parameters; an omitted one returns to its default.",
-         &SetTessellationParameters},
-        // Pictures of the view and picks through its pixels.
-        {"View.saveImage",
-         {Parameter<Text>("path"), Parameter<double>("width"), Parameter<double>("height")},
-         "void",
-         "Renders the document through the camera at width x height pixels and writes the "
-         "picture as a PNG file.",
-         &SaveViewImage},
-        {"Host.pickAt",
-         {Parameter<double>("x"), Parameter<double>("y")},
-         "void",
-         "Fires a ray from the camera through pixel (x, y) of the last rendered picture, with "
-         "the distance to the first triangle it hits; App.getPickRayEvent hands it out once.",
-         &PickAt},
-        // How the document is saved, and what its undo history may hold.
-        {"Host.setSaveOptions",
-         {{"options", "{ text?: boolean }", false}},
-         "void",
-         "Sets how App.save writes: { text: true } writes .ply and .stl as text, otherwise they "
-         "are binary. An option left out returns to its default.",
-         &SetSaveOptions},
-        {"Host.setHistoryBudget",
-         {Parameter<double>("bytes")},
-         "void",
-         "Sets how many bytes of content the undo history may keep alive; the oldest steps go "
-         "first. The default is 1 GiB.",
-         &SetHistoryBudget},
-    };
+    // The order of the groups is the order of the manifest's host functions
+    // and of the declarations within each namespace.
+    static const std::vector<ShellFunction> functions =
+        Concatenated({ProcessFunctions(), FileFunctions(), HostFunctions(), ViewFunctions(),
+                      PictureFunctions(), DocumentSettingFunctions()});
     return functions;
 }
 

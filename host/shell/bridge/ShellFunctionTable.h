@@ -6,9 +6,10 @@
 
 namespace TavoShell {
 
-// Every function that the shell itself gives scripts, each declared once:
-// the engine definitions, the manifest, the TypeScript declarations, help
-// and completion all come from these rows.
+// Every function that the shell itself gives scripts, each declared once by
+// Bind beside its body (ProcessFunctions.cpp, FileFunctions.cpp, ...): the
+// engine definitions, the manifest, the TypeScript declarations, help and
+// completion all come from these rows.
 const std::vector<ShellFunction>& ShellFunctionTable();
 
 }  // namespace TavoShell

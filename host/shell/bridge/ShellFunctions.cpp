@@ -1,12 +1,12 @@
 #include "bridge/ShellFunctions.h"
 
-#include "TextConversion.h"
+#include "CallForm.h"
+#include "bridge/ArgumentMessages.h"
 #include "bridge/NativeErrors.h"
+#include "bridge/ShellBinding.h"
 
 namespace TavoShell {
 namespace {
-
-using Tavo::AppScriptCommands::WidenBytes;
 
 constexpr const char* kFunctionKey = DUK_HIDDEN_SYMBOL("shellFunction");
 constexpr const char* kServicesKey = DUK_HIDDEN_SYMBOL("shellServices");
@@ -16,23 +16,6 @@ const void* HiddenPointer(duk_context* context, const char* key) {
     const void* pointer = duk_get_pointer(context, -1);
     duk_pop(context);
     return pointer;
-}
-
-duk_ret_t Call(duk_context* context, const ShellFunction& function, const ShellServices& services) {
-    const auto declared = static_cast<duk_idx_t>(function.parameters.size());
-    if (!function.variadic && duk_get_top(context) > declared) {
-        throw ScriptTypeError(UnexpectedArgument(
-            function.dottedName, function.parameters.size() + 1, CallForm(function)));
-    }
-    return function.body(Arguments(context, function, services));
-}
-
-duk_ret_t Dispatch(duk_context* context) {
-    duk_push_current_function(context);
-    const auto* function = static_cast<const ShellFunction*>(HiddenPointer(context, kFunctionKey));
-    const auto* services = static_cast<const ShellServices*>(HiddenPointer(context, kServicesKey));
-    duk_pop(context);
-    return GuardedNative(context, [&] { return Call(context, *function, *services); });
 }
 
 // Leaves the object that holds the last part of `dottedName` on the stack
@@ -57,19 +40,36 @@ std::string PushHolder(duk_context* context, const std::string& dottedName) {
 
 }  // namespace
 
+const std::string& CallContext::CallName() const {
+    return function_.description.callName;
+}
+
+CallContext CurrentCall(duk_context* context) {
+    duk_push_current_function(context);
+    const auto* function = static_cast<const ShellFunction*>(HiddenPointer(context, kFunctionKey));
+    const auto* services = static_cast<const ShellServices*>(HiddenPointer(context, kServicesKey));
+    duk_pop(context);
+    return CallContext(context, *function, *services);
+}
+
+void ThrowUnexpectedArgument(const CallContext& call, std::size_t parameters) {
+    throw ScriptTypeError(UnexpectedArgument(call.CallName(), parameters + 1,
+                                             TavoHost::CallForm(call.Function().description)));
+}
+
 void DefineShellFunctions(duk_context* context, const std::vector<ShellFunction>& table,
                           const ShellServices& services) {
     for (const ShellFunction& function : table) {
-        if (function.body == nullptr) {
+        if (function.native == nullptr) {
             continue;
         }
-        const std::string key = PushHolder(context, function.dottedName);
-        duk_push_c_function(context, &Dispatch, DUK_VARARGS);
+        const std::string key = PushHolder(context, function.description.callName);
+        duk_push_c_function(context, function.native, DUK_VARARGS);
         duk_push_pointer(context, const_cast<ShellFunction*>(&function));
         duk_put_prop_string(context, -2, kFunctionKey);
         duk_push_pointer(context, const_cast<ShellServices*>(&services));
         duk_put_prop_string(context, -2, kServicesKey);
-        if (function.isValue) {
+        if (function.description.isValue) {
             duk_call(context, 0);
         }
         duk_put_prop_string(context, -2, key.c_str());
@@ -77,26 +77,12 @@ void DefineShellFunctions(duk_context* context, const std::vector<ShellFunction>
     }
 }
 
-std::wstring CallForm(const ShellFunction& function) {
-    std::wstring form = WidenBytes(function.dottedName) + L"(";
-    for (std::size_t i = 0; i < function.parameters.size(); ++i) {
-        const ShellParameter& parameter = function.parameters[i];
-        form += (i > 0 ? L", " : L"") + WidenBytes(parameter.name) +
-                (parameter.optional ? L"?: " : L": ") + WidenBytes(parameter.type);
-    }
-    return form + L")";
-}
-
-std::vector<TavoHost::HostFunction> DescribeShellFunctions(
+std::vector<TavoHost::CallableDescription> DescribeShellFunctions(
     const std::vector<ShellFunction>& table) {
-    std::vector<TavoHost::HostFunction> described;
+    std::vector<TavoHost::CallableDescription> described;
+    described.reserve(table.size());
     for (const ShellFunction& function : table) {
-        TavoHost::HostFunction entry{
-            function.dottedName, {}, function.resultType, function.description, function.isValue};
-        for (const ShellParameter& parameter : function.parameters) {
-            entry.parameters.push_back({parameter.name, parameter.type, parameter.optional});
-        }
-        described.push_back(std::move(entry));
+        described.push_back(function.description);
     }
     return described;
 }

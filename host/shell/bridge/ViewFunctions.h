@@ -1,7 +1,10 @@
 #pragma once
 
+#include <vector>
+
 #include "ViewSettings.h"
-#include "bridge/Arguments.h"
+#include "bridge/ShellFunction.h"
+#include "duktape.h"
 
 namespace TavoShell {
 
@@ -9,17 +12,8 @@ namespace TavoShell {
 // integers from 0 to 255.
 void PushColor(duk_context* context, const TavoHost::Color& color);
 
-// The bodies of the colour and view functions, backed by the core's view
-// settings; their rows are in ShellFunctionTable.cpp.
-duk_ret_t Rgb(const Arguments& arguments);
-duk_ret_t SetDefaultFaceColor(const Arguments& arguments);
-duk_ret_t SetDefaultEdgeColor(const Arguments& arguments);
-duk_ret_t SetDefaultVertexColor(const Arguments& arguments);
-duk_ret_t SetDefaultFaceAlpha(const Arguments& arguments);
-duk_ret_t SetDefaultEdgeAlpha(const Arguments& arguments);
-duk_ret_t SetDefaultVertexAlpha(const Arguments& arguments);
-duk_ret_t SetBackgroundColor(const Arguments& arguments);
-duk_ret_t Rerender(const Arguments& arguments);
-duk_ret_t SetTessellationParameters(const Arguments& arguments);
+// The colour functions on App and the view's on View, backed by the core's
+// view settings.
+std::vector<ShellFunction> ViewFunctions();
 
 }  // namespace TavoShell

@@ -3,13 +3,13 @@
 #include <sstream>
 #include <string>
 
-#include "TextConversion.h"
+#include "ModuleText.h"
 #include "TextEncoding.h"
 #include "engine/EngineStrings.h"
 
 namespace TavoShell {
 
-using Tavo::AppScriptCommands::WidenBytes;
+using TavoHost::WidenBytes;
 
 namespace {
 

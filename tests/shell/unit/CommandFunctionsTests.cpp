@@ -97,7 +97,7 @@ TEST_F(CommandFunctionsTest, DefinesOneFunctionPerCommandButNoneForOptionsConstr
     ASSERT_EQ(GetCommands(module).size(), 4u);
     EXPECT_EQ(Eval(engine, L"Object.keys(App).sort().join(' ')"), L"allTypes fail quiet");
     EXPECT_EQ(functions->Bindings().size(), 3u);
-    EXPECT_EQ(functions->Bindings()[0]->callName, "App.allTypes");
+    EXPECT_EQ(functions->Bindings()[0]->description.callName, "App.allTypes");
 }
 
 TEST_F(CommandFunctionsTest, ConvertsArgumentsAndTheResult) {

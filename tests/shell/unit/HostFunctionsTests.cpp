@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ModuleText.h"
 #include "ShellTestSupport.h"
-#include "TextConversion.h"
 #include "bridge/ShellFunctionTable.h"
 #include "bridge/ShellFunctions.h"
 
@@ -223,12 +223,12 @@ TEST_F(HostFunctionsTest, DescribedSurfaceIsWhatTheShellDefines) {
         L"})()");
     std::vector<std::string> described;
     for (const auto& function : TavoShell::ShellFunctionTable()) {
-        described.push_back(function.dottedName);
+        described.push_back(function.description.callName);
     }
     std::sort(described.begin(), described.end());
     std::wstring expected;
     for (const std::string& name : described) {
-        expected += (expected.empty() ? L"" : L",") + Tavo::AppScriptCommands::WidenBytes(name);
+        expected += (expected.empty() ? L"" : L",") + TavoHost::WidenBytes(name);
     }
     EXPECT_EQ(defined, expected);
 }
