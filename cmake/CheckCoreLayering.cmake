@@ -7,6 +7,9 @@
 #   -DALLOWED=...    headers of the part and of the parts it may use
 #   -DFORBIDDEN=...  headers of the parts it may not use
 #   -DWORK=...       a folder for the probe files
+#   -DFOLDER=...     the part's folder, whose files must name headers by name
+#                    alone or by a library's folder, never by a path that
+#                    climbs out of the part ("../render/HeadlessView.h")
 
 file(STRINGS ${INCLUDES} folders)
 set(include_flags)
@@ -50,6 +53,14 @@ foreach(header ${FORBIDDEN})
     string(APPEND faults "must not reach ${header}; it fails, but not as missing:\n${errors}\n")
   endif()
 endforeach()
+file(GLOB sources ${FOLDER}/*.h ${FOLDER}/*.cpp)
+foreach(source ${sources})
+  file(STRINGS ${source} climbing REGEX "^[ \t]*#[ \t]*include[ \t]*\"\\.\\./")
+  if(climbing)
+    string(APPEND faults "${source} includes by a path out of its part: ${climbing}\n")
+  endif()
+endforeach()
+
 if(NOT faults STREQUAL "")
   message(FATAL_ERROR "${faults}")
 endif()
