@@ -46,30 +46,23 @@ void HeadlessDocument::MarkCheckpoint() {
 }
 
 void HeadlessDocument::Undo() {
-    checkpointPending_ = false;
-    checkpoint_.reset();
-    if (undo_.empty()) {
-        return;
-    }
-    Content previous = std::move(undo_.back());
-    undo_.pop_back();
-    redo_.push_back(content_);
-    Replace(std::move(previous));
-    if (onStep_) {
-        onStep_();
-    }
+    Step(undo_, redo_);
 }
 
 void HeadlessDocument::Redo() {
+    Step(redo_, undo_);
+}
+
+void HeadlessDocument::Step(std::vector<Content>& from, std::vector<Content>& to) {
     checkpointPending_ = false;
     checkpoint_.reset();
-    if (redo_.empty()) {
+    if (from.empty()) {
         return;
     }
-    Content next = std::move(redo_.back());
-    redo_.pop_back();
-    undo_.push_back(content_);
-    Replace(std::move(next));
+    Content target = std::move(from.back());
+    from.pop_back();
+    to.push_back(content_);
+    Replace(std::move(target));
     if (onStep_) {
         onStep_();
     }

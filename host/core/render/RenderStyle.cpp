@@ -1,6 +1,6 @@
 #include "RenderStyle.h"
 
-#include "HeadlessCore.h"
+#include "ViewSettings.h"
 
 namespace TavoHost {
 namespace {

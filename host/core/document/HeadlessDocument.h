@@ -56,6 +56,9 @@ class HeadlessDocument : public TavoCore::Document {
     void KeepWithinBudget();
     // Sets a new current content; the one it replaces frees its merged copy.
     void Replace(Content content);
+    // Undo and Redo: takes the last step of `from` as the content, and files
+    // the content it replaces as the last step of `to`.
+    void Step(std::vector<Content>& from, std::vector<Content>& to);
 
     Content content_;
     std::vector<Content> undo_;
