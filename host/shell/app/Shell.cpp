@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CoreInstallation.h"
+#include "FolderLock.h"
 #include "HeadlessCore.h"
 #include "Manifest.h"
 #include "TextEncoding.h"
@@ -150,6 +151,7 @@ std::string DefaultModulePath() {
 
 int RunShell(const ShellOptions& options) {
     MemoryBudget::SetLimit(options.memoryLimitMegabytes * 1024 * 1024);
+    TavoHost::SetFolderLockWaitLimit(options.lockWaitSeconds);
     const std::string modulePath = options.modulePath ? *options.modulePath : DefaultModulePath();
     ModuleLibrary library;
     std::string loadError;
