@@ -16,8 +16,7 @@ std::wstring CannotWrite(const std::wstring& displayName);
 // file at `staged`, a path in the staging folder under the target's own
 // name, and whatever companions it has beside it. `message` (UTF-8) is the
 // reason of a failure.
-using StagedWriter =
-    std::function<bool(const std::filesystem::path& staged, std::string& message)>;
+using StagedWriter = std::function<bool(const std::filesystem::path& staged, std::string& message)>;
 
 // One save, all or nothing, of the file `target` and of any companions the
 // writer leaves beside it:

@@ -74,8 +74,7 @@ bool HoldsKeptAsideFile(int fd) {
 // nobody holds; on true it is locked by `fd`.
 bool IsAbandoned(int fd) {
     struct stat status {};
-    if (fstat(fd, &status) != 0 || status.st_uid != geteuid() ||
-        (status.st_mode & 07777) != 0700) {
+    if (fstat(fd, &status) != 0 || status.st_uid != geteuid() || (status.st_mode & 07777) != 0700) {
         return false;
     }
     return flock(fd, LOCK_EX | LOCK_NB) == 0;

@@ -226,7 +226,8 @@ TEST_F(WholeFileWriteTest, FailsPastAFileSizeLimitWithoutEndingTheProcess) {
     const bool written = Write(folder.Path() / "kept.txt", std::string(100000, 'x'), error);
     setrlimit(RLIMIT_FSIZE, &previous);
     EXPECT_FALSE(written);
-    EXPECT_EQ(error, L"Cannot write \"" + Wide(folder.Path() / "kept.txt") + L"\": File too large.");
+    EXPECT_EQ(error,
+              L"Cannot write \"" + Wide(folder.Path() / "kept.txt") + L"\": File too large.");
     EXPECT_EQ(Snapshot(folder.Path()), before);
 }
 
@@ -305,7 +306,8 @@ TEST_F(WholeFileWriteTest, RemovesTheStagingFoldersOfKilledProcessesOnly) {
     int status = 0;
     ASSERT_EQ(waitpid(living, &status, 0), living);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(StagingFoldersIn(folder.Path()), (std::vector<std::string>{".tv-kept00", ".tv-user00"}));
+    EXPECT_EQ(StagingFoldersIn(folder.Path()),
+              (std::vector<std::string>{".tv-kept00", ".tv-user00"}));
 }
 
 // Another process's lock on the folder, as its save or load would hold it:

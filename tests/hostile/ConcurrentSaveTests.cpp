@@ -120,7 +120,6 @@ TEST(ConcurrentSaves, EveryOpenSeesOneCompleteSave) {
     fs::remove_all(root, ignored);
 }
 
-
 // A folder of its own with a model and a file that saves go over.
 class SaveFolder {
   public:
@@ -220,7 +219,9 @@ class ShellOnATerminal {
     ShellOnATerminal& operator=(const ShellOnATerminal&) = delete;
 
     bool Started() const { return pid_ > 0; }
-    void Type(const std::string& keys) { ASSERT_EQ(write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+    void Type(const std::string& keys) {
+        ASSERT_EQ(write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
     const std::string& Screen() const { return screen_; }
 
     // Reads what the shell shows until `condition` holds; false when it
@@ -277,12 +278,14 @@ TEST(LockWait, CtrlCAtThePromptEndsTheWaitOfEveryWrite) {
     std::size_t interrupted = 0;
     for (const char* write : writes) {
         shell.Type(std::string("App.open('model.obj'); ") + write + "\r");
-        ASSERT_TRUE(shell.WaitUntil([&] { return folder.SaveStaged(); }))
-            << write << "\n" << shell.Screen();
+        ASSERT_TRUE(shell.WaitUntil([&] { return folder.SaveStaged(); })) << write << "\n"
+                                                                          << shell.Screen();
         shell.Type("\x03");
-        ASSERT_TRUE(shell.WaitFor("Interrupted.", ++interrupted)) << write << "\n" << shell.Screen();
+        ASSERT_TRUE(shell.WaitFor("Interrupted.", ++interrupted)) << write << "\n"
+                                                                  << shell.Screen();
         ASSERT_TRUE(shell.WaitUntil([&] { return folder.StagingFolders().empty(); }))
-            << write << "\n" << shell.Screen();
+            << write << "\n"
+            << shell.Screen();
     }
     shell.Type("print('still' + ' here')\r");
     EXPECT_TRUE(shell.WaitFor("still here")) << shell.Screen();

@@ -114,8 +114,7 @@ const std::vector<Option>& Options() {
          [](ShellOptions& options, const std::string& seconds) {
              return ParseSeconds(seconds, options.lockWaitSeconds)
                         ? std::string()
-                        : "--lock-wait needs a positive number of seconds, not \"" + seconds +
-                              "\"";
+                        : "--lock-wait needs a positive number of seconds, not \"" + seconds + "\"";
          }},
         {"",
          "--manifest",
