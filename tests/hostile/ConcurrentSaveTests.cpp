@@ -233,14 +233,16 @@ class ShellOnATerminal {
                 return false;
             }
             pollfd input{terminal_, POLLIN, 0};
-            if (poll(&input, 1, 10) > 0) {
+            if (poll(&input, 1, 10) > 0 && (input.revents & POLLIN) != 0) {
                 char buffer[4096];
                 const ssize_t n = read(terminal_, buffer, sizeof buffer);
                 if (n > 0) {
                     screen_.append(buffer, static_cast<std::size_t>(n));
-                } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
-                    return condition();  // the shell has gone
                 }
+            } else if (input.revents != 0) {
+                // The shell has closed the terminal; only its end can come.
+                const timespec pause{0, 10 * 1000000L};
+                nanosleep(&pause, nullptr);
             }
         }
         return true;
@@ -248,10 +250,13 @@ class ShellOnATerminal {
     bool WaitFor(const std::string& text, std::size_t count = 1) {
         return WaitUntil([&] { return Count(screen_, text) >= count; });
     }
-    // The exit status once the shell ends, -1 when it ended otherwise.
+    // The exit status once the shell ends; -1 when it ended otherwise, -2
+    // when it does not end within 30 s.
     int Ended() {
         int status = 0;
-        WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
+        if (!WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) {
+            return -2;
+        }
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -272,7 +277,10 @@ TEST(LockWait, CtrlCAtThePromptEndsTheWaitOfEveryWrite) {
     ASSERT_TRUE(lock.Held());
     ShellOnATerminal shell(folder.Path());
     ASSERT_TRUE(shell.Started());
-    ASSERT_TRUE(shell.WaitFor("tavo> ")) << shell.Screen();
+    // Keys go to the shell once its prompt shows, so that the line editor
+    // takes them, as it takes a person's.
+    std::size_t prompts = 1;
+    ASSERT_TRUE(shell.WaitFor("tavo> ", prompts)) << shell.Screen();
     const char* writes[] = {"App.save('existing.obj')", "Host.writeText('existing.obj', 'x')",
                             "View.saveImage('existing.obj', 16, 16)"};
     std::size_t interrupted = 0;
@@ -286,11 +294,15 @@ TEST(LockWait, CtrlCAtThePromptEndsTheWaitOfEveryWrite) {
         ASSERT_TRUE(shell.WaitUntil([&] { return folder.StagingFolders().empty(); }))
             << write << "\n"
             << shell.Screen();
+        ASSERT_TRUE(shell.WaitFor("tavo> ", ++prompts)) << shell.Screen();
     }
     shell.Type("print('still' + ' here')\r");
     EXPECT_TRUE(shell.WaitFor("still here")) << shell.Screen();
-    shell.Type("\x04");
-    EXPECT_EQ(shell.Ended(), 0) << shell.Screen();
+    ASSERT_TRUE(shell.WaitFor("tavo> ", ++prompts)) << shell.Screen();
+    // A typed line, since Ctrl-D can come before the editor has set the
+    // terminal up, and the terminal would take it for itself.
+    shell.Type("Host.exit(3)\r");
+    EXPECT_EQ(shell.Ended(), 3) << shell.Screen();
     EXPECT_EQ(ReadAll(folder.Path() / "existing.obj"), before);
 }
 
