@@ -306,6 +306,23 @@ TEST(LockWait, CtrlCAtThePromptEndsTheWaitOfEveryWrite) {
     EXPECT_EQ(ReadAll(folder.Path() / "existing.obj"), before);
 }
 
+// Whether the folder comes to be held by no process within 30 s.
+bool NobodyHoldsInTime(const fs::path& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool free = false;
+    while (!(free = flock(fd, LOCK_EX | LOCK_NB) == 0) &&
+           std::chrono::steady_clock::now() < deadline) {
+        const timespec pause{0, 5 * 1000000L};
+        nanosleep(&pause, nullptr);
+    }
+    close(fd);  // and with it the lock
+    return free;
+}
+
 // A shell killed outright while its save waits for the folder leaves its
 // staging folder; the next save into the folder removes it, since nobody
 // holds it any more.
@@ -327,6 +344,9 @@ TEST(KilledSave, ItsStagingFolderGoesWithTheNextSaveIntoTheFolder) {
     ASSERT_EQ(first.signal, SIGKILL);
     const std::vector<std::string> left = folder.StagingFolders();
     ASSERT_EQ(left.size(), 1u);
+    // The shell's writer child may outlive it for a moment, and holds the
+    // folder while it does.
+    ASSERT_TRUE(NobodyHoldsInTime(folder.Path() / left[0]));
     lock.Release();
 
     const TavoHostile::ProcessResult next =
