@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +94,8 @@ const char kInvalidModels[] = "/usr/share/assimp/models/invalid";
 using Preparation = void (*)(const fs::path& folder);
 // Whether the shell running in `folder` has come where the case signals it.
 using Readiness = bool (*)(const fs::path& folder);
+// Checks of what the case left in `folder`.
+using Inspection = void (*)(const fs::path& folder);
 
 struct HostileCase {
     const char* name;
@@ -119,6 +122,12 @@ struct HostileCase {
     // The case's folder is locked while the shell runs, as another save or
     // load would lock it, so that a save into it waits.
     bool holdFolderLock = false;
+    // Looks at the case's folder once the shell has ended (nullptr: nothing
+    // more than the common checks).
+    Inspection inspect = nullptr;
+    // The shell's limit of a file's size in bytes, as `ulimit -f` sets it
+    // (0: none); SIGXFSZ is at its default, which ends a process.
+    rlim_t fileSizeLimit = 0;
 };
 
 std::string ReadFile(const fs::path& path) {
@@ -254,6 +263,110 @@ HostileCase SignalCase(const char* name, const char* script, int signal, Readine
 const char kStoppedInANativeCall[] =
     "case.js: the script ran longer than the time limit of 1 s and was stopped inside a native "
     "call";
+
+// Saves, writes and pictures: where links lead, under a file-size limit,
+// beside what a killed process left, and while another process holds the
+// folder's lock.
+
+// linked/ is real/deep/, and real/deep/NAME a link to "../NAME": the system
+// opens real/NAME, a lexical reading of the link would take NAME beside
+// linked/. Both hold what no write may change but the one it goes to.
+const char kLinkedFolderNames[][16] = {"saved.obj", "text.txt", "picture.png"};
+const char kUntouched[] = "untouched\n";
+
+void PrepareLinkedFolder(const fs::path& folder) {
+    fs::create_directories(folder / "real/deep");
+    fs::create_directory_symlink("real/deep", folder / "linked");
+    for (const char* name : kLinkedFolderNames) {
+        WriteFile(folder / "real" / name, kUntouched);
+        WriteFile(folder / name, kUntouched);
+        fs::create_symlink(std::string("../") + name, folder / "real/deep" / name);
+    }
+}
+
+void InspectLinkedFolder(const fs::path& folder) {
+    for (const char* name : kLinkedFolderNames) {
+        EXPECT_EQ(ReadFile(folder / name), kUntouched) << name << " beside the linked folder";
+        EXPECT_EQ(fs::read_symlink(folder / "real/deep" / name), std::string("../") + name);
+    }
+    EXPECT_EQ(ReadFile(folder / "real/saved.obj").rfind("mtllib saved.mtl\n", 0), 0u);
+    EXPECT_EQ(ReadFile(folder / "real/text.txt"), "written through the link");
+    EXPECT_EQ(ReadFile(folder / "real/picture.png").substr(0, 4), "\x89PNG");
+    std::vector<std::string> real;
+    for (const auto& entry : fs::directory_iterator(folder / "real")) {
+        real.push_back(entry.path().filename().string());
+    }
+    std::sort(real.begin(), real.end());
+    EXPECT_EQ(real, (std::vector<std::string>{"deep", "picture.png", "saved.mtl", "saved.obj",
+                                              "text.txt"}));
+    EXPECT_FALSE(fs::exists(folder / "saved.mtl"));
+}
+
+const char kWriteThroughTheLinkedFolder[] = R"js(
+App.open('model.obj');
+App.save('linked/saved.obj');
+Host.writeText('linked/text.txt', 'written through the link');
+View.saveImage('linked/picture.png', 16, 16);
+done();
+)js";
+
+// A grid of 30 x 30 squares, whose OBJ file is some 20 kB.
+void WriteGridModel(const fs::path& folder) {
+    std::string obj;
+    for (int y = 0; y <= 30; ++y) {
+        for (int x = 0; x <= 30; ++x) {
+            obj += "v " + std::to_string(x) + " " + std::to_string(y) + " 0\n";
+        }
+    }
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            const int a = y * 31 + x + 1;
+            obj += "f " + std::to_string(a) + " " + std::to_string(a + 1) + " " +
+                   std::to_string(a + 32) + " " + std::to_string(a + 31) + "\n";
+        }
+    }
+    WriteFile(folder / "grid.obj", obj);
+}
+
+const char kWritesPastTheFileSizeLimit[] = R"js(
+App.open('grid.obj');
+attempt('save', function () { App.save('big.obj'); });
+attempt('write', function () { Host.writeText('big.txt', 'x'.repeat(100000)); });
+attempt('picture', function () { View.saveImage('big.png', 1200, 1200); });
+attempt('over a file', function () { Host.writeText('existing.obj', 'x'.repeat(100000)); });
+done();
+)js";
+
+// What a process killed during a save leaves: its staging folder, made as
+// saves make them, with part of a file in it, and no process that holds it.
+void LeaveAKilledSavesFolder(const fs::path& folder) {
+    fs::create_directory(folder / ".tv-k1lled");
+    fs::permissions(folder / ".tv-k1lled", fs::perms(0700));
+    WriteFile(folder / ".tv-k1lled/existing.obj", std::string(1 << 20, 'v'));
+}
+
+const char kWriteTextIntoTheLockedFolder[] = R"js(
+Host.writeText('existing.obj', 'replaced');
+print('the write went through');
+)js";
+const char kSaveImageIntoTheLockedFolder[] = R"js(
+App.open('model.obj');
+View.saveImage('existing.obj', 16, 16);
+print('the picture went through');
+)js";
+// The end of each error, which `attempt` would cut.
+const char kEveryWriteIntoTheLockedFolder[] = R"js(
+function tail(label, operation) {
+  try { operation(); print(label + ': works'); } catch (e) { print(label + ': ' + e.message.slice(-90)); }
+}
+App.open('model.obj');
+tail('save', function () { App.save('existing.obj'); });
+tail('write', function () { Host.writeText('existing.obj', 'replaced'); });
+tail('picture', function () { View.saveImage('existing.obj', 16, 16); });
+done();
+)js";
+const char kLockWaitPassed[] =
+    "\" is locked by another process, and the wait for it passed its limit of 0.3 s.";
 
 std::ostream& operator<<(std::ostream& out, const HostileCase& c) {
     return out << c.name;
@@ -710,6 +823,78 @@ attempt('exit with NaN', function () { Host.exit(NaN); });
 done();
 )js"},
         {"AFolderGivenAsTheScript", "", Expect::UsageError, "adir: it is a folder", {"adir"}},
+        // Saves, writes and pictures (see above).
+        {"LinksWithDotDotReachedThroughALinkedFolder",
+         kWriteThroughTheLinkedFolder,
+         Expect::Works,
+         "",
+         {},
+         "case.js",
+         &PrepareLinkedFolder,
+         "",
+         20,
+         400,
+         "",
+         false,
+         {},
+         0,
+         nullptr,
+         false,
+         &InspectLinkedFolder},
+        {"WritesPastAFileSizeLimitFailAndTheShellGoesOn",
+         kWritesPastTheFileSizeLimit,
+         Expect::Works,
+         "",
+         {},
+         "case.js",
+         &WriteGridModel,
+         "",
+         30,
+         0,
+         "",
+         false,
+         {{"save", "Cannot write \"big.obj\": File too large."},
+          {"write", "Cannot write \"big.txt\": File too large."},
+          {"picture", "Cannot write \"big.png\": File too large."},
+          {"over a file", "Cannot write \"existing.obj\": File too large."}},
+         0,
+         nullptr,
+         false,
+         nullptr,
+         4096},
+        // Left by a killed process, the folder goes once the save sees that
+        // nobody holds it; the common check finds no staging folder left.
+        {"StagingFolderOfAKilledProcessGoesWithTheNextSave",
+         "App.open('model.obj');\nApp.save('saved.obj');\ndone();\n",
+         Expect::Works,
+         "",
+         {},
+         "case.js",
+         &LeaveAKilledSavesFolder},
+        SignalCase("WriteTextWaitingForTheLockEndsOnSIGINT", kWriteTextIntoTheLockedFolder, SIGINT,
+                   &SaveStaged, true),
+        SignalCase("WriteTextWaitingForTheLockEndsOnSIGTERM", kWriteTextIntoTheLockedFolder,
+                   SIGTERM, &SaveStaged, true),
+        SignalCase("SaveImageWaitingForTheLockEndsOnSIGINT", kSaveImageIntoTheLockedFolder, SIGINT,
+                   &SaveStaged, true),
+        SignalCase("SaveImageWaitingForTheLockEndsOnSIGTERM", kSaveImageIntoTheLockedFolder,
+                   SIGTERM, &SaveStaged, true),
+        {"EveryWriteGivesUpAtTheLockWaitLimit",
+         kEveryWriteIntoTheLockedFolder,
+         Expect::Works,
+         "",
+         {"--lock-wait", "0.3"},
+         "case.js",
+         nullptr,
+         "",
+         20,
+         400,
+         "",
+         false,
+         {{"save", kLockWaitPassed}, {"write", kLockWaitPassed}, {"picture", kLockWaitPassed}},
+         0,
+         nullptr,
+         true},
     };
     return cases;
 }
@@ -778,9 +963,17 @@ TEST_P(HostileInputTest, WorksOrFailsClearlyAndHarmsNothing) {
             signalled = true;
         }
     };
+    // The shell inherits the limit; this process writes nothing big meanwhile.
+    rlimit fileSizes{};
+    getrlimit(RLIMIT_FSIZE, &fileSizes);
+    if (c.fileSizeLimit != 0) {
+        const rlimit limited{c.fileSizeLimit, fileSizes.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    }
     const ProcessResult run = TavoHostile::RunProcess(
         TAVO_SHELL_PATH, arguments, folder, 90, c.input,
         {"TMPDIR=" + (folder / kTemporaryFolders).string()}, signalWhenReady);
+    setrlimit(RLIMIT_FSIZE, &fileSizes);
     if (folderLock >= 0) {
         close(folderLock);
     }
@@ -805,6 +998,9 @@ TEST_P(HostileInputTest, WorksOrFailsClearlyAndHarmsNothing) {
         EXPECT_LT(run.maxResidentKilobytes, c.megabytes * 1024) << report;
         EXPECT_FALSE(HasSanitizerReport(run.err)) << report;
         EXPECT_EQ(ReadFile(folder / "existing.obj"), existingBefore) << "the target changed";
+        if (c.inspect != nullptr) {
+            c.inspect(folder);
+        }
         return;
     }
     ASSERT_TRUE(run.exited) << "the shell crashed\n" << report;
@@ -840,6 +1036,9 @@ TEST_P(HostileInputTest, WorksOrFailsClearlyAndHarmsNothing) {
     EXPECT_TRUE(fs::is_directory(folder / "adir") &&
                 ReadFile(folder / "adir" / "inside.txt") == "kept\n")
         << "a directory given as a file was harmed";
+    if (c.inspect != nullptr) {
+        c.inspect(folder);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, HostileInputTest, ::testing::ValuesIn(Cases()),

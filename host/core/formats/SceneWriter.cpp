@@ -4,19 +4,14 @@
 
 #include <cstring>
 #include <filesystem>
-#include <system_error>
 
 #include "CheckedIOSystem.h"
-#include "ContainedRun.h"
 #include "FilePath.h"
-#include "FileReplacement.h"
-#include "FolderLock.h"
 #include "GeometryTally.h"
-#include "InterruptDeferral.h"
 #include "SaveTarget.h"
 #include "SceneContent.h"
 #include "SceneLoader.h"
-#include "StagingFolder.h"
+#include "StagedSave.h"
 #include "TextEncoding.h"
 #include "ZELVizCore/Utils.h"
 
@@ -93,41 +88,6 @@ bool WriteAndCheck(const aiScene& scene, const FormatWriter& writer, const fs::p
     return true;
 }
 
-std::wstring CrashText(const std::wstring& extension, const ContainedOutcome& outcome) {
-    std::wstring text = L"the ." + extension + L" writer crashed (";
-    if (outcome.signal != 0) {
-        text += L"signal " + std::to_wstring(outcome.signal);
-    } else {
-        text += L"exit status " + std::to_wstring(outcome.exitStatus);
-    }
-    return text + L").";
-}
-
-// The staged companions, each with what it replaces beside the target.
-bool CollectCompanions(const fs::path& staging, const fs::path& stagedMain,
-                       const fs::path& targetFolder, std::vector<StagedFile>& companions,
-                       std::wstring& error) {
-    std::error_code code;
-    for (const fs::directory_entry& entry : fs::directory_iterator(staging, code)) {
-        if (entry.path() == stagedMain) {
-            continue;
-        }
-        StagedFile companion;
-        companion.staged = entry.path();
-        const fs::path place = targetFolder / entry.path().filename();
-        if (!FindSaveTarget(place, TavoCore::Utf8ToUtf16(place.string()), companion.target,
-                            error)) {
-            return false;
-        }
-        companions.push_back(companion);
-    }
-    if (code) {
-        error = L"Cannot list the written files: " + SystemErrorText(code.value());
-        return false;
-    }
-    return true;
-}
-
 // Where a save goes and which writer writes it, from the file name.
 struct SaveRequest {
     fs::path path;
@@ -159,10 +119,6 @@ bool PrepareSave(const std::wstring& fileName, const WriteOptions& options, Save
     }
     request.writer = *found;
     return true;
-}
-
-std::wstring CannotWrite(const std::wstring& fileName) {
-    return L"Cannot write " + Quoted(fileName) + L": ";
 }
 
 // What the writer cannot be handed whatever the scene is like; looked at
@@ -198,59 +154,17 @@ bool WriteWith(const aiScene& scene, const std::wstring& fileName, const SaveReq
             return false;
         }
     }
-    StagedFile main;
-    if (!FindSaveTarget(path, fileName, main.target, error)) {
+    SaveTarget target;
+    if (!FindSaveTarget(path, fileName, target, error)) {
         return false;
     }
-    const fs::path targetFolder = main.target.file.parent_path();
-
-    // Declared before the staging folder, so that the folder is gone before
-    // a signal that came meanwhile takes its course.
-    InterruptDeferral deferral;
-    StagingFolder staging;
-    int errorNumber = 0;
-    if (!staging.Create(targetFolder, errorNumber)) {
-        error = cannotWrite + SystemErrorText(errorNumber);
-        return false;
-    }
-    main.staged = staging.Path() / main.target.file.filename();
-    const ContainedOutcome outcome = RunContained(
-        [&](std::string& message) {
-            return WriteAndCheck(scene, writer, main.staged, targetFolder, extension, options,
-                                 message);
+    const fs::path targetFolder = target.file.parent_path();
+    return SaveStaged(
+        target, fileName, L"the ." + extension + L" writer",
+        [&](const fs::path& staged, std::string& message) {
+            return WriteAndCheck(scene, writer, staged, targetFolder, extension, options, message);
         },
-        [&] { return deferral.Interrupted(); });
-    if (deferral.Interrupted()) {
-        error = cannotWrite + L"the save was interrupted.";
-        return false;
-    }
-    if (outcome.startError != 0) {
-        error = cannotWrite + L"the writer could not be started: " +
-                SystemErrorText(outcome.startError);
-        return false;
-    }
-    if (!outcome.finished) {
-        error = cannotWrite + CrashText(extension, outcome);
-        return false;
-    }
-    if (!outcome.succeeded) {
-        error = cannotWrite + Shortened(TavoCore::Utf8ToUtf16(outcome.message));
-        return false;
-    }
-    // What the companions replace is looked at under the lock, so that
-    // another save cannot change it before they are moved. A signal while
-    // another process holds it ends the save as one during the writing does.
-    const FolderLock lock(targetFolder, FolderLock::Mode::Exclusive,
-                          [&] { return deferral.Interrupted(); });
-    if (deferral.Interrupted()) {
-        error = cannotWrite + L"the save was interrupted.";
-        return false;
-    }
-    std::vector<StagedFile> companions;
-    if (!CollectCompanions(staging.Path(), main.staged, targetFolder, companions, error)) {
-        return false;
-    }
-    return CommitStagedFiles(staging.Path(), companions, main, cannotWrite, error);
+        error);
 }
 
 }  // namespace

@@ -130,6 +130,10 @@ ExitCleanupEntry* ClaimEntry(std::size_t capacity) {
 
 }  // namespace
 
+void InstallExitCleanup() {
+    InstallOnce();
+}
+
 ExitCleanupEntry* MakeFolderRemovedOnExit(std::string& pattern) {
     InstallOnce();
     std::error_code error;

@@ -18,6 +18,10 @@ namespace TavoHost {
 // process ignored at that point stays ignored.
 struct ExitCleanupEntry;
 
+// Installs the handlers now, as the first registration would: a handler
+// of SIGINT or SIGTERM that the caller installs afterwards stays in charge.
+void InstallExitCleanup();
+
 // Makes a new folder from the mkdtemp() `pattern`, which is made absolute and
 // filled in, and registers it. SIGINT and SIGTERM are held off in between,
 // so that no signal finds the folder made but unknown. nullptr with errno

@@ -1,10 +1,16 @@
 #include "InterruptDeferral.h"
 
+#include <atomic>
 #include <csignal>
 
 #include "ExitCleanup.h"
 
 namespace TavoHost {
+namespace {
+
+std::atomic<UserInterruptQuery> userInterruptQuery{nullptr};
+
+}  // namespace
 
 InterruptDeferral::InterruptDeferral() : inCharge_(BeginSignalDeferral()) {}
 
@@ -19,7 +25,12 @@ InterruptDeferral::~InterruptDeferral() {
 }
 
 bool InterruptDeferral::Interrupted() const {
-    return DeferredSignal() != 0;
+    const UserInterruptQuery query = userInterruptQuery.load();
+    return DeferredSignal() != 0 || (query != nullptr && query());
+}
+
+void SetUserInterruptQuery(UserInterruptQuery query) {
+    userInterruptQuery.store(query);
 }
 
 }  // namespace TavoHost

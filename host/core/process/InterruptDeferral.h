@@ -13,12 +13,20 @@ class InterruptDeferral {
     InterruptDeferral(const InterruptDeferral&) = delete;
     InterruptDeferral& operator=(const InterruptDeferral&) = delete;
 
-    // True once one of the signals came.
+    // True once one of the signals came, or once the user asked to stop
+    // (see SetUserInterruptQuery).
     bool Interrupted() const;
 
   private:
     // Deferrals do not nest; an inner one leaves the outer one in charge.
     bool inCharge_ = false;
 };
+
+// Where SIGINT does not end the process but asks the running work to stop,
+// as at an interactive prompt, the one who handles it answers here whether
+// it came; nullptr: nobody. Deferrals count that as an interrupt too, but
+// leave the process running.
+using UserInterruptQuery = bool (*)();
+void SetUserInterruptQuery(UserInterruptQuery query);
 
 }  // namespace TavoHost

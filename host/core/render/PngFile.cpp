@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <new>
 
-#include "FilePath.h"
+#include "StagedSave.h"
 #include "TextEncoding.h"
 #include "WholeFileWrite.h"
 
@@ -87,7 +87,7 @@ bool WritePngFile(const RgbImage& image, const SaveTarget& target, const std::ws
     std::vector<std::uint8_t> bytes;
     std::string reason;
     if (!EncodePng(image, bytes, reason)) {
-        error = L"Cannot write " + Quoted(displayName) + L": " + TavoCore::Utf8ToUtf16(reason);
+        error = CannotWrite(displayName) + TavoCore::Utf8ToUtf16(reason);
         return false;
     }
     return WriteWholeFile(target, displayName, bytes, error);

@@ -107,6 +107,16 @@ const std::vector<Option>& Options() {
                               megabytes + "\"";
          }},
         {"",
+         "--lock-wait",
+         "SECONDS",
+         {"give up a save that waits longer than SECONDS for a",
+          "folder another process has locked (default 60)"},
+         [](ShellOptions& options, const std::string& seconds) {
+             return ParseSeconds(seconds, options.lockWaitSeconds)
+                        ? std::string()
+                        : "--lock-wait needs a positive number of seconds, not \"" + seconds + "\"";
+         }},
+        {"",
          "--manifest",
          "",
          {"print a JSON manifest of everything a script can",

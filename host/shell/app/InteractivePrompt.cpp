@@ -15,6 +15,8 @@
 // The line editor's readline-compatible interface.
 #include <editline/readline.h>
 
+#include "ExitCleanup.h"
+#include "InterruptDeferral.h"
 #include "TextEncoding.h"
 #include "app/Completion.h"
 #include "app/GlobalNames.h"
@@ -61,17 +63,24 @@ void OnInterrupt(int /*signal*/) {
 }
 
 // Ctrl-C asks the engine to stop instead of ending the process, for as long
-// as the prompt runs on the terminal. Without SA_RESTART the editor's read
-// returns, so that a half-typed line can be dropped.
+// as the prompt runs on the terminal, and a save or write under way gives
+// up too. Without SA_RESTART the editor's read returns, so that a
+// half-typed line can be dropped. The exit clean-up's handlers come first,
+// so that none installed later takes SIGINT over.
 class InterruptHandler {
   public:
     InterruptHandler() {
+        TavoHost::InstallExitCleanup();
         struct sigaction action {};
         action.sa_handler = &OnInterrupt;
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, &previous_);
+        TavoHost::SetUserInterruptQuery(&EngineHeap::InterruptRequested);
     }
-    ~InterruptHandler() { sigaction(SIGINT, &previous_, nullptr); }
+    ~InterruptHandler() {
+        TavoHost::SetUserInterruptQuery(nullptr);
+        sigaction(SIGINT, &previous_, nullptr);
+    }
     InterruptHandler(const InterruptHandler&) = delete;
     InterruptHandler& operator=(const InterruptHandler&) = delete;
 

@@ -12,6 +12,7 @@
 
 #include "CallForm.h"
 #include "CoreInstallation.h"
+#include "FolderLock.h"
 #include "HeadlessCore.h"
 #include "ManifestJson.h"
 #include "TextEncoding.h"
@@ -155,6 +156,7 @@ std::string DefaultModulePath() {
 
 int RunShell(const ShellOptions& options) {
     MemoryBudget::SetLimit(options.memoryLimitMegabytes * 1024 * 1024);
+    TavoHost::SetFolderLockWaitLimit(options.lockWaitSeconds);
     const std::string modulePath = options.modulePath ? *options.modulePath : DefaultModulePath();
     ModuleLibrary library;
     std::string loadError;
