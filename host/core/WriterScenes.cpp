@@ -64,7 +64,7 @@ aiNode* PutApart(aiNode* node, std::set<std::string>& names, std::set<std::strin
     parent->mTransformation.a1 = parent->mTransformation.b2 = parent->mTransformation.c3 = 2;
     parent->mParent = node->mParent;
     parent->mNumChildren = 1;
-    parent->mChildren = new aiNode*[1]{node};
+    parent->mChildren = new aiNode* [1] { node };
     node->mParent = parent;
     ScaleRows(node->mTransformation, 0.5f);
     halved.insert(node->mName.C_Str());
@@ -77,59 +77,56 @@ void HalveKeys(aiVectorKey* keys, unsigned count) {
     }
 }
 
-// A copy of the tree from `node` down with every transform the identity, its
-// meshes the baked copies of their placements, appended to `meshes`.
-aiNode* BakedNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent,
-                  std::vector<aiMesh*>& meshes) {
+aiMesh* BakedMesh(const MeshInstance& instance) {
+    aiMesh* mesh = nullptr;
+    Assimp::SceneCombiner::Copy(&mesh, instance.mesh);
+    for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
+        mesh->mVertices[v] = instance.Position(v);
+        if (mesh->mNormals != nullptr) {
+            mesh->mNormals[v] = instance.Normal(v);
+        }
+        if (mesh->mTangents != nullptr && mesh->mBitangents != nullptr) {
+            mesh->mTangents[v] = instance.Direction(mesh->mTangents[v]);
+            mesh->mBitangents[v] = instance.Direction(mesh->mBitangents[v]);
+        }
+    }
+    for (unsigned b = 0; b < mesh->mNumBones; ++b) {
+        delete mesh->mBones[b];
+    }
+    delete[] mesh->mBones;
+    mesh->mBones = nullptr;
+    mesh->mNumBones = 0;
+    for (unsigned a = 0; a < mesh->mNumAnimMeshes; ++a) {
+        delete mesh->mAnimMeshes[a];
+    }
+    delete[] mesh->mAnimMeshes;
+    mesh->mAnimMeshes = nullptr;
+    mesh->mNumAnimMeshes = 0;
+    return mesh;
+}
+
+// For each node of the tree from `node` down that places meshes, a node of
+// its name that places their baked copies, appended to `meshes`.
+void CollectBaked(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent,
+                  std::vector<aiNode*>& nodes, std::vector<aiMesh*>& meshes) {
     const aiMatrix4x4 transform = parent * node.mTransformation;
-    auto* copy = new aiNode(node.mName.C_Str());
     std::vector<unsigned> placed;
     for (unsigned i = 0; i < node.mNumMeshes; ++i) {
-        if (node.mMeshes[i] >= scene.mNumMeshes) {
-            continue;
+        if (node.mMeshes[i] < scene.mNumMeshes) {
+            placed.push_back(static_cast<unsigned>(meshes.size()));
+            meshes.push_back(BakedMesh(PlaceMesh(*scene.mMeshes[node.mMeshes[i]], transform)));
         }
-        const MeshInstance instance = PlaceMesh(*scene.mMeshes[node.mMeshes[i]], transform);
-        aiMesh* mesh = nullptr;
-        Assimp::SceneCombiner::Copy(&mesh, instance.mesh);
-        for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
-            mesh->mVertices[v] = instance.Position(v);
-            if (mesh->mNormals != nullptr) {
-                mesh->mNormals[v] = instance.Normal(v);
-            }
-            if (mesh->mTangents != nullptr && mesh->mBitangents != nullptr) {
-                mesh->mTangents[v] = instance.Direction(mesh->mTangents[v]);
-                mesh->mBitangents[v] = instance.Direction(mesh->mBitangents[v]);
-            }
-        }
-        for (unsigned b = 0; b < mesh->mNumBones; ++b) {
-            delete mesh->mBones[b];
-        }
-        delete[] mesh->mBones;
-        mesh->mBones = nullptr;
-        mesh->mNumBones = 0;
-        for (unsigned a = 0; a < mesh->mNumAnimMeshes; ++a) {
-            delete mesh->mAnimMeshes[a];
-        }
-        delete[] mesh->mAnimMeshes;
-        mesh->mAnimMeshes = nullptr;
-        mesh->mNumAnimMeshes = 0;
-        placed.push_back(static_cast<unsigned>(meshes.size()));
-        meshes.push_back(mesh);
     }
     if (!placed.empty()) {
+        auto* copy = new aiNode(node.mName.C_Str());
         copy->mNumMeshes = static_cast<unsigned>(placed.size());
         copy->mMeshes = new unsigned[placed.size()];
         std::copy(placed.begin(), placed.end(), copy->mMeshes);
+        nodes.push_back(copy);
     }
-    if (node.mNumChildren != 0) {
-        copy->mNumChildren = node.mNumChildren;
-        copy->mChildren = new aiNode*[node.mNumChildren];
-        for (unsigned c = 0; c < node.mNumChildren; ++c) {
-            copy->mChildren[c] = BakedNode(scene, *node.mChildren[c], transform, meshes);
-            copy->mChildren[c]->mParent = copy;
-        }
+    for (unsigned c = 0; c < node.mNumChildren; ++c) {
+        CollectBaked(scene, *node.mChildren[c], transform, nodes, meshes);
     }
-    return copy;
 }
 
 }  // namespace
@@ -227,10 +224,21 @@ std::unique_ptr<WriterScene> WriterScene::PlacementsBaked(const aiScene& origina
     std::unique_ptr<WriterScene> made(new WriterScene(original));
     aiScene& scene = made->scene_;
     made->sharedMeshes_ = made->sharedRoot_ = false;
+    std::vector<aiNode*> nodes;
     std::vector<aiMesh*> meshes;
-    scene.mRootNode = original.mRootNode != nullptr
-                          ? BakedNode(original, *original.mRootNode, aiMatrix4x4(), meshes)
-                          : nullptr;
+    if (original.mRootNode != nullptr) {
+        CollectBaked(original, *original.mRootNode, aiMatrix4x4(), nodes, meshes);
+    }
+    scene.mRootNode =
+        new aiNode(original.mRootNode != nullptr ? original.mRootNode->mName.C_Str() : "root");
+    if (!nodes.empty()) {
+        scene.mRootNode->mNumChildren = static_cast<unsigned>(nodes.size());
+        scene.mRootNode->mChildren = new aiNode*[nodes.size()];
+        for (std::size_t n = 0; n < nodes.size(); ++n) {
+            scene.mRootNode->mChildren[n] = nodes[n];
+            nodes[n]->mParent = scene.mRootNode;
+        }
+    }
     scene.mNumMeshes = static_cast<unsigned>(meshes.size());
     scene.mMeshes = meshes.empty() ? nullptr : new aiMesh*[meshes.size()];
     std::copy(meshes.begin(), meshes.end(), scene.mMeshes);

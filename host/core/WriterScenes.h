@@ -29,12 +29,12 @@ class WriterScene {
     static std::unique_ptr<WriterScene> NearIdentityNodesApart(const aiScene& original);
 
     // Every placement of a mesh becomes a mesh of its own in world
-    // coordinates (MeshInstance), placed by a node of the same name and
-    // place in the tree whose transform is the identity; for writers that
-    // keep no transform exactly. Bones, morph targets and animations, which
-    // would move the placed vertices again, and lights and cameras, which
-    // nodes place too, are left out: the writers given such a scene hold
-    // none of them.
+    // coordinates (MeshInstance); each node that placed meshes becomes a
+    // node of its name that places their copies, a child of the root, and
+    // every transform is the identity. For writers that keep no transform
+    // exactly (the 3MF writer also writes only the root's children). Bones, morph targets and
+    // animations, which would move the placed vertices again, and lights and cameras, which nodes
+    // place too, are left out: the writers given such a scene hold none of them.
     static std::unique_ptr<WriterScene> PlacementsBaked(const aiScene& original);
 
   private:
