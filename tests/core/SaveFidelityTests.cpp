@@ -82,7 +82,7 @@ class EveryReadableFormat : public ::testing::TestWithParam<FormatWriter> {
     ScratchFolder folder;
 };
 
-TEST_P(EveryReadableFormat, SavesNodesNearTheIdentityWithEveryVertexInPlace) {
+TEST_P(EveryReadableFormat, SavesNodesNearTheIdentityWithEveryVertexInPlaceAndItsCompanions) {
     const FormatWriter& row = GetParam();
     const std::unique_ptr<aiScene> scene = NearIdentityScene();
     const std::string name = "model." + row.extension;
@@ -98,6 +98,15 @@ TEST_P(EveryReadableFormat, SavesNodesNearTheIdentityWithEveryVertexInPlace) {
         return;
     }
     ASSERT_TRUE(saved) << Narrow(error);
+    // Beside the file, the companions its row declares, and nothing else.
+    std::vector<std::string> files = {name};
+    if (row.companions == TavoHost::Companions::MaterialLibrary) {
+        files.push_back("model.mtl");
+    } else if (row.companions == TavoHost::Companions::Buffers) {
+        files.push_back("model.bin");
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(folder.Entries(), files);
     Assimp::Importer importer;
     const aiScene* read = importer.ReadFile((folder.Path() / name).string(), 0);
     ASSERT_NE(read, nullptr) << importer.GetErrorString();
