@@ -1,3 +1,4 @@
+#include <assimp/anim.h>
 #include <assimp/scene.h>
 #include <assimp/IOStream.hpp>
 #include <assimp/Importer.hpp>
@@ -129,6 +130,46 @@ INSTANTIATE_TEST_SUITE_P(Table, EveryReadableFormat, ::testing::ValuesIn(Readabl
                          [](const ::testing::TestParamInfo<FormatWriter>& info) {
                              return RowName(info.param);
                          });
+
+// With animations, the glTF writers write a node's transform as a move, a
+// turn and a scale; the nodes near the identity must still come out where
+// they were, and their keys with them.
+TEST(AnimatedNodesNearTheIdentity, SaveInPlaceAsGltf) {
+    for (const char* extension : {"glb", "gltf"}) {
+        const std::unique_ptr<aiScene> scene = NearIdentityScene();
+        auto* channel = new aiNodeAnim;
+        channel->mNodeName = aiString("inner");
+        channel->mNumPositionKeys = 1;
+        channel->mPositionKeys = new aiVectorKey[1]{{0, {0, 0.005f, 0}}};
+        channel->mNumRotationKeys = 1;
+        channel->mRotationKeys = new aiQuatKey[1]{{0, aiQuaternion(aiVector3D(1, 0, 0), 0.1f)}};
+        channel->mNumScalingKeys = 1;
+        channel->mScalingKeys = new aiVectorKey[1]{{0, {1, 1, 1}}};
+        auto* animation = new aiAnimation;
+        animation->mDuration = 1;
+        animation->mTicksPerSecond = 1;
+        animation->mNumChannels = 1;
+        animation->mChannels = new aiNodeAnim* [1] { channel };
+        scene->mNumAnimations = 1;
+        scene->mAnimations = new aiAnimation* [1] { animation };
+        ScratchFolder folder;
+        const std::string name = std::string("model.") + extension;
+        std::wstring error;
+        ASSERT_TRUE(TavoHost::WriteScene(*scene, TavoHost::PolygonMeshes, folder.Name(name), error))
+            << Narrow(error);
+        Assimp::Importer importer;
+        const aiScene* read = importer.ReadFile((folder.Path() / name).string(), 0);
+        ASSERT_NE(read, nullptr) << importer.GetErrorString();
+        ExpectSamePlaces(WorldVertices(*scene), WorldVertices(*read), 2e-5f, name);
+        ASSERT_EQ(read->mNumAnimations, 1u) << name;
+        ASSERT_EQ(read->mAnimations[0]->mNumChannels, 1u) << name;
+        const aiNodeAnim& back = *read->mAnimations[0]->mChannels[0];
+        ASSERT_EQ(std::string(back.mNodeName.C_Str()), "inner");
+        ASSERT_EQ(back.mNumPositionKeys, 1u);
+        // Under its parent that scales by 2, the key moves by half as much.
+        EXPECT_NEAR(back.mPositionKeys[0].mValue.y, 0.0025f, 1e-7) << name;
+    }
+}
 
 // --- Coordinates that are not finite ---
 
