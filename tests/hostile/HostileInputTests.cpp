@@ -76,6 +76,9 @@ function keepsDocument(label, operation) {
   }
 }
 function done() { print('hostile case done'); }
+function vertexLines(obj) {
+  return Host.readText(obj).split('\n').filter(function (line) { return line.indexOf('v ') === 0; });
+}
 )js";
 
 enum class Expect {
@@ -367,6 +370,93 @@ done();
 )js";
 const char kLockWaitPassed[] =
     "\" is locked by another process, and the wait for it passed its limit of 0.3 s.";
+
+
+// --- Saves that keep the document's geometry and name their files safely ---
+
+// A glTF triangle whose node turns by half a degree around z and moves by
+// 0.009 along x, each within 0.01 of the identity, with `material` and,
+// where given, `images`.
+std::string TurnedTriangleGltf(const std::string& material, const std::string& images = "") {
+    return R"json({
+"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+"nodes": [{"name": "turned", "mesh": 0,
+  "matrix": [0.9999619230641713, 0.008726535498373935, 0, 0,
+             -0.008726535498373935, 0.9999619230641713, 0, 0, 0, 0, 1, 0, 0.009, 0, 0, 1]}],
+"meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1, "material": 0}]}],
+"buffers": [{"byteLength": 44, "uri":
+  "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAAEAAAAA/AAABAAIAAAA="}],
+"bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36},
+                {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
+"accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+               "min": [0, 0, 0], "max": [1, 2, 0.5]},
+              {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"}],
+)json" + images +
+           R"json("materials": [)json" + material + "]}\n";
+}
+
+// The models of the formats' cases: the turned triangle (turned.gltf; with
+// a material whose name holds a line feed and an embedded image,
+// embedded.gltf; with an image path that holds a line feed, linefeed.gltf);
+// coordinates that read as infinities (infinite.obj); a first x whose low
+// byte is a line feed, so that a binary PLY body starts with one
+// (linefeed.obj).
+void WriteFormatModels(const fs::path& folder) {
+    WriteFile(folder / "turned.gltf", TurnedTriangleGltf(R"json({"name": "plain"})json"));
+    const char* const texture =
+        R"json(, "pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}})json";
+    WriteFile(
+        folder / "embedded.gltf",
+        TurnedTriangleGltf(std::string(R"json({"name": "red\nnewmtl injected")json") + texture,
+                           R"json("textures": [{"source": 0}], "images": [{"uri":
+  "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC"
+  }],
+)json"));
+    WriteFile(folder / "linefeed.gltf",
+              TurnedTriangleGltf(std::string(R"json({"name": "wood")json") + texture,
+                                 R"json("textures": [{"source": 0}],
+"images": [{"uri": "tex\nnewmtl injected.png"}],
+)json"));
+    WriteFile(folder / "infinite.obj", "v 1e39 2 3\nv 4 5 6\nv 7 -1e39 9\nf 1 2 3\n");
+    WriteFile(folder / "linefeed.obj", "v 1.0000012 2 3\nv 4 5 6\nv 7 8 9.5\nf 1 2 3\n");
+}
+
+// Saves turned.gltf in each format, opens the copy and writes it as text
+// OBJ, whose vertices our writer puts in world coordinates: each must be
+// where the turned node placed it.
+const char kTurnedNodeInEveryFormat[] = R"js(
+var c = Math.cos(Math.PI / 360), s = Math.sin(Math.PI / 360);
+var expected = [[0, 0, 0], [1, 0, 0], [0, 2, 0.5]].map(function (p) {
+  return [c * p[0] - s * p[1] + 0.009, s * p[0] + c * p[1], p[2]];
+});
+function near(p, q) {
+  return Math.abs(p[0] - q[0]) < 2e-5 && Math.abs(p[1] - q[1]) < 2e-5 && Math.abs(p[2] - q[2]) < 2e-5;
+}
+function checkPlaces(name) {
+  App.open(name);
+  App.save('check.obj');
+  var vertices = vertexLines('check.obj').map(function (line) {
+    return line.split(' ').slice(1).map(Number);
+  });
+  vertices.forEach(function (v) {
+    if (!expected.some(function (e) { return near(v, e); })) throw new Error('misplaced vertex ' + v);
+  });
+  expected.forEach(function (e) {
+    if (!vertices.some(function (v) { return near(v, e); })) throw new Error('lost vertex ' + e);
+  });
+  print('in place: ' + vertices.length + ' vertices');
+}
+['ply', 'stl', 'obj', 'x', 'dae', 'assbin', 'glb', 'gltf', 'x3d', '3mf'].forEach(function (f) {
+  App.open('turned.gltf');
+  attempt('.' + f, function () { App.save('out.' + f); checkPlaces('out.' + f); });
+});
+Host.setSaveOptions({ text: true });
+['ply', 'stl'].forEach(function (f) {
+  App.open('turned.gltf');
+  attempt('text .' + f, function () { App.save('text.' + f); checkPlaces('text.' + f); });
+});
+done();
+)js";
 
 std::ostream& operator<<(std::ostream& out, const HostileCase& c) {
     return out << c.name;
@@ -765,6 +855,122 @@ keepsDocument('empty name', function () { App.save(''); });
 keepsDocument('unknown format', function () { App.save('existing.unknownformat'); });
 done();
 )js"},
+        // Saves that keep the document's geometry and name their files safely.
+        {"ANodeNearTheIdentitySavesInPlaceInEveryFormat",
+         kTurnedNodeInEveryFormat,
+         Expect::Works,
+         "",
+         {},
+         "case.js",
+         &WriteFormatModels,
+         "",
+         0,
+         0,
+         "",
+         false,
+         {{".ply", "works"},
+          {".stl", "works"},
+          {".obj", "works"},
+          {".x", "works"},
+          {".dae", "works"},
+          {".assbin", "works"},
+          {".glb", "works"},
+          {".gltf", "works"},
+          {".x3d", "works"},
+          {".3mf", "works"},
+          {"text .ply", "works"},
+          {"text .stl", "works"}}},
+        {"InfiniteCoordinatesSaveAsTheyAre",
+         R"js(
+App.open('infinite.obj');
+['ply', 'stl', 'obj'].forEach(function (f) {
+  attempt('binary .' + f, function () { App.save('out.' + f); App.open('out.' + f); });
+});
+Host.setSaveOptions({ text: true });
+['ply', 'stl'].forEach(function (f) {
+  attempt('text .' + f, function () { App.save('text.' + f); App.open('text.' + f); });
+});
+App.save('check.obj');
+print('reopened: ' + vertexLines('check.obj').join(', '));
+done();
+)js",
+         Expect::Works,
+         "reopened: v inf 2 3, v 4 5 6, v 7 -inf 9",
+         {},
+         "case.js",
+         &WriteFormatModels,
+         "",
+         0,
+         0,
+         "",
+         false,
+         {{"binary .ply", "works"},
+          {"binary .stl", "works"},
+          {"binary .obj", "works"},
+          {"text .ply", "works"},
+          {"text .stl", "works"}}},
+        {"BinaryPlyWhoseBodyStartsWithALineFeed",
+         R"js(
+App.open('linefeed.obj');
+attempt('save', function () { App.save('out.ply'); });
+attempt('reopen', function () { App.open('out.ply'); });
+App.save('check.obj');
+print('reopened: ' + vertexLines('check.obj')[0]);
+done();
+)js",
+         Expect::Works,
+         "reopened: v 1.0000012 2 3",
+         {},
+         "case.js",
+         &WriteFormatModels,
+         "",
+         0,
+         0,
+         "",
+         false,
+         {{"save", "works"}, {"reopen", "works"}}},
+        {"ObjNamesThatCannotBeWrittenAsTheyCome",
+         R"js(
+App.open('model.obj');
+var cannot = '"App.save" has failed :\nCannot write ';
+var advice = '; choose a file name without blanks, "#" or line breaks.';
+refused('a blank', function () { App.save('my model.obj'); }, cannot +
+        '"my model.obj": the material library "my model.mtl" cannot be named in the .obj ' +
+        'file: a blank splits a name in OBJ and MTL files' + advice);
+refused('a hash', function () { App.save('model#2.obj'); }, cannot +
+        '"model#2.obj": the material library "model#2.mtl" cannot be named in the .obj ' +
+        'file: "#" starts a comment in OBJ and MTL files' + advice);
+refused('a line feed', function () { App.save('new\nline.obj'); }, cannot +
+        '"new?line.obj": the material library "new\\nline.mtl" cannot be named in the .obj ' +
+        'file: a line break or control character ends a statement in OBJ and MTL files' + advice);
+App.open('linefeed.gltf');
+refused('a texture path with a line feed', function () { App.save('textured.obj'); }, cannot +
+        '"textured.obj": the texture "tex\\nnewmtl injected.png" of the material "wood" cannot ' +
+        'be named in the .mtl file: a line break or control character ends a statement in OBJ ' +
+        'and MTL files.');
+App.open('embedded.gltf');
+attempt('an embedded texture', function () { App.save('embedded.obj'); });
+var mtl = Host.readText('embedded.mtl');
+if (mtl.split('\n').indexOf('newmtl injected') !== -1) throw new Error('a statement was injected');
+if (mtl.indexOf('map_Kd embedded_texture0.png\n') === -1) throw new Error('no texture: ' + mtl);
+if (!Host.exists('embedded_texture0.png')) throw new Error('the texture file is missing');
+print('left: ' + Host.listFiles('.').filter(function (name) {
+  return /\.(obj|mtl|png)$/.test(name) && ['existing.obj', 'infinite.obj', 'linefeed.obj',
+                                            'model.obj'].indexOf(name) === -1;
+}).join(' '));
+done();
+)js",
+         Expect::Works,
+         "left: embedded.mtl embedded.obj embedded_texture0.png\n",
+         {},
+         "case.js",
+         &WriteFormatModels,
+         "",
+         0,
+         0,
+         "",
+         false,
+         {{"an embedded texture", "works"}}},
         {"TemporaryFoldersGoAtExit", R"js(
 var kept = Host.makeTemporaryFolder();
 App.open('model.obj');

@@ -1,11 +1,10 @@
 #include "FormatWriters.h"
 
 #include <assimp/scene.h>
-#include <assimp/Exporter.hpp>
-#include <assimp/Importer.hpp>
 
 #include <algorithm>
 
+#include "LibraryWriters.h"
 #include "OwnFormatWriters.h"
 #include "TextEncoding.h"
 
@@ -21,32 +20,6 @@ std::string LowerAscii(std::string text) {
     return text;
 }
 
-bool WriteWithLibrary(const aiScene& scene, const char* formatId, const std::string& path,
-                      Assimp::IOSystem& io, std::string& error) {
-    Assimp::Exporter exporter;
-    // The exporter deletes the file system it is handed; this one stays the
-    // caller's, so it gets a forwarding one of its own.
-    class Borrowed : public Assimp::IOSystem {
-      public:
-        explicit Borrowed(Assimp::IOSystem& io) : io_(io) {}
-        bool Exists(const char* file) const override { return io_.Exists(file); }
-        char getOsSeparator() const override { return io_.getOsSeparator(); }
-        Assimp::IOStream* Open(const char* file, const char* mode) override {
-            return io_.Open(file, mode);
-        }
-        void Close(Assimp::IOStream* stream) override { io_.Close(stream); }
-
-      private:
-        Assimp::IOSystem& io_;
-    };
-    exporter.SetIOHandler(new Borrowed(io));
-    if (exporter.Export(&scene, formatId, path) != AI_SUCCESS) {
-        error = exporter.GetErrorString();
-        return false;
-    }
-    return true;
-}
-
 bool NamesNode(const aiNode& node, const aiString& name) {
     if (node.mName == name) {
         return true;
@@ -59,18 +32,75 @@ bool NamesNode(const aiNode& node, const aiString& name) {
     return false;
 }
 
-bool IsGltf(const std::string& formatId) {
-    return formatId.rfind("gltf", 0) == 0 || formatId.rfind("glb", 0) == 0;
+// The flags of a row.
+enum Flag : unsigned {
+    kReadBack = 1,       // FormatWriter::readable
+    kOnlyTriangles = 2,  // FormatWriter::holdsOnlyTriangles
+    kPointsAsHeld = 4,   // FormatWriter::takesMeshesWithoutFaces
+};
+
+FormatWriter Row(const char* extension, FileEncoding encoding, const char* formatId,
+                 FormatWriter::WriteFunction write, Companions companions, unsigned flags,
+                 FormatWriter::HazardFunction hazard = nullptr) {
+    FormatWriter row;
+    row.extension = extension;
+    row.encoding = encoding;
+    row.formatId = formatId;
+    row.write = write;
+    row.companions = companions;
+    row.readable = (flags & kReadBack) != 0;
+    row.holdsOnlyTriangles = (flags & kOnlyTriangles) != 0;
+    row.takesMeshesWithoutFaces = (flags & kPointsAsHeld) != 0;
+    row.hazard = hazard;
+    return row;
 }
 
-// The library writers that write a mesh of vertices without faces as its
-// points, so that every point reads back. (Its .x and .x3d writers lose
-// such a mesh, the others cannot write points at all.)
-bool TakesMeshesWithoutFaces(const std::string& formatId) {
-    return IsGltf(formatId) || formatId == "assbin";
-}
+constexpr FileEncoding kBinary = FileEncoding::Binary;
+constexpr FileEncoding kText = FileEncoding::Text;
+constexpr Companions kNone = Companions::None;
 
 }  // namespace
+
+// Our own writers where the library's are slow, text only or grow faster
+// than linearly; they write a point cloud as it is held. The library's
+// writers each get the scene in the form that keeps its vertices where they
+// are (see LibraryWriters.h): as it is where the writer keeps every node's
+// transform exactly (measured for .dae, .x, .assbin and text .fbx, the same
+// writer as binary .fbx; the .assxml and .json dumps write the scene as it
+// is), with near-identity nodes put apart for glTF, and baked for the
+// others. Where the library has several writers of an extension, the row
+// is the one a plain extension asked it for: glTF 2, binary .fbx.
+const std::vector<FormatWriter>& FormatWriterTable() {
+    static const std::vector<FormatWriter> table = {
+        Row("ply", kBinary, "plyb", WriteBinaryPlyFile, kNone, kReadBack | kPointsAsHeld),
+        Row("ply", kText, "ply", WriteTextPlyFile, kNone, kReadBack | kPointsAsHeld),
+        // STL holds facets only, so a line or a point would be lost.
+        Row("stl", kBinary, "stlb", WriteBinaryStlFile, kNone,
+            kReadBack | kPointsAsHeld | kOnlyTriangles),
+        Row("stl", kText, "stl", WriteTextStlFile, kNone,
+            kReadBack | kPointsAsHeld | kOnlyTriangles),
+        Row("obj", kText, "obj", WriteObjFile, Companions::MaterialLibrary,
+            kReadBack | kPointsAsHeld),
+        Row("3ds", kBinary, "3ds", WriteWithLibraryPlacementsBaked, kNone, kReadBack),
+        Row("3mf", kBinary, "3mf", WriteWithLibraryPlacementsBaked, kNone, kReadBack),
+        Row("assbin", kBinary, "assbin", WriteWithLibrary, kNone, kReadBack | kPointsAsHeld),
+        Row("assxml", kText, "assxml", WriteWithLibrary, kNone, 0),
+        Row("dae", kText, "collada", WriteWithLibrary, kNone, kReadBack),
+        Row("fbx", kBinary, "fbx", WriteWithLibrary, kNone, kReadBack),
+        // A bone that names no node makes the glTF writers read past their
+        // node list.
+        Row("glb", kBinary, "glb2", WriteWithLibraryNearIdentityApart, kNone,
+            kReadBack | kPointsAsHeld, BoneWithoutNode),
+        Row("gltf", kText, "gltf2", WriteWithLibraryNearIdentityApart, Companions::Buffers,
+            kReadBack | kPointsAsHeld, BoneWithoutNode),
+        Row("json", kText, "assjson", WriteWithLibrary, kNone, 0),
+        Row("pbrt", kText, "pbrt", WriteWithLibraryPlacementsBaked, kNone, 0),
+        Row("stp", kText, "stp", WriteWithLibraryPlacementsBaked, kNone, kReadBack),
+        Row("x", kText, "x", WriteWithLibrary, kNone, kReadBack),
+        Row("x3d", kText, "x3d", WriteWithLibraryPlacementsBaked, kNone, kReadBack),
+    };
+    return table;
+}
 
 std::wstring BoneWithoutNode(const aiScene& scene) {
     for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
@@ -89,51 +119,24 @@ std::wstring BoneWithoutNode(const aiScene& scene) {
 std::optional<FormatWriter> FindFormatWriter(const std::string& anyCaseExtension,
                                              FileEncoding encoding) {
     const std::string extension = LowerAscii(anyCaseExtension);
-    FormatWriter writer;
-    writer.readable = Assimp::Importer().IsExtensionSupported("." + extension);
-    // Our own writers, where the library's are slow, text only or grow
-    // faster than linearly. They write a point cloud as it is held.
-    const bool binary = encoding == FileEncoding::Binary;
-    writer.takesMeshesWithoutFaces = true;
-    if (extension == "ply") {
-        writer.formatId = binary ? "plyb" : "ply";
-        writer.write = WritePlyFile;
-        return writer;
-    }
-    if (extension == "stl") {
-        writer.formatId = binary ? "stlb" : "stl";
-        // STL holds facets only, so a line or a point would be lost.
-        writer.holdsOnlyTriangles = true;
-        writer.write = WriteStlFile;
-        return writer;
-    }
-    if (extension == "obj") {
-        writer.formatId = "obj";
-        writer.write = WriteObjFile;
-        return writer;
-    }
-    // Several library writers can share an extension; the first one it
-    // lists is the one a plain extension asks for.
-    Assimp::Exporter exporter;
-    for (std::size_t i = 0; i < exporter.GetExportFormatCount(); ++i) {
-        const aiExportFormatDesc* format = exporter.GetExportFormatDescription(i);
-        if (LowerAscii(format->fileExtension) != extension) {
+    std::optional<FormatWriter> found;
+    for (const FormatWriter& row : FormatWriterTable()) {
+        if (row.extension != extension) {
             continue;
         }
-        writer.formatId = format->id;
-        writer.write = WriteWithLibrary;
-        writer.takesMeshesWithoutFaces = TakesMeshesWithoutFaces(writer.formatId);
-        writer.hazard = IsGltf(writer.formatId) ? BoneWithoutNode : nullptr;
-        return writer;
+        if (row.encoding == encoding) {
+            return row;
+        }
+        // A format of one form is written in it whatever is asked.
+        found = row;
     }
-    return std::nullopt;
+    return found;
 }
 
 std::vector<std::string> WritableExtensions() {
-    Assimp::Exporter exporter;
     std::vector<std::string> extensions;
-    for (std::size_t i = 0; i < exporter.GetExportFormatCount(); ++i) {
-        extensions.push_back(LowerAscii(exporter.GetExportFormatDescription(i)->fileExtension));
+    for (const FormatWriter& row : FormatWriterTable()) {
+        extensions.push_back(row.extension);
     }
     std::sort(extensions.begin(), extensions.end());
     extensions.erase(std::unique(extensions.begin(), extensions.end()), extensions.end());

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "MeshInstances.h"
+
 namespace TavoHost {
 namespace {
 
-void TallyMesh(const aiMesh& mesh, const aiMatrix4x4& transform, GeometryTally& tally) {
+void TallyMesh(const MeshInstance& instance, GeometryTally& tally) {
+    const aiMesh& mesh = *instance.mesh;
     // A mesh without faces is a point cloud as the core holds it, and as
     // some formats read back.
     if (mesh.mNumFaces == 0) {
@@ -24,17 +27,13 @@ void TallyMesh(const aiMesh& mesh, const aiMatrix4x4& transform, GeometryTally& 
             ++tally.points;
         }
     }
+    tally.hasVertices = tally.hasVertices || mesh.mNumVertices != 0;
     for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-        const aiVector3D p = transform * mesh.mVertices[v];
-        if (!tally.bounds) {
-            tally.bounds = Bounds{{p.x, p.y, p.z}, {p.x, p.y, p.z}};
-            continue;
-        }
-        Bounds& b = *tally.bounds;
-        b.min = {std::min<double>(b.min.x, p.x), std::min<double>(b.min.y, p.y),
-                 std::min<double>(b.min.z, p.z)};
-        b.max = {std::max<double>(b.max.x, p.x), std::max<double>(b.max.y, p.y),
-                 std::max<double>(b.max.z, p.z)};
+        // Placed as the writers of flat formats place it.
+        const aiVector3D p = instance.Position(v);
+        tally.axes[0].Include(p.x);
+        tally.axes[1].Include(p.y);
+        tally.axes[2].Include(p.z);
     }
 }
 
@@ -47,7 +46,7 @@ void TallyNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& pare
     const aiMatrix4x4 transform = parent * node.mTransformation;
     for (unsigned i = 0; i < node.mNumMeshes; ++i) {
         if (node.mMeshes[i] < scene.mNumMeshes) {
-            TallyMesh(*scene.mMeshes[node.mMeshes[i]], transform, tally);
+            TallyMesh(PlaceMesh(*scene.mMeshes[node.mMeshes[i]], transform), tally);
         }
     }
     for (unsigned i = 0; i < node.mNumChildren; ++i) {
@@ -68,20 +67,44 @@ std::wstring CountLoss(unsigned long long original, unsigned long long readBack,
            std::to_wstring(original);
 }
 
-bool Near(double a, double b, double tolerance) {
-    return std::fabs(a - b) <= tolerance;
+bool SameNonFinite(const AxisExtent& a, const AxisExtent& b) {
+    return a.positiveInfinity == b.positiveInfinity && a.negativeInfinity == b.negativeInfinity &&
+           a.notANumber == b.notANumber;
 }
 
-bool SameBounds(const Bounds& a, const Bounds& b) {
-    // Formats store coordinates as single floats, some as decimal text;
-    // the box may move by rounding, relative to its size.
-    const double tolerance = 1e-4 * std::max(1.0, 2 * a.Radius());
-    return Near(a.min.x, b.min.x, tolerance) && Near(a.min.y, b.min.y, tolerance) &&
-           Near(a.min.z, b.min.z, tolerance) && Near(a.max.x, b.max.x, tolerance) &&
-           Near(a.max.y, b.max.y, tolerance) && Near(a.max.z, b.max.z, tolerance);
+// Half the diagonal of the box of the finite coordinates.
+double FiniteRadius(const GeometryTally& tally) {
+    double square = 0;
+    for (const AxisExtent& axis : tally.axes) {
+        const double side = axis.finite ? axis.max - axis.min : 0;
+        square += side * side;
+    }
+    return std::sqrt(square) / 2;
+}
+
+bool SameFiniteRange(const AxisExtent& a, const AxisExtent& b, double tolerance) {
+    if (a.finite != b.finite) {
+        return false;
+    }
+    return !a.finite ||
+           (std::fabs(a.min - b.min) <= tolerance && std::fabs(a.max - b.max) <= tolerance);
 }
 
 }  // namespace
+
+void AxisExtent::Include(float value) {
+    if (std::isnan(value)) {
+        notANumber = true;
+    } else if (std::isinf(value)) {
+        (value > 0 ? positiveInfinity : negativeInfinity) = true;
+    } else if (!finite) {
+        finite = true;
+        min = max = value;
+    } else {
+        min = std::min<double>(min, value);
+        max = std::max<double>(max, value);
+    }
+}
 
 GeometryTally TallyGeometry(const aiScene& scene) {
     GeometryTally tally;
@@ -101,13 +124,24 @@ std::wstring DescribeLoss(const GeometryTally& original, const GeometryTally& re
             loss += (loss.empty() ? L"" : L", ") + part;
         }
     }
-    if (loss.empty() && original.bounds.has_value() != readBack.bounds.has_value()) {
-        loss = L"the document's vertices";
+    if (!loss.empty()) {
+        return loss;
     }
-    if (loss.empty() && original.bounds && !SameBounds(*original.bounds, *readBack.bounds)) {
-        loss = L"the document's extent (its bounding box differs)";
+    if (original.hasVertices != readBack.hasVertices) {
+        return L"the document's vertices";
     }
-    return loss;
+    // Formats store coordinates as single floats, some as decimal text;
+    // the box may move by rounding, relative to its finite size.
+    const double tolerance = 1e-4 * std::max(1.0, 2 * FiniteRadius(original));
+    for (std::size_t a = 0; a < original.axes.size(); ++a) {
+        if (!SameNonFinite(original.axes[a], readBack.axes[a])) {
+            return L"the document's extent (its infinite or undefined coordinates differ)";
+        }
+        if (!SameFiniteRange(original.axes[a], readBack.axes[a], tolerance)) {
+            return L"the document's extent (its bounding box differs)";
+        }
+    }
+    return std::wstring();
 }
 
 }  // namespace TavoHost

@@ -8,15 +8,9 @@ namespace {
 void CollectNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent,
                  std::vector<MeshInstance>& instances) {
     const aiMatrix4x4 transform = parent * node.mTransformation;
-    const bool identity = transform.IsIdentity();
-    aiMatrix3x3 normalTransform(transform);
-    if (!identity) {
-        normalTransform.Inverse().Transpose();
-    }
     for (unsigned i = 0; i < node.mNumMeshes; ++i) {
         if (node.mMeshes[i] < scene.mNumMeshes) {
-            instances.push_back(
-                {scene.mMeshes[node.mMeshes[i]], transform, normalTransform, identity});
+            instances.push_back(PlaceMesh(*scene.mMeshes[node.mMeshes[i]], transform));
         }
     }
     for (unsigned i = 0; i < node.mNumChildren; ++i) {
@@ -24,7 +18,35 @@ void CollectNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& pa
     }
 }
 
+aiVector3D UnitOrZero(aiVector3D v) {
+    return v.SquareLength() > 0 ? v.Normalize() : v;
+}
+
 }  // namespace
+
+bool IsExactIdentity(const aiMatrix4x4& transform) {
+    const aiMatrix4x4 identity;
+    for (unsigned row = 0; row < 4; ++row) {
+        for (unsigned column = 0; column < 4; ++column) {
+            if (!(transform[row][column] == identity[row][column])) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+MeshInstance PlaceMesh(const aiMesh& mesh, const aiMatrix4x4& transform) {
+    MeshInstance instance;
+    instance.mesh = &mesh;
+    instance.transform = transform;
+    instance.identity = IsExactIdentity(transform);
+    instance.normalTransform = aiMatrix3x3(transform);
+    if (!instance.identity) {
+        instance.normalTransform.Inverse().Transpose();
+    }
+    return instance;
+}
 
 aiVector3D MeshInstance::Position(unsigned vertex) const {
     const aiVector3D& p = mesh->mVertices[vertex];
@@ -33,11 +55,11 @@ aiVector3D MeshInstance::Position(unsigned vertex) const {
 
 aiVector3D MeshInstance::Normal(unsigned vertex) const {
     const aiVector3D& n = mesh->mNormals[vertex];
-    if (identity) {
-        return n;
-    }
-    aiVector3D turned = normalTransform * n;
-    return turned.SquareLength() > 0 ? turned.Normalize() : turned;
+    return identity ? n : UnitOrZero(normalTransform * n);
+}
+
+aiVector3D MeshInstance::Direction(const aiVector3D& direction) const {
+    return identity ? direction : UnitOrZero(aiMatrix3x3(transform) * direction);
 }
 
 std::vector<MeshInstance> MeshInstances(const aiScene& scene) {

@@ -5,26 +5,16 @@
 
 #include <cstdint>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "MeshInstances.h"
+#include "ObjNames.h"
 #include "SinkBuffer.h"
 
 namespace TavoHost {
 namespace {
-
-// A name is the rest of its line in OBJ and MTL; blanks and line breaks
-// inside would split it or end it early.
-std::string OneWord(const std::string& name) {
-    std::string word = name;
-    for (char& c : word) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-            c = '_';
-        }
-    }
-    return word;
-}
 
 // Every material gets a name of its own, its given one where it has one
 // that no earlier material took.
@@ -32,7 +22,7 @@ std::vector<std::string> MaterialNames(const aiScene& scene) {
     std::vector<std::string> names;
     std::set<std::string> taken;
     for (unsigned m = 0; m < scene.mNumMaterials; ++m) {
-        std::string name = OneWord(scene.mMaterials[m]->GetName().C_Str());
+        std::string name = ObjWord(scene.mMaterials[m]->GetName().C_Str());
         if (name.empty() || taken.count(name) != 0) {
             name = "material_" + std::to_string(m);
         }
@@ -71,8 +61,30 @@ void PutNumber(const aiMaterial& material, const char* key, unsigned type, unsig
     out.Char('\n');
 }
 
-void WriteMaterials(const aiScene& scene, const std::vector<std::string>& names, ByteSink& sink) {
+// The file name a texture path of the scene is written as, empty when it is
+// left out: an embedded texture goes into a file of its own beside the
+// material library (once, however many materials use it) when `textures`
+// takes it, a path to a file stays as it is.
+std::string TextureFileName(const aiScene& scene, const char* path, const std::string& stem,
+                            const EmbeddedTextureWriter& textures, std::set<int>& written) {
+    const auto [embedded, index] = scene.GetEmbeddedTextureAndIndex(path);
+    if (embedded == nullptr) {
+        // "*" and a number name an embedded texture, and no file.
+        return path[0] == '*' ? std::string() : std::string(path);
+    }
+    const std::string fileName =
+        textures ? EmbeddedTextureFileName(stem, unsigned(index), *embedded) : std::string();
+    if (!fileName.empty() && written.insert(index).second) {
+        textures(fileName, *embedded);
+    }
+    return fileName;
+}
+
+void WriteMaterials(const aiScene& scene, const std::vector<std::string>& names,
+                    const std::string& stem, const EmbeddedTextureWriter& textures,
+                    ByteSink& sink) {
     SinkBuffer out(sink);
+    std::set<int> written;
     for (unsigned m = 0; m < scene.mNumMaterials; ++m) {
         const aiMaterial& material = *scene.mMaterials[m];
         out.Text("newmtl " + names[m] + "\n");
@@ -84,7 +96,18 @@ void WriteMaterials(const aiScene& scene, const std::vector<std::string>& names,
         PutNumber(material, AI_MATKEY_OPACITY, "d", out);
         aiString texture;
         if (material.GetTexture(aiTextureType_DIFFUSE, 0, &texture) == AI_SUCCESS) {
-            out.Text(std::string("map_Kd ") + texture.C_Str() + "\n");
+            const std::string fileName =
+                TextureFileName(scene, texture.C_Str(), stem, textures, written);
+            const std::string why = WhyNotAnObjFileName(fileName);
+            if (!why.empty()) {
+                throw std::runtime_error("the texture " + QuotedForMessage(fileName) +
+                                         " of the material " +
+                                         QuotedForMessage(material.GetName().C_Str()) +
+                                         " cannot be named in the .mtl file: " + why + ".");
+            }
+            if (!fileName.empty()) {
+                out.Text("map_Kd " + fileName + "\n");
+            }
         }
         out.Char('\n');
     }
@@ -128,7 +151,7 @@ void PutCorner(std::uint64_t index, const ObjCounters& first, bool uvs, bool nor
 void WriteMesh(const MeshInstance& instance, unsigned number, const std::vector<std::string>& names,
                ObjCounters& counters, SinkBuffer& out) {
     const aiMesh& mesh = *instance.mesh;
-    std::string name = OneWord(mesh.mName.C_Str());
+    std::string name = ObjWord(mesh.mName.C_Str());
     out.Text("o " + (name.empty() ? "mesh_" + std::to_string(number) : name) + "\n");
     for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
         PutVector("v", instance.Position(v), 3, out);
@@ -177,9 +200,16 @@ void WriteMesh(const MeshInstance& instance, unsigned number, const std::vector<
 }  // namespace
 
 void WriteObj(const aiScene& scene, const std::string& materialLibraryName, ByteSink& obj,
-              ByteSink& mtl) {
+              ByteSink& mtl, const EmbeddedTextureWriter& textures) {
+    const std::string why = WhyNotAnObjFileName(materialLibraryName);
+    if (!why.empty()) {
+        throw std::runtime_error("the material library " + QuotedForMessage(materialLibraryName) +
+                                 " cannot be named in the .obj file: " + why +
+                                 "; choose a file name without blanks, \"#\" or line breaks.");
+    }
     const std::vector<std::string> names = MaterialNames(scene);
-    WriteMaterials(scene, names, mtl);
+    const std::string stem = materialLibraryName.substr(0, materialLibraryName.rfind('.'));
+    WriteMaterials(scene, names, stem, textures, mtl);
     SinkBuffer out(obj);
     out.Text("mtllib " + materialLibraryName + "\n");
     ObjCounters counters;

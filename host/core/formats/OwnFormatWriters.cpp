@@ -1,6 +1,7 @@
 #include "OwnFormatWriters.h"
 
-#include <cstring>
+#include <assimp/texture.h>
+
 #include <exception>
 #include <filesystem>
 
@@ -11,11 +12,6 @@
 
 namespace TavoHost {
 namespace {
-
-FileEncoding EncodingOf(const char* formatId) {
-    const std::size_t length = std::strlen(formatId);
-    return length != 0 && formatId[length - 1] == 'b' ? FileEncoding::Binary : FileEncoding::Text;
-}
 
 // Runs `write`; a writer or sink that gives up, by throwing, becomes
 // `error`.
@@ -32,35 +28,51 @@ bool Guarded(std::string& error, Write write) {
 
 using OneFileWriter = void (*)(const aiScene&, FileEncoding, ByteSink&);
 
-bool WriteOneFile(OneFileWriter write, const aiScene& scene, const char* formatId,
+bool WriteOneFile(OneFileWriter write, FileEncoding encoding, const aiScene& scene,
                   const std::string& path, Assimp::IOSystem& io, std::string& error) {
     return Guarded(error, [&] {
         StreamByteSink sink(io, path);
-        write(scene, EncodingOf(formatId), sink);
+        write(scene, encoding, sink);
         sink.Close();
     });
 }
 
 }  // namespace
 
-bool WritePlyFile(const aiScene& scene, const char* formatId, const std::string& path,
-                  Assimp::IOSystem& io, std::string& error) {
-    return WriteOneFile(WritePly, scene, formatId, path, io, error);
+bool WriteBinaryPlyFile(const aiScene& scene, const char*, const std::string& path,
+                        Assimp::IOSystem& io, std::string& error) {
+    return WriteOneFile(WritePly, FileEncoding::Binary, scene, path, io, error);
 }
 
-bool WriteStlFile(const aiScene& scene, const char* formatId, const std::string& path,
-                  Assimp::IOSystem& io, std::string& error) {
-    return WriteOneFile(WriteStl, scene, formatId, path, io, error);
+bool WriteTextPlyFile(const aiScene& scene, const char*, const std::string& path,
+                      Assimp::IOSystem& io, std::string& error) {
+    return WriteOneFile(WritePly, FileEncoding::Text, scene, path, io, error);
 }
 
-bool WriteObjFile(const aiScene& scene, const char* /*formatId*/, const std::string& path,
-                  Assimp::IOSystem& io, std::string& error) {
+bool WriteBinaryStlFile(const aiScene& scene, const char*, const std::string& path,
+                        Assimp::IOSystem& io, std::string& error) {
+    return WriteOneFile(WriteStl, FileEncoding::Binary, scene, path, io, error);
+}
+
+bool WriteTextStlFile(const aiScene& scene, const char*, const std::string& path,
+                      Assimp::IOSystem& io, std::string& error) {
+    return WriteOneFile(WriteStl, FileEncoding::Text, scene, path, io, error);
+}
+
+bool WriteObjFile(const aiScene& scene, const char*, const std::string& path, Assimp::IOSystem& io,
+                  std::string& error) {
     return Guarded(error, [&] {
         const std::filesystem::path materials =
             std::filesystem::path(path).replace_extension(".mtl");
+        const auto writeTexture = [&](const std::string& fileName, const aiTexture& texture) {
+            StreamByteSink file(io, (materials.parent_path() / fileName).string());
+            // A texture of no height holds mWidth bytes of an image file.
+            file.Write(texture.pcData, texture.mWidth);
+            file.Close();
+        };
         StreamByteSink obj(io, path);
         StreamByteSink mtl(io, materials.string());
-        WriteObj(scene, materials.filename().string(), obj, mtl);
+        WriteObj(scene, materials.filename().string(), obj, mtl, writeTexture);
         obj.Close();
         mtl.Close();
     });

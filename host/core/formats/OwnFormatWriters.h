@@ -9,15 +9,18 @@ struct aiScene;
 namespace TavoHost {
 
 // The core's own writers (PlyWriter, StlWriter, ObjWriter) in the form of
-// FormatWriter::WriteFunction: every file is opened through `io`. The
-// format id names the form, as the library names its writers: "plyb" and
-// "stlb" are binary, "ply" and "stl" text.
-bool WritePlyFile(const aiScene& scene, const char* formatId, const std::string& path,
-                  Assimp::IOSystem& io, std::string& error);
-bool WriteStlFile(const aiScene& scene, const char* formatId, const std::string& path,
-                  Assimp::IOSystem& io, std::string& error);
+// FormatWriter::WriteFunction, one for each form of a format: every file is
+// opened through `io`, and the format id is not looked at.
+bool WriteBinaryPlyFile(const aiScene& scene, const char* formatId, const std::string& path,
+                        Assimp::IOSystem& io, std::string& error);
+bool WriteTextPlyFile(const aiScene& scene, const char* formatId, const std::string& path,
+                      Assimp::IOSystem& io, std::string& error);
+bool WriteBinaryStlFile(const aiScene& scene, const char* formatId, const std::string& path,
+                        Assimp::IOSystem& io, std::string& error);
+bool WriteTextStlFile(const aiScene& scene, const char* formatId, const std::string& path,
+                      Assimp::IOSystem& io, std::string& error);
 // The material library goes beside the model, named as the model with the
-// extension ".mtl".
+// extension ".mtl", and so do the embedded textures it names.
 bool WriteObjFile(const aiScene& scene, const char* formatId, const std::string& path,
                   Assimp::IOSystem& io, std::string& error);
 

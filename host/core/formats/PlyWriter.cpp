@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -58,25 +59,53 @@ PlyLayout LayoutOf(const std::vector<MeshInstance>& instances) {
     return layout;
 }
 
-void WriteHeader(const PlyLayout& layout, FileEncoding encoding, SinkBuffer& out) {
-    std::string header = "ply\nformat ";
-    header += encoding == FileEncoding::Binary ? "binary_little_endian 1.0\n" : "ascii 1.0\n";
-    header += "element vertex " + std::to_string(layout.vertices) + "\n";
-    header += "property float x\nproperty float y\nproperty float z\n";
+// Whether the first byte of a binary body is a line feed: the low byte of
+// the first vertex's x, written little-endian.
+bool BinaryBodyStartsWithLineFeed(const std::vector<MeshInstance>& instances) {
+    for (const MeshInstance& instance : instances) {
+        if (instance.mesh->mNumVertices != 0) {
+            const float x = instance.Position(0).x;
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &x, sizeof bits);
+            return (bits & 0xff) == '\n';
+        }
+    }
+    return false;
+}
+
+// The header's lines end with a line feed, as every reader takes them. The
+// library's reader, though, takes a line feed that starts a binary body for
+// part of the header's last line end, and reads the body one byte late; after
+// a carriage return and line feed it starts the body where it starts. So a
+// binary body that starts with a line feed follows a header whose lines end
+// with both, which PLY readers take as well.
+void WriteHeader(const PlyLayout& layout, FileEncoding encoding, bool bodyStartsWithLineFeed,
+                 SinkBuffer& out) {
+    const bool binary = encoding == FileEncoding::Binary;
+    const std::string end = binary && bodyStartsWithLineFeed ? "\r\n" : "\n";
+    std::vector<std::string> lines = {
+        "ply",
+        binary ? "format binary_little_endian 1.0" : "format ascii 1.0",
+        "element vertex " + std::to_string(layout.vertices),
+        "property float x",
+        "property float y",
+        "property float z"};
     if (layout.normals) {
-        header += "property float nx\nproperty float ny\nproperty float nz\n";
+        lines.insert(lines.end(), {"property float nx", "property float ny", "property float nz"});
     }
     if (layout.colours) {
-        header +=
-            "property uchar red\nproperty uchar green\nproperty uchar blue\nproperty uchar alpha\n";
+        lines.insert(lines.end(), {"property uchar red", "property uchar green",
+                                   "property uchar blue", "property uchar alpha"});
     }
     if (layout.faces != 0) {
-        header += "element face " + std::to_string(layout.faces) + "\n";
-        header += layout.mostCorners <= 255 ? "property list uchar int vertex_indices\n"
-                                            : "property list uint int vertex_indices\n";
+        lines.push_back("element face " + std::to_string(layout.faces));
+        lines.push_back(layout.mostCorners <= 255 ? "property list uchar int vertex_indices"
+                                                  : "property list uint int vertex_indices");
     }
-    header += "end_header\n";
-    out.Text(header);
+    lines.push_back("end_header");
+    for (const std::string& line : lines) {
+        out.Text(line + end);
+    }
 }
 
 std::uint8_t ColourByte(float channel) {
@@ -169,7 +198,7 @@ void WritePly(const aiScene& scene, FileEncoding encoding, ByteSink& sink) {
     const std::vector<MeshInstance> instances = MeshInstances(scene);
     const PlyLayout layout = LayoutOf(instances);
     SinkBuffer out(sink);
-    WriteHeader(layout, encoding, out);
+    WriteHeader(layout, encoding, BinaryBodyStartsWithLineFeed(instances), out);
     for (const MeshInstance& instance : instances) {
         WriteVertices(instance, layout, encoding, out);
     }
