@@ -184,16 +184,23 @@ TEST_P(InterruptedSave, EndsByTheSignalAndRemovesTheStagedFiles) {
         TavoHost::WriteScene(*scene, TavoHost::PolygonMeshes, target, error, options);
         _exit(0);  // not reached: the signal ends the process once it cleaned up
     }
-    // Waits until the writer has started its file in the staging folder.
+    // Waits until the writer has started its file in the staging folder. The
+    // deadline is only there so that a fault ends the test; a loaded machine
+    // comes nowhere near it.
     bool started = false;
-    for (int tries = 0; tries < 1000 && !started; ++tries) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!started && std::chrono::steady_clock::now() < deadline) {
         for (const std::string& entry : folder.Entries()) {
             started = started ||
                       (entry != "model.obj" && fs::exists(folder.Path() / entry / "model.obj"));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_TRUE(started);
+    if (!started) {
+        kill(saver, SIGKILL);
+        waitpid(saver, nullptr, 0);
+        FAIL() << "the writer never started its file";
+    }
     kill(saver, GetParam());
     int status = 0;
     ASSERT_EQ(waitpid(saver, &status, 0), saver);

@@ -104,7 +104,10 @@ struct HostileCase {
     std::string scriptFile = "case.js";
     Preparation prepare = nullptr;
     std::string input = "";  // standard input, for the prompt
-    // Limits of wall time and of memory at its peak (0: not checked).
+    // Limits of processor time and of memory at its peak (0: not checked).
+    // Processor time, since wall time on a loaded machine says nothing of the
+    // shell: a case that must end soon while it waits (on a lock, say) needs
+    // a wall-time check of its own. A hang is caught by the run's time limit.
     double seconds = 0;
     long megabytes = 0;
     const char* otherText = "";  // the ScriptError text of WorksOrScriptError
@@ -882,12 +885,13 @@ TEST_P(HostileInputTest, WorksOrFailsClearlyAndHarmsNothing) {
         close(folderLock);
     }
     ++casesTried;
-    const std::string report = "status " + std::to_string(run.status) + ", signal " +
-                               std::to_string(run.signal) + ", " + std::to_string(run.seconds) +
-                               " s, " + std::to_string(run.maxResidentKilobytes / 1024) +
-                               " MB\n--- stdout (end)\n" +
-                               run.out.substr(run.out.size() > 3000 ? run.out.size() - 3000 : 0) +
-                               "\n--- stderr\n" + run.err.substr(0, 3000);
+    const std::string report =
+        "status " + std::to_string(run.status) + ", signal " + std::to_string(run.signal) + ", " +
+        std::to_string(run.seconds) + " s (" + std::to_string(run.processorSeconds) +
+        " s of processor), " + std::to_string(run.maxResidentKilobytes / 1024) +
+        " MB\n--- stdout (end)\n" +
+        run.out.substr(run.out.size() > 3000 ? run.out.size() - 3000 : 0) + "\n--- stderr\n" +
+        run.err.substr(0, 3000);
 
     // TAVO_HOSTILE_SHOW=1 shows what each operation of the case came to.
     if (std::getenv("TAVO_HOSTILE_SHOW") != nullptr) {
@@ -898,7 +902,7 @@ TEST_P(HostileInputTest, WorksOrFailsClearlyAndHarmsNothing) {
     if (c.expect == Expect::EndsBySignal) {
         EXPECT_TRUE(signalled) << report;
         EXPECT_EQ(run.signal, c.signal) << report;
-        EXPECT_LT(run.seconds, c.seconds) << report;
+        EXPECT_LT(run.processorSeconds, c.seconds) << report;
         EXPECT_LT(run.maxResidentKilobytes, c.megabytes * 1024) << report;
         EXPECT_FALSE(HasSanitizerReport(run.err)) << report;
         EXPECT_EQ(ReadFile(folder / "existing.obj"), existingBefore) << "the target changed";
@@ -926,7 +930,7 @@ TEST_P(HostileInputTest, WorksOrFailsClearlyAndHarmsNothing) {
         EXPECT_TRUE(PrintedLine(run.out, label, text)) << label << ": " << text << "\n" << report;
     }
     if (c.seconds > 0) {
-        EXPECT_LT(run.seconds, c.seconds) << report;
+        EXPECT_LT(run.processorSeconds, c.seconds) << report;
     }
     if (c.megabytes > 0) {
         EXPECT_LT(run.maxResidentKilobytes, c.megabytes * 1024) << report;

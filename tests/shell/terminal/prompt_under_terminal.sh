@@ -43,7 +43,7 @@ fail() {
 screen() { tmux_ capture-pane -p -J -S - -t "$pane"; }
 
 # Waits until the command succeeds, for at most `deadline` seconds.
-deadline=90
+deadline=60  # below the test's own time limit, so that a fault shows its screen
 wait_until() {
   local description="$1"
   shift
