@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CoreInstallation.h"
@@ -196,6 +197,23 @@ bool CheckModuleFile(const std::string& given, std::string& path, std::string& e
     return true;
 }
 
+enum class RunOutcome { Succeeded, Failed, NotHeld };
+
+// Runs one script, handing its text over rather than copying it: a script
+// read within the memory limit must not fail on a second copy of itself.
+// What the engine cannot take in at all is said here, as a script that
+// cannot be read is.
+RunOutcome RunSource(DuktapeEngine& engine, Source& source) {
+    try {
+        return engine.RunScript(std::move(source.text), source.name) ? RunOutcome::Succeeded
+                                                                     : RunOutcome::Failed;
+    } catch (const std::bad_alloc& failure) {
+        std::fprintf(stderr, "tavo-shell: cannot run script %s: %s\n",
+                     TavoCore::Utf16ToUtf8(source.name).c_str(), failure.what());
+        return RunOutcome::NotHeld;
+    }
+}
+
 }  // namespace
 
 int RunShell(const ShellOptions& options) {
@@ -257,12 +275,15 @@ int RunShell(const ShellOptions& options) {
                 PrintSurface(options, module, core);
                 sources.clear();
             }
-            for (const Source& source : sources) {
-                if (!engine.RunScript(source.text, source.name)) {
+            for (Source& source : sources) {
+                const RunOutcome outcome = RunSource(engine, source);
+                if (outcome == RunOutcome::Failed) {
                     WriteLine(stderr,
                               UncaughtErrorReport(engine.GetLastErrorMessage(),
                                                   engine.GetLastErrorStack(), options.verbose));
-                    status = kStatusScriptError;
+                }
+                if (outcome != RunOutcome::Succeeded) {
+                    status = outcome == RunOutcome::Failed ? kStatusScriptError : kStatusUsage;
                     break;
                 }
             }
