@@ -188,6 +188,10 @@ TEST_P(InterruptedSave, EndsByTheSignalAndRemovesTheStagedFiles) {
     ASSERT_GE(saver, 0);
     if (saver == 0) {
         setpgid(0, 0);
+        // As from a terminal, whatever started the tests: a shell's
+        // background job, for one, inherits SIGINT ignored.
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
         const std::unique_ptr<aiScene> scene = SceneWithBonesNamingNoNode();
         TavoHost::FormatWriter writer;
         writer.write = WriteAndHang;
