@@ -110,7 +110,10 @@ struct HostileCase {
     std::string scriptFile = "case.js";
     Preparation prepare = nullptr;
     std::string input = "";  // standard input, for the prompt
-    // Limits of wall time and of memory at its peak (0: not checked).
+    // Limits of processor time and of memory at its peak (0: not checked).
+    // Processor time, since wall time on a loaded machine says nothing of the
+    // shell: a case that must end soon while it waits (on a lock, say) needs
+    // a wall-time check of its own. A hang is caught by the run's time limit.
     double seconds = 0;
     long megabytes = 0;
     const char* otherText = "";  // the ScriptError text of WorksOrScriptError
@@ -457,6 +460,25 @@ Host.setSaveOptions({ text: true });
 });
 done();
 )js";
+
+// What the shell reads whole before it runs: a script, a -f file, standard
+// input, its module. Each case below gives one that the limits cannot hold.
+const char kReadWholeMemoryLimit[] = "8";
+// A script of 9 MB, more than the limit of 8 MB above.
+const std::string& ScriptPastTheMemoryLimit() {
+    static const std::string script = "var s = '" + std::string(9 << 20, 'x') + "';\n";
+    return script;
+}
+void WriteScriptPastTheMemoryLimit(const fs::path& folder) {
+    WriteFile(folder / "big.js", ScriptPastTheMemoryLimit());
+}
+// The module beside the shell, cut short as a copy interrupted half-way
+// would leave it.
+void WriteModuleCutAtHalf(const fs::path& folder) {
+    const std::string module =
+        ReadFile(fs::path(TAVO_SHELL_PATH).parent_path() / "libTavoAppScriptStrongCommands.so");
+    WriteFile(folder / "cut.so", module.substr(0, module.size() / 2));
+}
 
 std::ostream& operator<<(std::ostream& out, const HostileCase& c) {
     return out << c.name;
@@ -1101,6 +1123,84 @@ done();
          0,
          nullptr,
          true},
+        // Read whole before anything runs, and refused as a usage error when
+        // the limits cannot hold it; case.js follows only as an argument.
+        {"ScriptPastTheMemoryLimit",
+         "",
+         Expect::UsageError,
+         "tavo-shell: cannot read script big.js: out of memory (the memory limit is 8 MB)",
+         {"--memory-limit", kReadWholeMemoryLimit, "big.js"},
+         "case.js",
+         &WriteScriptPastTheMemoryLimit},
+        {"FileOfDashFPastTheMemoryLimit",
+         "",
+         Expect::UsageError,
+         "tavo-shell: cannot read script big.js: out of memory (the memory limit is 8 MB)",
+         {"--memory-limit", kReadWholeMemoryLimit, "-f", "big.js"},
+         "case.js",
+         &WriteScriptPastTheMemoryLimit},
+        {"StandardInputPastTheMemoryLimit",
+         "",
+         Expect::UsageError,
+         "tavo-shell: cannot read script from standard input: out of memory (the memory limit is "
+         "8 MB)",
+         {"--memory-limit", kReadWholeMemoryLimit, "-"},
+         "case.js",
+         nullptr,
+         ScriptPastTheMemoryLimit()},
+        // A line the prompt cannot hold must not pass for the end of its input.
+        {"PromptLinePastTheMemoryLimit",
+         "",
+         Expect::UsageError,
+         "tavo-shell: cannot hold the prompt's input: out of memory (the memory limit is 8 MB)",
+         {"--memory-limit", kReadWholeMemoryLimit, "-i"},
+         "case.js",
+         nullptr,
+         "print('first line')\n" + ScriptPastTheMemoryLimit() + "print('not reached')\n"},
+        {"ModuleThatIsATextFile",
+         "",
+         Expect::UsageError,
+         "tavo-shell: cannot load module notalib.so: it is not an ELF shared library.",
+         {"--module", "notalib.so"}},
+        {"ModuleCutShortAtHalf",
+         "",
+         Expect::UsageError,
+         "tavo-shell: cannot load module cut.so: the file is cut short: ",
+         {"--module", "cut.so"},
+         "case.js",
+         &WriteModuleCutAtHalf},
+        // Past what its clock holds the deadline would wrap and pass at once.
+        {"TimeLimitTooLongToHold",
+         "",
+         Expect::UsageError,
+         "tavo-shell: --timeout can be at most 1000000000 seconds, not \"9.3e9\"",
+         {"--timeout", "9.3e9"}},
+        {"LongestTimeLimitLetsTheScriptRun",
+         "for (var i = 0; i < 100000; i++) {}\nprint('ran to its end');\ndone();\n",
+         Expect::Works,
+         "ran to its end",
+         {"--timeout", "1000000000"}},
+        // The limit counts the picture's pixels as the shell holds them, not
+        // the renderer's own buffers (docs/SHELL.md, Memory limit).
+        {"PicturesUnderAMemoryLimit",
+         R"js(
+App.open('model.obj');
+attempt('2000 by 2000', function () { View.saveImage('small.png', 2000, 2000); });
+attempt('4000 by 4000', function () { View.saveImage('large.png', 4000, 4000); });
+done();
+)js",
+         Expect::Works,
+         "",
+         {"--memory-limit", "50"},
+         "case.js",
+         nullptr,
+         "",
+         0,
+         0,
+         "",
+         false,
+         {{"2000 by 2000", "works"},
+          {"4000 by 4000", "Error: out of memory (the memory limit is 50 MB)"}}},
     };
     return cases;
 }
@@ -1184,12 +1284,13 @@ TEST_P(HostileInputTest, WorksOrFailsClearlyAndHarmsNothing) {
         close(folderLock);
     }
     ++casesTried;
-    const std::string report = "status " + std::to_string(run.status) + ", signal " +
-                               std::to_string(run.signal) + ", " + std::to_string(run.seconds) +
-                               " s, " + std::to_string(run.maxResidentKilobytes / 1024) +
-                               " MB\n--- stdout (end)\n" +
-                               run.out.substr(run.out.size() > 3000 ? run.out.size() - 3000 : 0) +
-                               "\n--- stderr\n" + run.err.substr(0, 3000);
+    const std::string report =
+        "status " + std::to_string(run.status) + ", signal " + std::to_string(run.signal) + ", " +
+        std::to_string(run.seconds) + " s (" + std::to_string(run.processorSeconds) +
+        " s of processor), " + std::to_string(run.maxResidentKilobytes / 1024) +
+        " MB\n--- stdout (end)\n" +
+        run.out.substr(run.out.size() > 3000 ? run.out.size() - 3000 : 0) + "\n--- stderr\n" +
+        run.err.substr(0, 3000);
 
     // TAVO_HOSTILE_SHOW=1 shows what each operation of the case came to.
     if (std::getenv("TAVO_HOSTILE_SHOW") != nullptr) {
@@ -1200,7 +1301,7 @@ TEST_P(HostileInputTest, WorksOrFailsClearlyAndHarmsNothing) {
     if (c.expect == Expect::EndsBySignal) {
         EXPECT_TRUE(signalled) << report;
         EXPECT_EQ(run.signal, c.signal) << report;
-        EXPECT_LT(run.seconds, c.seconds) << report;
+        EXPECT_LT(run.processorSeconds, c.seconds) << report;
         EXPECT_LT(run.maxResidentKilobytes, c.megabytes * 1024) << report;
         EXPECT_FALSE(HasSanitizerReport(run.err)) << report;
         EXPECT_EQ(ReadFile(folder / "existing.obj"), existingBefore) << "the target changed";
@@ -1231,7 +1332,7 @@ TEST_P(HostileInputTest, WorksOrFailsClearlyAndHarmsNothing) {
         EXPECT_TRUE(PrintedLine(run.out, label, text)) << label << ": " << text << "\n" << report;
     }
     if (c.seconds > 0) {
-        EXPECT_LT(run.seconds, c.seconds) << report;
+        EXPECT_LT(run.processorSeconds, c.seconds) << report;
     }
     if (c.megabytes > 0) {
         EXPECT_LT(run.maxResidentKilobytes, c.megabytes * 1024) << report;

@@ -1,6 +1,8 @@
 #include "ContainedRun.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,26 +83,40 @@ ContainedOutcome RunContained(const std::function<bool(std::string& message)>& w
         RunChild(work, fds[1]);
     }
     close(fds[1]);
+    // SIGINT and SIGTERM get through only while this thread waits for the
+    // child: one that came before a wait began is seen by `stop` before it,
+    // instead of leaving the wait to last as long as the child does.
+    sigset_t ending;
+    sigset_t letIn;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGINT);
+    sigaddset(&ending, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &ending, &letIn);
     // Should the process end while the child runs, the child goes with it.
     ExitCleanupEntry* const cleanup = KillOnExit(child);
     std::string answer;
     char buffer[4096];
     bool killed = false;
     for (;;) {
+        if (!killed && stop()) {
+            kill(child, SIGKILL);
+            killed = true;
+        }
+        pollfd readable{fds[0], POLLIN, 0};
+        if (ppoll(&readable, 1, nullptr, &letIn) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
         const ssize_t n = read(fds[0], buffer, sizeof buffer);
         if (n > 0) {
             answer.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno == EINTR) {
-            if (!killed && stop()) {
-                kill(child, SIGKILL);
-                killed = true;
-            }
-        } else {
+        } else if (n == 0 || errno != EINTR) {
             break;
         }
     }
+    pthread_sigmask(SIG_SETMASK, &letIn, nullptr);
     close(fds[0]);
     // The pipe is closed, so the child is ending (or killed); forgotten
     // before it is reaped, its process id can never name another process.

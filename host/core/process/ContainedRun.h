@@ -19,8 +19,8 @@ struct ContainedOutcome {
 // write, so whatever the work breaks, the caller lives on. `work` answers
 // success and a text (UTF-8). The child writes no core file, sends what it
 // prints to standard error, and ends without running the caller's exit
-// handlers. `stop` is asked whenever a signal
-// interrupts the wait; when it answers true the child is killed.
+// handlers. `stop` is asked before each wait and whenever SIGINT or SIGTERM
+// interrupts one; when it answers true the child is killed.
 ContainedOutcome RunContained(const std::function<bool(std::string& message)>& work,
                               const std::function<bool()>& stop);
 

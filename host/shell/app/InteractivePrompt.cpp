@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <utility>
 
 // The line editor's readline-compatible interface.
@@ -87,6 +86,22 @@ class InterruptHandler {
   private:
     struct sigaction previous_ {};
 };
+
+// The next line of standard input, without its line feed; false at its end.
+// Unlike std::getline, which takes a failed allocation for the stream's end,
+// this lets the memory limit's error through: a line it cannot hold must
+// never pass for the end of the input.
+bool ReadLine(std::string& line) {
+    line.clear();
+    int c = std::getchar();
+    if (c == EOF) {
+        return false;
+    }
+    for (; c != EOF && c != '\n'; c = std::getchar()) {
+        line.push_back(static_cast<char>(c));
+    }
+    return true;
+}
 
 bool IsBlank(const std::string& line) {
     return line.find_first_not_of(" \t\r") == std::string::npos;
@@ -212,7 +227,7 @@ void InteractivePrompt::RunOnTerminal() {
 bool InteractivePrompt::RunOnStream() {
     std::string pending;
     std::string line;
-    while (std::getline(std::cin, line)) {
+    while (ReadLine(line)) {
         if (pending.empty() && IsBlank(line)) {
             continue;
         }
