@@ -137,8 +137,10 @@ int main(int argc, char** argv) {
     TavoShell::ModuleLibrary library;
     const std::string modulePath =
         options->modulePath ? *options->modulePath : TavoShell::DefaultModulePath();
+    std::string loadPath;
     std::string loadError;
-    if (!library.Load(modulePath, loadError)) {
+    if (!TavoShell::CheckModuleFile(modulePath, loadPath, loadError) ||
+        !library.Load(loadPath, loadError)) {
         std::fprintf(stderr, "tavo-view: cannot load module %s: %s\n", modulePath.c_str(),
                      loadError.c_str());
         return kStatusUsage;

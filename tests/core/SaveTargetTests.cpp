@@ -124,6 +124,29 @@ const SaveTargetCase kSaveTargetCases[] = {
          fs::permissions(folder / "locked", fs::perms(0755));
      },
      true},
+    // The system follows linked/ to real/deep/ first, and the ".." in the
+    // link's text from there: real/target.stl is what it opens, not
+    // target.stl beside linked/, which a lexical reading would write.
+    {"DotDotInALinkReachedThroughALinkedFolder",
+     [](const fs::path& folder) {
+         fs::create_directories(folder / "real/deep");
+         WriteBytes(folder / "real/target.stl", kPrecious);
+         fs::permissions(folder / "real/target.stl", fs::perms(0640));
+         WriteBytes(folder / "target.stl", kPrecious);
+         fs::create_directory_symlink("real/deep", folder / "linked");
+         fs::create_symlink("../target.stl", folder / "real/deep/out.stl");
+         return std::string("linked/out.stl");
+     },
+     true, L"",
+     [](const fs::path& folder) {
+         EXPECT_EQ(Stl(folder / "real/target.stl"), kSquareStlBytes);
+         EXPECT_EQ(ModeOf(folder / "real/target.stl"), 0640u);
+         EXPECT_EQ(ReadBytes(folder / "target.stl"), kPrecious);
+         EXPECT_EQ(fs::read_symlink(folder / "real/deep/out.stl"), "../target.stl");
+         EXPECT_EQ(EntriesOf(folder),
+                   (std::vector<std::string>{"linked", "real", "square.obj", "target.stl"}));
+         EXPECT_EQ(EntriesOf(folder / "real"), (std::vector<std::string>{"deep", "target.stl"}));
+     }},
     {"NameOf255Bytes", [](const fs::path&) { return std::string(251, 'n') + ".stl"; }, true, L"",
      [](const fs::path& folder) {
          EXPECT_EQ(Stl(folder / (std::string(251, 'n') + ".stl")), kSquareStlBytes);

@@ -165,15 +165,33 @@ bool WriteAndHang(const aiScene&, const char*, const std::string& path, Assimp::
     return true;
 }
 
+// Whether `process` ended before `deadline`, with its status in `status`.
+bool EndedBy(pid_t process, std::chrono::steady_clock::time_point deadline, int& status) {
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(process, &status, WNOHANG) == process) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
 class InterruptedSave : public ::testing::TestWithParam<int> {};
 
 TEST_P(InterruptedSave, EndsByTheSignalAndRemovesTheStagedFiles) {
     ScratchFolder folder;
     folder.Write("model.obj", kPrecious);
     const std::wstring target = folder.Name("model.obj");
+    // The saver and its writer form a process group of their own, so that a
+    // test that fails ends both, the writer paused in its file included.
     const pid_t saver = fork();
     ASSERT_GE(saver, 0);
     if (saver == 0) {
+        setpgid(0, 0);
+        // As from a terminal, whatever started the tests: a shell's
+        // background job, for one, inherits SIGINT ignored.
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
         const std::unique_ptr<aiScene> scene = SceneWithBonesNamingNoNode();
         TavoHost::FormatWriter writer;
         writer.write = WriteAndHang;
@@ -184,19 +202,33 @@ TEST_P(InterruptedSave, EndsByTheSignalAndRemovesTheStagedFiles) {
         TavoHost::WriteScene(*scene, TavoHost::PolygonMeshes, target, error, options);
         _exit(0);  // not reached: the signal ends the process once it cleaned up
     }
-    // Waits until the writer has started its file in the staging folder.
+    setpgid(saver, saver);
+    const auto endBoth = [saver] {
+        kill(-saver, SIGKILL);
+        waitpid(saver, nullptr, 0);
+    };
+    // Waits until the writer has started its file in the staging folder. The
+    // deadlines are only there so that a fault ends the test; a loaded
+    // machine comes nowhere near them.
     bool started = false;
-    for (int tries = 0; tries < 1000 && !started; ++tries) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!started && std::chrono::steady_clock::now() < deadline) {
         for (const std::string& entry : folder.Entries()) {
             started = started ||
                       (entry != "model.obj" && fs::exists(folder.Path() / entry / "model.obj"));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_TRUE(started);
+    if (!started) {
+        endBoth();
+        FAIL() << "the writer never started its file";
+    }
     kill(saver, GetParam());
     int status = 0;
-    ASSERT_EQ(waitpid(saver, &status, 0), saver);
+    if (!EndedBy(saver, std::chrono::steady_clock::now() + std::chrono::seconds(60), status)) {
+        endBoth();
+        FAIL() << "the save went on waiting for its writer after the signal";
+    }
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
     EXPECT_EQ(ReadBytes(folder.Path() / "model.obj"), kPrecious);
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"model.obj"}));

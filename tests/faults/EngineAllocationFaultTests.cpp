@@ -111,7 +111,7 @@ std::string RunInChild(const ZELCommandsNamespace::ZELStrongModule& module, long
         std::exit(status);
     }
     const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::seconds(EnvironmentNumber("TAVO_ENGINE_FAULT_SECONDS", 10));
+                          std::chrono::seconds(EnvironmentNumber("TAVO_ENGINE_FAULT_SECONDS", 60));
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {

@@ -7,6 +7,7 @@ namespace TavoReliability {
 
 ScriptSession::ScriptSession(const ZELCommandsNamespace::ZELStrongModule& module)
     : module_(module), commands_(module, nullptr) {
+    access_.refusal = L"no view or file in this session";
     TavoShell::PrepareEngine(engine_, commands_, services_, GetNamespace(module));
 }
 

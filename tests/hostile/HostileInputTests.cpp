@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,6 +76,9 @@ function keepsDocument(label, operation) {
   }
 }
 function done() { print('hostile case done'); }
+function vertexLines(obj) {
+  return Host.readText(obj).split('\n').filter(function (line) { return line.indexOf('v ') === 0; });
+}
 )js";
 
 enum class Expect {
@@ -93,6 +97,8 @@ const char kInvalidModels[] = "/usr/share/assimp/models/invalid";
 using Preparation = void (*)(const fs::path& folder);
 // Whether the shell running in `folder` has come where the case signals it.
 using Readiness = bool (*)(const fs::path& folder);
+// Checks of what the case left in `folder`.
+using Inspection = void (*)(const fs::path& folder);
 
 struct HostileCase {
     const char* name;
@@ -104,7 +110,10 @@ struct HostileCase {
     std::string scriptFile = "case.js";
     Preparation prepare = nullptr;
     std::string input = "";  // standard input, for the prompt
-    // Limits of wall time and of memory at its peak (0: not checked).
+    // Limits of processor time and of memory at its peak (0: not checked).
+    // Processor time, since wall time on a loaded machine says nothing of the
+    // shell: a case that must end soon while it waits (on a lock, say) needs
+    // a wall-time check of its own. A hang is caught by the run's time limit.
     double seconds = 0;
     long megabytes = 0;
     const char* otherText = "";  // the ScriptError text of WorksOrScriptError
@@ -119,6 +128,12 @@ struct HostileCase {
     // The case's folder is locked while the shell runs, as another save or
     // load would lock it, so that a save into it waits.
     bool holdFolderLock = false;
+    // Looks at the case's folder once the shell has ended (nullptr: nothing
+    // more than the common checks).
+    Inspection inspect = nullptr;
+    // The shell's limit of a file's size in bytes, as `ulimit -f` sets it
+    // (0: none); SIGXFSZ is at its default, which ends a process.
+    rlim_t fileSizeLimit = 0;
 };
 
 std::string ReadFile(const fs::path& path) {
@@ -254,6 +269,216 @@ HostileCase SignalCase(const char* name, const char* script, int signal, Readine
 const char kStoppedInANativeCall[] =
     "case.js: the script ran longer than the time limit of 1 s and was stopped inside a native "
     "call";
+
+// Saves, writes and pictures: where links lead, under a file-size limit,
+// beside what a killed process left, and while another process holds the
+// folder's lock.
+
+// linked/ is real/deep/, and real/deep/NAME a link to "../NAME": the system
+// opens real/NAME, a lexical reading of the link would take NAME beside
+// linked/. Both hold what no write may change but the one it goes to.
+const char kLinkedFolderNames[][16] = {"saved.obj", "text.txt", "picture.png"};
+const char kUntouched[] = "untouched\n";
+
+void PrepareLinkedFolder(const fs::path& folder) {
+    fs::create_directories(folder / "real/deep");
+    fs::create_directory_symlink("real/deep", folder / "linked");
+    for (const char* name : kLinkedFolderNames) {
+        WriteFile(folder / "real" / name, kUntouched);
+        WriteFile(folder / name, kUntouched);
+        fs::create_symlink(std::string("../") + name, folder / "real/deep" / name);
+    }
+}
+
+void InspectLinkedFolder(const fs::path& folder) {
+    for (const char* name : kLinkedFolderNames) {
+        EXPECT_EQ(ReadFile(folder / name), kUntouched) << name << " beside the linked folder";
+        EXPECT_EQ(fs::read_symlink(folder / "real/deep" / name), std::string("../") + name);
+    }
+    EXPECT_EQ(ReadFile(folder / "real/saved.obj").rfind("mtllib saved.mtl\n", 0), 0u);
+    EXPECT_EQ(ReadFile(folder / "real/text.txt"), "written through the link");
+    EXPECT_EQ(ReadFile(folder / "real/picture.png").substr(0, 4), "\x89PNG");
+    std::vector<std::string> real;
+    for (const auto& entry : fs::directory_iterator(folder / "real")) {
+        real.push_back(entry.path().filename().string());
+    }
+    std::sort(real.begin(), real.end());
+    EXPECT_EQ(real, (std::vector<std::string>{"deep", "picture.png", "saved.mtl", "saved.obj",
+                                              "text.txt"}));
+    EXPECT_FALSE(fs::exists(folder / "saved.mtl"));
+}
+
+const char kWriteThroughTheLinkedFolder[] = R"js(
+App.open('model.obj');
+App.save('linked/saved.obj');
+Host.writeText('linked/text.txt', 'written through the link');
+View.saveImage('linked/picture.png', 16, 16);
+done();
+)js";
+
+// A grid of 30 x 30 squares, whose OBJ file is some 20 kB.
+void WriteGridModel(const fs::path& folder) {
+    std::string obj;
+    for (int y = 0; y <= 30; ++y) {
+        for (int x = 0; x <= 30; ++x) {
+            obj += "v " + std::to_string(x) + " " + std::to_string(y) + " 0\n";
+        }
+    }
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            const int a = y * 31 + x + 1;
+            obj += "f " + std::to_string(a) + " " + std::to_string(a + 1) + " " +
+                   std::to_string(a + 32) + " " + std::to_string(a + 31) + "\n";
+        }
+    }
+    WriteFile(folder / "grid.obj", obj);
+}
+
+const char kWritesPastTheFileSizeLimit[] = R"js(
+App.open('grid.obj');
+attempt('save', function () { App.save('big.obj'); });
+attempt('write', function () { Host.writeText('big.txt', 'x'.repeat(100000)); });
+attempt('picture', function () { View.saveImage('big.png', 1200, 1200); });
+attempt('over a file', function () { Host.writeText('existing.obj', 'x'.repeat(100000)); });
+done();
+)js";
+
+// What a process killed during a save leaves: its staging folder, made as
+// saves make them, with part of a file in it, and no process that holds it.
+void LeaveAKilledSavesFolder(const fs::path& folder) {
+    fs::create_directory(folder / ".tv-k1lled");
+    fs::permissions(folder / ".tv-k1lled", fs::perms(0700));
+    WriteFile(folder / ".tv-k1lled/existing.obj", std::string(1 << 20, 'v'));
+}
+
+const char kWriteTextIntoTheLockedFolder[] = R"js(
+Host.writeText('existing.obj', 'replaced');
+print('the write went through');
+)js";
+const char kSaveImageIntoTheLockedFolder[] = R"js(
+App.open('model.obj');
+View.saveImage('existing.obj', 16, 16);
+print('the picture went through');
+)js";
+// The end of each error, which `attempt` would cut.
+const char kEveryWriteIntoTheLockedFolder[] = R"js(
+function tail(label, operation) {
+  try { operation(); print(label + ': works'); } catch (e) { print(label + ': ' + e.message.slice(-90)); }
+}
+App.open('model.obj');
+tail('save', function () { App.save('existing.obj'); });
+tail('write', function () { Host.writeText('existing.obj', 'replaced'); });
+tail('picture', function () { View.saveImage('existing.obj', 16, 16); });
+done();
+)js";
+const char kLockWaitPassed[] =
+    "\" is locked by another process, and the wait for it passed its limit of 0.3 s.";
+
+
+// --- Saves that keep the document's geometry and name their files safely ---
+
+// A glTF triangle whose node turns by half a degree around z and moves by
+// 0.009 along x, each within 0.01 of the identity, with `material` and,
+// where given, `images`.
+std::string TurnedTriangleGltf(const std::string& material, const std::string& images = "") {
+    return R"json({
+"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+"nodes": [{"name": "turned", "mesh": 0,
+  "matrix": [0.9999619230641713, 0.008726535498373935, 0, 0,
+             -0.008726535498373935, 0.9999619230641713, 0, 0, 0, 0, 1, 0, 0.009, 0, 0, 1]}],
+"meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1, "material": 0}]}],
+"buffers": [{"byteLength": 44, "uri":
+  "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAAEAAAAA/AAABAAIAAAA="}],
+"bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36},
+                {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
+"accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+               "min": [0, 0, 0], "max": [1, 2, 0.5]},
+              {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"}],
+)json" + images +
+           R"json("materials": [)json" + material + "]}\n";
+}
+
+// The models of the formats' cases: the turned triangle (turned.gltf; with
+// a material whose name holds a line feed and an embedded image,
+// embedded.gltf; with an image path that holds a line feed, linefeed.gltf);
+// coordinates that read as infinities (infinite.obj); a first x whose low
+// byte is a line feed, so that a binary PLY body starts with one
+// (linefeed.obj).
+void WriteFormatModels(const fs::path& folder) {
+    WriteFile(folder / "turned.gltf", TurnedTriangleGltf(R"json({"name": "plain"})json"));
+    const char* const texture =
+        R"json(, "pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}})json";
+    WriteFile(
+        folder / "embedded.gltf",
+        TurnedTriangleGltf(std::string(R"json({"name": "red\nnewmtl injected")json") + texture,
+                           R"json("textures": [{"source": 0}], "images": [{"uri":
+  "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC"
+  }],
+)json"));
+    WriteFile(folder / "linefeed.gltf",
+              TurnedTriangleGltf(std::string(R"json({"name": "wood")json") + texture,
+                                 R"json("textures": [{"source": 0}],
+"images": [{"uri": "tex\nnewmtl injected.png"}],
+)json"));
+    WriteFile(folder / "infinite.obj", "v 1e39 2 3\nv 4 5 6\nv 7 -1e39 9\nf 1 2 3\n");
+    WriteFile(folder / "linefeed.obj", "v 1.0000012 2 3\nv 4 5 6\nv 7 8 9.5\nf 1 2 3\n");
+}
+
+// Saves turned.gltf in each format, opens the copy and writes it as text
+// OBJ, whose vertices our writer puts in world coordinates: each must be
+// where the turned node placed it.
+const char kTurnedNodeInEveryFormat[] = R"js(
+var c = Math.cos(Math.PI / 360), s = Math.sin(Math.PI / 360);
+var expected = [[0, 0, 0], [1, 0, 0], [0, 2, 0.5]].map(function (p) {
+  return [c * p[0] - s * p[1] + 0.009, s * p[0] + c * p[1], p[2]];
+});
+function near(p, q) {
+  return Math.abs(p[0] - q[0]) < 2e-5 && Math.abs(p[1] - q[1]) < 2e-5 && Math.abs(p[2] - q[2]) < 2e-5;
+}
+function checkPlaces(name) {
+  App.open(name);
+  App.save('check.obj');
+  var vertices = vertexLines('check.obj').map(function (line) {
+    return line.split(' ').slice(1).map(Number);
+  });
+  vertices.forEach(function (v) {
+    if (!expected.some(function (e) { return near(v, e); })) throw new Error('misplaced vertex ' + v);
+  });
+  expected.forEach(function (e) {
+    if (!vertices.some(function (v) { return near(v, e); })) throw new Error('lost vertex ' + e);
+  });
+  print('in place: ' + vertices.length + ' vertices');
+}
+['ply', 'stl', 'obj', 'x', 'dae', 'assbin', 'glb', 'gltf', 'x3d', '3mf'].forEach(function (f) {
+  App.open('turned.gltf');
+  attempt('.' + f, function () { App.save('out.' + f); checkPlaces('out.' + f); });
+});
+Host.setSaveOptions({ text: true });
+['ply', 'stl'].forEach(function (f) {
+  App.open('turned.gltf');
+  attempt('text .' + f, function () { App.save('text.' + f); checkPlaces('text.' + f); });
+});
+done();
+)js";
+
+// What the shell reads whole before it runs: a script, a -f file, standard
+// input, its module. Each case below gives one that the limits cannot hold.
+const char kReadWholeMemoryLimit[] = "8";
+// A script of 9 MB, more than the limit of 8 MB above.
+const std::string& ScriptPastTheMemoryLimit() {
+    static const std::string script = "var s = '" + std::string(9 << 20, 'x') + "';\n";
+    return script;
+}
+void WriteScriptPastTheMemoryLimit(const fs::path& folder) {
+    WriteFile(folder / "big.js", ScriptPastTheMemoryLimit());
+}
+// The module beside the shell, cut short as a copy interrupted half-way
+// would leave it.
+void WriteModuleCutAtHalf(const fs::path& folder) {
+    const std::string module =
+        ReadFile(fs::path(TAVO_SHELL_PATH).parent_path() / "libTavoAppScriptStrongCommands.so");
+    WriteFile(folder / "cut.so", module.substr(0, module.size() / 2));
+}
 
 std::ostream& operator<<(std::ostream& out, const HostileCase& c) {
     return out << c.name;
@@ -652,6 +877,122 @@ keepsDocument('empty name', function () { App.save(''); });
 keepsDocument('unknown format', function () { App.save('existing.unknownformat'); });
 done();
 )js"},
+        // Saves that keep the document's geometry and name their files safely.
+        {"ANodeNearTheIdentitySavesInPlaceInEveryFormat",
+         kTurnedNodeInEveryFormat,
+         Expect::Works,
+         "",
+         {},
+         "case.js",
+         &WriteFormatModels,
+         "",
+         0,
+         0,
+         "",
+         false,
+         {{".ply", "works"},
+          {".stl", "works"},
+          {".obj", "works"},
+          {".x", "works"},
+          {".dae", "works"},
+          {".assbin", "works"},
+          {".glb", "works"},
+          {".gltf", "works"},
+          {".x3d", "works"},
+          {".3mf", "works"},
+          {"text .ply", "works"},
+          {"text .stl", "works"}}},
+        {"InfiniteCoordinatesSaveAsTheyAre",
+         R"js(
+App.open('infinite.obj');
+['ply', 'stl', 'obj'].forEach(function (f) {
+  attempt('binary .' + f, function () { App.save('out.' + f); App.open('out.' + f); });
+});
+Host.setSaveOptions({ text: true });
+['ply', 'stl'].forEach(function (f) {
+  attempt('text .' + f, function () { App.save('text.' + f); App.open('text.' + f); });
+});
+App.save('check.obj');
+print('reopened: ' + vertexLines('check.obj').join(', '));
+done();
+)js",
+         Expect::Works,
+         "reopened: v inf 2 3, v 4 5 6, v 7 -inf 9",
+         {},
+         "case.js",
+         &WriteFormatModels,
+         "",
+         0,
+         0,
+         "",
+         false,
+         {{"binary .ply", "works"},
+          {"binary .stl", "works"},
+          {"binary .obj", "works"},
+          {"text .ply", "works"},
+          {"text .stl", "works"}}},
+        {"BinaryPlyWhoseBodyStartsWithALineFeed",
+         R"js(
+App.open('linefeed.obj');
+attempt('save', function () { App.save('out.ply'); });
+attempt('reopen', function () { App.open('out.ply'); });
+App.save('check.obj');
+print('reopened: ' + vertexLines('check.obj')[0]);
+done();
+)js",
+         Expect::Works,
+         "reopened: v 1.0000012 2 3",
+         {},
+         "case.js",
+         &WriteFormatModels,
+         "",
+         0,
+         0,
+         "",
+         false,
+         {{"save", "works"}, {"reopen", "works"}}},
+        {"ObjNamesThatCannotBeWrittenAsTheyCome",
+         R"js(
+App.open('model.obj');
+var cannot = '"App.save" has failed :\nCannot write ';
+var advice = '; choose a file name without blanks, "#" or line breaks.';
+refused('a blank', function () { App.save('my model.obj'); }, cannot +
+        '"my model.obj": the material library "my model.mtl" cannot be named in the .obj ' +
+        'file: a blank splits a name in OBJ and MTL files' + advice);
+refused('a hash', function () { App.save('model#2.obj'); }, cannot +
+        '"model#2.obj": the material library "model#2.mtl" cannot be named in the .obj ' +
+        'file: "#" starts a comment in OBJ and MTL files' + advice);
+refused('a line feed', function () { App.save('new\nline.obj'); }, cannot +
+        '"new?line.obj": the material library "new\\nline.mtl" cannot be named in the .obj ' +
+        'file: a line break or control character ends a statement in OBJ and MTL files' + advice);
+App.open('linefeed.gltf');
+refused('a texture path with a line feed', function () { App.save('textured.obj'); }, cannot +
+        '"textured.obj": the texture "tex\\nnewmtl injected.png" of the material "wood" cannot ' +
+        'be named in the .mtl file: a line break or control character ends a statement in OBJ ' +
+        'and MTL files.');
+App.open('embedded.gltf');
+attempt('an embedded texture', function () { App.save('embedded.obj'); });
+var mtl = Host.readText('embedded.mtl');
+if (mtl.split('\n').indexOf('newmtl injected') !== -1) throw new Error('a statement was injected');
+if (mtl.indexOf('map_Kd embedded_texture0.png\n') === -1) throw new Error('no texture: ' + mtl);
+if (!Host.exists('embedded_texture0.png')) throw new Error('the texture file is missing');
+print('left: ' + Host.listFiles('.').filter(function (name) {
+  return /\.(obj|mtl|png)$/.test(name) && ['existing.obj', 'infinite.obj', 'linefeed.obj',
+                                            'model.obj'].indexOf(name) === -1;
+}).join(' '));
+done();
+)js",
+         Expect::Works,
+         "left: embedded.mtl embedded.obj embedded_texture0.png\n",
+         {},
+         "case.js",
+         &WriteFormatModels,
+         "",
+         0,
+         0,
+         "",
+         false,
+         {{"an embedded texture", "works"}}},
         {"TemporaryFoldersGoAtExit", R"js(
 var kept = Host.makeTemporaryFolder();
 App.open('model.obj');
@@ -710,6 +1051,156 @@ attempt('exit with NaN', function () { Host.exit(NaN); });
 done();
 )js"},
         {"AFolderGivenAsTheScript", "", Expect::UsageError, "adir: it is a folder", {"adir"}},
+        // Saves, writes and pictures (see above).
+        {"LinksWithDotDotReachedThroughALinkedFolder",
+         kWriteThroughTheLinkedFolder,
+         Expect::Works,
+         "",
+         {},
+         "case.js",
+         &PrepareLinkedFolder,
+         "",
+         20,
+         400,
+         "",
+         false,
+         {},
+         0,
+         nullptr,
+         false,
+         &InspectLinkedFolder},
+        {"WritesPastAFileSizeLimitFailAndTheShellGoesOn",
+         kWritesPastTheFileSizeLimit,
+         Expect::Works,
+         "",
+         {},
+         "case.js",
+         &WriteGridModel,
+         "",
+         30,
+         0,
+         "",
+         false,
+         {{"save", "Cannot write \"big.obj\": File too large."},
+          {"write", "Cannot write \"big.txt\": File too large."},
+          {"picture", "Cannot write \"big.png\": File too large."},
+          {"over a file", "Cannot write \"existing.obj\": File too large."}},
+         0,
+         nullptr,
+         false,
+         nullptr,
+         4096},
+        // Left by a killed process, the folder goes once the save sees that
+        // nobody holds it; the common check finds no staging folder left.
+        {"StagingFolderOfAKilledProcessGoesWithTheNextSave",
+         "App.open('model.obj');\nApp.save('saved.obj');\ndone();\n",
+         Expect::Works,
+         "",
+         {},
+         "case.js",
+         &LeaveAKilledSavesFolder},
+        SignalCase("WriteTextWaitingForTheLockEndsOnSIGINT", kWriteTextIntoTheLockedFolder, SIGINT,
+                   &SaveStaged, true),
+        SignalCase("WriteTextWaitingForTheLockEndsOnSIGTERM", kWriteTextIntoTheLockedFolder,
+                   SIGTERM, &SaveStaged, true),
+        SignalCase("SaveImageWaitingForTheLockEndsOnSIGINT", kSaveImageIntoTheLockedFolder, SIGINT,
+                   &SaveStaged, true),
+        SignalCase("SaveImageWaitingForTheLockEndsOnSIGTERM", kSaveImageIntoTheLockedFolder,
+                   SIGTERM, &SaveStaged, true),
+        {"EveryWriteGivesUpAtTheLockWaitLimit",
+         kEveryWriteIntoTheLockedFolder,
+         Expect::Works,
+         "",
+         {"--lock-wait", "0.3"},
+         "case.js",
+         nullptr,
+         "",
+         20,
+         400,
+         "",
+         false,
+         {{"save", kLockWaitPassed}, {"write", kLockWaitPassed}, {"picture", kLockWaitPassed}},
+         0,
+         nullptr,
+         true},
+        // Read whole before anything runs, and refused as a usage error when
+        // the limits cannot hold it; case.js follows only as an argument.
+        {"ScriptPastTheMemoryLimit",
+         "",
+         Expect::UsageError,
+         "tavo-shell: cannot read script big.js: out of memory (the memory limit is 8 MB)",
+         {"--memory-limit", kReadWholeMemoryLimit, "big.js"},
+         "case.js",
+         &WriteScriptPastTheMemoryLimit},
+        {"FileOfDashFPastTheMemoryLimit",
+         "",
+         Expect::UsageError,
+         "tavo-shell: cannot read script big.js: out of memory (the memory limit is 8 MB)",
+         {"--memory-limit", kReadWholeMemoryLimit, "-f", "big.js"},
+         "case.js",
+         &WriteScriptPastTheMemoryLimit},
+        {"StandardInputPastTheMemoryLimit",
+         "",
+         Expect::UsageError,
+         "tavo-shell: cannot read script from standard input: out of memory (the memory limit is "
+         "8 MB)",
+         {"--memory-limit", kReadWholeMemoryLimit, "-"},
+         "case.js",
+         nullptr,
+         ScriptPastTheMemoryLimit()},
+        // A line the prompt cannot hold must not pass for the end of its input.
+        {"PromptLinePastTheMemoryLimit",
+         "",
+         Expect::UsageError,
+         "tavo-shell: cannot hold the prompt's input: out of memory (the memory limit is 8 MB)",
+         {"--memory-limit", kReadWholeMemoryLimit, "-i"},
+         "case.js",
+         nullptr,
+         "print('first line')\n" + ScriptPastTheMemoryLimit() + "print('not reached')\n"},
+        {"ModuleThatIsATextFile",
+         "",
+         Expect::UsageError,
+         "tavo-shell: cannot load module notalib.so: it is not an ELF shared library.",
+         {"--module", "notalib.so"}},
+        {"ModuleCutShortAtHalf",
+         "",
+         Expect::UsageError,
+         "tavo-shell: cannot load module cut.so: the file is cut short: ",
+         {"--module", "cut.so"},
+         "case.js",
+         &WriteModuleCutAtHalf},
+        // Past what its clock holds the deadline would wrap and pass at once.
+        {"TimeLimitTooLongToHold",
+         "",
+         Expect::UsageError,
+         "tavo-shell: --timeout can be at most 1000000000 seconds, not \"9.3e9\"",
+         {"--timeout", "9.3e9"}},
+        {"LongestTimeLimitLetsTheScriptRun",
+         "for (var i = 0; i < 100000; i++) {}\nprint('ran to its end');\ndone();\n",
+         Expect::Works,
+         "ran to its end",
+         {"--timeout", "1000000000"}},
+        // The limit counts the picture's pixels as the shell holds them, not
+        // the renderer's own buffers (docs/SHELL.md, Memory limit).
+        {"PicturesUnderAMemoryLimit",
+         R"js(
+App.open('model.obj');
+attempt('2000 by 2000', function () { View.saveImage('small.png', 2000, 2000); });
+attempt('4000 by 4000', function () { View.saveImage('large.png', 4000, 4000); });
+done();
+)js",
+         Expect::Works,
+         "",
+         {"--memory-limit", "50"},
+         "case.js",
+         nullptr,
+         "",
+         0,
+         0,
+         "",
+         false,
+         {{"2000 by 2000", "works"},
+          {"4000 by 4000", "Error: out of memory (the memory limit is 50 MB)"}}},
     };
     return cases;
 }
@@ -778,19 +1269,28 @@ TEST_P(HostileInputTest, WorksOrFailsClearlyAndHarmsNothing) {
             signalled = true;
         }
     };
+    // The shell inherits the limit; this process writes nothing big meanwhile.
+    rlimit fileSizes{};
+    getrlimit(RLIMIT_FSIZE, &fileSizes);
+    if (c.fileSizeLimit != 0) {
+        const rlimit limited{c.fileSizeLimit, fileSizes.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    }
     const ProcessResult run = TavoHostile::RunProcess(
         TAVO_SHELL_PATH, arguments, folder, 90, c.input,
         {"TMPDIR=" + (folder / kTemporaryFolders).string()}, signalWhenReady);
+    setrlimit(RLIMIT_FSIZE, &fileSizes);
     if (folderLock >= 0) {
         close(folderLock);
     }
     ++casesTried;
-    const std::string report = "status " + std::to_string(run.status) + ", signal " +
-                               std::to_string(run.signal) + ", " + std::to_string(run.seconds) +
-                               " s, " + std::to_string(run.maxResidentKilobytes / 1024) +
-                               " MB\n--- stdout (end)\n" +
-                               run.out.substr(run.out.size() > 3000 ? run.out.size() - 3000 : 0) +
-                               "\n--- stderr\n" + run.err.substr(0, 3000);
+    const std::string report =
+        "status " + std::to_string(run.status) + ", signal " + std::to_string(run.signal) + ", " +
+        std::to_string(run.seconds) + " s (" + std::to_string(run.processorSeconds) +
+        " s of processor), " + std::to_string(run.maxResidentKilobytes / 1024) +
+        " MB\n--- stdout (end)\n" +
+        run.out.substr(run.out.size() > 3000 ? run.out.size() - 3000 : 0) + "\n--- stderr\n" +
+        run.err.substr(0, 3000);
 
     // TAVO_HOSTILE_SHOW=1 shows what each operation of the case came to.
     if (std::getenv("TAVO_HOSTILE_SHOW") != nullptr) {
@@ -801,10 +1301,13 @@ TEST_P(HostileInputTest, WorksOrFailsClearlyAndHarmsNothing) {
     if (c.expect == Expect::EndsBySignal) {
         EXPECT_TRUE(signalled) << report;
         EXPECT_EQ(run.signal, c.signal) << report;
-        EXPECT_LT(run.seconds, c.seconds) << report;
+        EXPECT_LT(run.processorSeconds, c.seconds) << report;
         EXPECT_LT(run.maxResidentKilobytes, c.megabytes * 1024) << report;
         EXPECT_FALSE(HasSanitizerReport(run.err)) << report;
         EXPECT_EQ(ReadFile(folder / "existing.obj"), existingBefore) << "the target changed";
+        if (c.inspect != nullptr) {
+            c.inspect(folder);
+        }
         return;
     }
     ASSERT_TRUE(run.exited) << "the shell crashed\n" << report;
@@ -829,7 +1332,7 @@ TEST_P(HostileInputTest, WorksOrFailsClearlyAndHarmsNothing) {
         EXPECT_TRUE(PrintedLine(run.out, label, text)) << label << ": " << text << "\n" << report;
     }
     if (c.seconds > 0) {
-        EXPECT_LT(run.seconds, c.seconds) << report;
+        EXPECT_LT(run.processorSeconds, c.seconds) << report;
     }
     if (c.megabytes > 0) {
         EXPECT_LT(run.maxResidentKilobytes, c.megabytes * 1024) << report;
@@ -840,6 +1343,9 @@ TEST_P(HostileInputTest, WorksOrFailsClearlyAndHarmsNothing) {
     EXPECT_TRUE(fs::is_directory(folder / "adir") &&
                 ReadFile(folder / "adir" / "inside.txt") == "kept\n")
         << "a directory given as a file was harmed";
+    if (c.inspect != nullptr) {
+        c.inspect(folder);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, HostileInputTest, ::testing::ValuesIn(Cases()),

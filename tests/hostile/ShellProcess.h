@@ -14,7 +14,10 @@ struct ProcessResult {
     int status = -1;
     int signal = 0;         // the signal that ended it, when it did not exit
     bool timedOut = false;  // killed after the time limit
-    double seconds = 0;
+    double seconds = 0;     // of wall time
+    // Of processor time (user and system), its own and that of the children
+    // it waited for: unlike wall time, a loaded machine does not stretch it.
+    double processorSeconds = 0;
     long maxResidentKilobytes = 0;  // the most memory it held at once
     std::string out;
     std::string err;

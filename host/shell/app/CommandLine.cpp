@@ -8,6 +8,11 @@
 namespace TavoShell {
 namespace {
 
+// The longest time limit the shell takes: its deadline, counted in
+// nanoseconds of a 64-bit clock, must still hold it with room to spare
+// (about 9.2e9 s is where that clock ends).
+constexpr double kLongestTimeoutSeconds = 1e9;
+
 bool ParseSeconds(const std::string& text, double& seconds) {
     if (text.empty()) {
         return false;
@@ -91,9 +96,13 @@ const std::vector<Option>& Options() {
          "SECONDS",
          {"stop a script that runs longer than SECONDS"},
          [](ShellOptions& options, const std::string& seconds) {
-             return ParseSeconds(seconds, options.timeoutSeconds)
-                        ? std::string()
-                        : "--timeout needs a positive number of seconds, not \"" + seconds + "\"";
+             if (!ParseSeconds(seconds, options.timeoutSeconds)) {
+                 return "--timeout needs a positive number of seconds, not \"" + seconds + "\"";
+             }
+             if (options.timeoutSeconds > kLongestTimeoutSeconds) {
+                 return "--timeout can be at most 1000000000 seconds, not \"" + seconds + "\"";
+             }
+             return std::string();
          }},
         {"",
          "--memory-limit",
@@ -105,6 +114,16 @@ const std::vector<Option>& Options() {
                         ? std::string()
                         : "--memory-limit needs a whole positive number of megabytes, not \"" +
                               megabytes + "\"";
+         }},
+        {"",
+         "--lock-wait",
+         "SECONDS",
+         {"give up a save that waits longer than SECONDS for a",
+          "folder another process has locked (default 60)"},
+         [](ShellOptions& options, const std::string& seconds) {
+             return ParseSeconds(seconds, options.lockWaitSeconds)
+                        ? std::string()
+                        : "--lock-wait needs a positive number of seconds, not \"" + seconds + "\"";
          }},
         {"",
          "--manifest",

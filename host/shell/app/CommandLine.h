@@ -23,6 +23,7 @@ struct ShellOptions {
     bool typescript = false;               // --typescript: print TypeScript declarations and exit
     double timeoutSeconds = 0;             // 0: no limit
     std::size_t memoryLimitMegabytes = 0;  // --memory-limit MB; 0: no limit
+    double lockWaitSeconds = 60;           // --lock-wait SECONDS
 };
 
 // The options, or std::nullopt with `error` set for a usage error.

@@ -9,13 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <utility>
 
 // The line editor's readline-compatible interface.
 #include <editline/readline.h>
 
+#include "ExitCleanup.h"
+#include "InterruptDeferral.h"
 #include "TextEncoding.h"
 #include "app/Completion.h"
 #include "app/GlobalNames.h"
@@ -62,23 +63,46 @@ void OnInterrupt(int /*signal*/) {
 }
 
 // Ctrl-C asks the engine to stop instead of ending the process, for as long
-// as the prompt runs on the terminal. Without SA_RESTART the editor's read
-// returns, so that a half-typed line can be dropped.
+// as the prompt runs on the terminal, and a save or write under way gives
+// up too. Without SA_RESTART the editor's read returns, so that a
+// half-typed line can be dropped. The exit clean-up's handlers come first,
+// so that none installed later takes SIGINT over.
 class InterruptHandler {
   public:
     InterruptHandler() {
+        TavoHost::InstallExitCleanup();
         struct sigaction action {};
         action.sa_handler = &OnInterrupt;
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, &previous_);
+        TavoHost::SetUserInterruptQuery(&EngineHeap::InterruptRequested);
     }
-    ~InterruptHandler() { sigaction(SIGINT, &previous_, nullptr); }
+    ~InterruptHandler() {
+        TavoHost::SetUserInterruptQuery(nullptr);
+        sigaction(SIGINT, &previous_, nullptr);
+    }
     InterruptHandler(const InterruptHandler&) = delete;
     InterruptHandler& operator=(const InterruptHandler&) = delete;
 
   private:
     struct sigaction previous_ {};
 };
+
+// The next line of standard input, without its line feed; false at its end.
+// Unlike std::getline, which takes a failed allocation for the stream's end,
+// this lets the memory limit's error through: a line it cannot hold must
+// never pass for the end of the input.
+bool ReadLine(std::string& line) {
+    line.clear();
+    int c = std::getchar();
+    if (c == EOF) {
+        return false;
+    }
+    for (; c != EOF && c != '\n'; c = std::getchar()) {
+        line.push_back(static_cast<char>(c));
+    }
+    return true;
+}
 
 bool IsBlank(const std::string& line) {
     return line.find_first_not_of(" \t\r") == std::string::npos;
@@ -293,7 +317,7 @@ void NonBlockingPrompt::Interrupt() {
 bool InteractivePrompt::RunOnStream() {
     std::string pending;
     std::string line;
-    while (std::getline(std::cin, line)) {
+    while (ReadLine(line)) {
         if (pending.empty() && IsBlank(line)) {
             continue;
         }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "CallForm.h"
+#include "SharedObjectCheck.h"
 #include "TextEncoding.h"
 #include "ZELCommandsHost/ModuleAccess.h"
 #include "app/EngineSetup.h"
@@ -82,6 +83,20 @@ ScriptHost::ScriptHost(const ZELCommandsNamespace::ZELStrongModule& module,
 
 ScriptHost::~ScriptHost() {
     core_.SetScriptEngine(nullptr);
+}
+
+bool CheckModuleFile(const std::string& given, std::string& path, std::string& error) {
+    path = given.find('/') == std::string::npos ? "./" + given : given;
+    std::error_code missing;
+    if (!std::filesystem::exists(path, missing)) {
+        return true;  // the loader says what is missing, in its own words
+    }
+    std::wstring why;
+    if (!TavoHost::CheckSharedObjectFile(path, why)) {
+        error = TavoCore::Utf16ToUtf8(why);
+        return false;
+    }
+    return true;
 }
 
 std::string DefaultModulePath() {

@@ -56,6 +56,13 @@ class ScriptHost {
     DuktapeEngine engine_;
 };
 
+// The module's file, checked as a plug-in's is before it is loaded: a
+// library cut short or forged would fault when the loader maps it. `path` is
+// always a path, never a name the loader looks up in the system's folders,
+// so that the file checked is the file loaded. False, with `error` set, for
+// a file that is no library.
+bool CheckModuleFile(const std::string& given, std::string& path, std::string& error);
+
 // The module beside the running program, as the build lays it out, or in
 // the lib/ folder beside its bin/, as an installation does.
 std::string DefaultModulePath();

@@ -2,18 +2,22 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <iostream>
-#include <sstream>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CallForm.h"
 #include "CoreInstallation.h"
+#include "FolderLock.h"
 #include "HeadlessCore.h"
 #include "ManifestJson.h"
+#include "SharedObjectCheck.h"
 #include "TextEncoding.h"
 #include "TypeScriptDeclarations.h"
 #include "ZELCommandsHost/ModuleAccess.h"
@@ -37,10 +41,21 @@ namespace {
 constexpr int kStatusScriptError = 1;
 constexpr int kStatusUsage = 2;
 
-std::string ReadStandardInput() {
-    std::ostringstream text;
-    text << std::cin.rdbuf();
-    return text.str();
+// All of standard input. A failed allocation throws, so that a script cut
+// short by the memory limit is never run as if it were whole.
+bool ReadStandardInput(std::string& text, std::string& error) {
+    char buffer[65536];
+    for (;;) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, stdin);
+        text.append(buffer, got);
+        if (got < sizeof buffer) {
+            if (std::ferror(stdin)) {
+                error = std::strerror(errno);
+                return false;
+            }
+            return true;
+        }
+    }
 }
 
 // One script to run, with the name its errors carry.
@@ -70,27 +85,46 @@ void PrintSurface(const ShellOptions& options, const ZELCommandsNamespace::ZELSt
     std::fflush(stdout);
 }
 
+// The text of a script read in whole and as UTF-16, which the memory limit
+// may refuse: a script is held twice over while it is converted.
+bool ReadScript(const std::string& file, std::wstring& text, std::string& error) {
+    try {
+        std::string bytes;
+        if (!(file == "-" ? ReadStandardInput(bytes, error) : ReadTextFile(file, bytes, error))) {
+            return false;
+        }
+        text = TavoCore::Utf8ToUtf16(bytes);
+        return true;
+    } catch (const std::bad_alloc& failure) {
+        text.clear();
+        error = failure.what();
+        return false;
+    }
+}
+
 // Adds the script in `file` ("-": standard input) to `sources`; false, with
 // the reason on standard error, when it cannot be read.
 bool AddScriptFile(const std::string& file, std::vector<Source>& sources) {
-    if (file == "-") {
-        sources.push_back({L"<stdin>", TavoCore::Utf8ToUtf16(ReadStandardInput())});
-        return true;
-    }
-    std::string text;
+    std::wstring text;
     std::string error;
-    if (!ReadTextFile(file, text, error)) {
-        std::fprintf(stderr, "tavo-shell: cannot read script %s: %s\n", file.c_str(),
-                     error.c_str());
+    if (!ReadScript(file, text, error)) {
+        std::fprintf(stderr, "tavo-shell: cannot read script %s: %s\n",
+                     file == "-" ? "from standard input" : file.c_str(), error.c_str());
         return false;
     }
-    sources.push_back({TavoCore::Utf8ToUtf16(file), TavoCore::Utf8ToUtf16(text)});
+    sources.push_back(
+        {file == "-" ? std::wstring(L"<stdin>") : TavoCore::Utf8ToUtf16(file), std::move(text)});
     return true;
 }
 
 bool CollectSources(const ShellOptions& options, std::vector<Source>& sources) {
-    for (const std::string& code : options.codes) {
-        sources.push_back({L"-e", TavoCore::Utf8ToUtf16(code)});
+    try {
+        for (const std::string& code : options.codes) {
+            sources.push_back({L"-e", TavoCore::Utf8ToUtf16(code)});
+        }
+    } catch (const std::bad_alloc& failure) {
+        std::fprintf(stderr, "tavo-shell: cannot hold the code of -e: %s\n", failure.what());
+        return false;
     }
     for (const std::string& file : options.preludes) {
         if (!AddScriptFile(file, sources)) {
@@ -108,14 +142,33 @@ std::vector<std::wstring> Widened(const std::vector<std::string>& words) {
     return wide;
 }
 
+enum class RunOutcome { Succeeded, Failed, NotHeld };
+
+// Runs one script, handing its text over rather than copying it: a script
+// read within the memory limit must not fail on a second copy of itself.
+// What the engine cannot take in at all is said here, as a script that
+// cannot be read is.
+RunOutcome RunSource(DuktapeEngine& engine, Source& source) {
+    try {
+        return engine.RunScript(std::move(source.text), source.name) ? RunOutcome::Succeeded
+                                                                     : RunOutcome::Failed;
+    } catch (const std::bad_alloc& failure) {
+        std::fprintf(stderr, "tavo-shell: cannot run script %s: %s\n",
+                     TavoCore::Utf16ToUtf8(source.name).c_str(), failure.what());
+        return RunOutcome::NotHeld;
+    }
+}
+
 }  // namespace
 
 int RunShell(const ShellOptions& options) {
     MemoryBudget::SetLimit(options.memoryLimitMegabytes * 1024 * 1024);
+    TavoHost::SetFolderLockWaitLimit(options.lockWaitSeconds);
     const std::string modulePath = options.modulePath ? *options.modulePath : DefaultModulePath();
     ModuleLibrary library;
+    std::string loadPath;
     std::string loadError;
-    if (!library.Load(modulePath, loadError)) {
+    if (!CheckModuleFile(modulePath, loadPath, loadError) || !library.Load(loadPath, loadError)) {
         std::fprintf(stderr, "tavo-shell: cannot load module %s: %s\n", modulePath.c_str(),
                      loadError.c_str());
         return kStatusUsage;
@@ -127,8 +180,9 @@ int RunShell(const ShellOptions& options) {
     const bool terminal = isatty(STDIN_FILENO) != 0;
     const bool nothingGiven = options.codes.empty() && options.preludes.empty() && !options.script;
     const bool printsSurface = options.manifest || options.typescript;
-    if (nothingGiven && !terminal && !options.interactive && !printsSurface) {
-        sources.push_back({L"<stdin>", TavoCore::Utf8ToUtf16(ReadStandardInput())});
+    if (nothingGiven && !terminal && !options.interactive && !printsSurface &&
+        !AddScriptFile("-", sources)) {
+        return kStatusUsage;
     }
 
     int status = 0;
@@ -141,17 +195,26 @@ int RunShell(const ShellOptions& options) {
             PrintSurface(options, module, host.Commands(), host.Core());
             sources.clear();
         }
-        for (const Source& source : sources) {
-            if (!engine.RunScript(source.text, source.name)) {
+        for (Source& source : sources) {
+            const RunOutcome outcome = RunSource(engine, source);
+            if (outcome == RunOutcome::Failed) {
                 WriteLine(stderr, UncaughtErrorReport(engine.GetLastErrorMessage(),
                                                       engine.GetLastErrorStack(), options.verbose));
-                status = kStatusScriptError;
+            }
+            if (outcome != RunOutcome::Succeeded) {
+                status = outcome == RunOutcome::Failed ? kStatusScriptError : kStatusUsage;
                 break;
             }
         }
         if (status == 0 && !printsSurface && (options.interactive || (nothingGiven && terminal))) {
-            if (!InteractivePrompt(engine, module, host.Names(), options.verbose).Run()) {
-                status = kStatusScriptError;
+            try {
+                if (!InteractivePrompt(engine, module, host.Names(), options.verbose).Run()) {
+                    status = kStatusScriptError;
+                }
+            } catch (const std::bad_alloc& failure) {
+                std::fprintf(stderr, "tavo-shell: cannot hold the prompt's input: %s\n",
+                             failure.what());
+                status = kStatusUsage;
             }
         }
     }

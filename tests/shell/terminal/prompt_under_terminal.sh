@@ -4,48 +4,85 @@
 # continuation lines, completion, a very long completion candidate, Ctrl-D,
 # and the history kept between runs.
 # Usage: prompt_under_terminal.sh TAVO_SHELL
+#
+# Nothing here depends on timing. The tmux server is private to this run
+# (its own socket) and holds an idle session from the first command to the
+# last, so that it never exits half-way: a server whose last session ends
+# shuts down, and a command sent to it then fails. No session is killed
+# before the end. Every wait is on something the screen or a file shows,
+# with a deadline far beyond what a loaded machine needs.
 set -euo pipefail
 shell="$1"
 work="$(mktemp -d)"
 socket="tavo-prompt-test-$$"
-tmux_() { tmux -L "$socket" "$@"; }
+tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+socket_path=""
 cleanup() {
   tmux_ kill-server 2>/dev/null || true
+  [[ -z $socket_path ]] || rm -f "$socket_path"
   rm -rf "$work"
 }
 trap cleanup EXIT
 
+# Panes run until this script ends, however it ends: then the server has no
+# session left and goes too.
+until_test_ends="exec tail --pid=$$ -f /dev/null"
+tmux_ new-session -d -s idle -x 20 -y 5 "$until_test_ends"
+socket_path="$(tmux_ display-message -p -t idle '#{socket_path}')"
+
+pane=""  # the session of the shell's current run
+runs=0
+
 fail() {
   echo "FAILED: $1" >&2
   echo "--- screen ---" >&2
-  tmux_ capture-pane -p -S - -t prompt >&2 || true
+  tmux_ capture-pane -p -S - -t "$pane" >&2 || true
   exit 1
 }
 
-screen() { tmux_ capture-pane -p -J -S - -t prompt; }
+screen() { tmux_ capture-pane -p -J -S - -t "$pane"; }
+
+# Waits until the command succeeds, for at most `deadline` seconds.
+deadline=60  # below the test's own time limit, so that a fault shows its screen
+wait_until() {
+  local description="$1"
+  shift
+  local end=$((SECONDS + deadline))
+  until "$@"; do
+    ((SECONDS < end)) || fail "$description"
+    sleep 0.05  # the interval between looks, not a wait for anything
+  done
+}
+
+shows() { (($(screen | grep -cF -- "$1" || true) >= $2)); }
 
 # Waits until the screen shows `text` (a fixed string) at least `count` times.
 wait_for() {
   local text="$1" count="${2:-1}"
-  for _ in $(seq 1 150); do
-    if (($(screen | grep -cF -- "$text" || true) >= count)); then
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "the screen never showed '$text' ($count times)"
+  wait_until "the screen never showed '$text' ($count times)" shows "$text" "$count"
 }
 
-# Runs the shell in a fresh pane; its exit status lands in $work/status.
+# Runs the shell in a fresh session; its exit status lands in $status, a
+# file of this run alone, whole (written beside it and moved into place).
 start() {
-  rm -f "$work/status"
-  tmux_ kill-session -t prompt 2>/dev/null || true
-  tmux_ new-session -d -s prompt -x 160 -y 50 \
-    "env $1 '$shell' 2>&1; echo \$? >'$work/status'; sleep 60"
+  runs=$((runs + 1))
+  pane="run$runs"
+  status="$work/status$runs"
+  tmux_ new-session -d -s "$pane" -x 160 -y 50 \
+    "env $1 '$shell' 2>&1; echo \$? >'$status.new'; mv '$status.new' '$status'; $until_test_ends"
   wait_for "tavo>"
 }
 
-send() { tmux_ send-keys -t prompt "$@"; }
+ended() { [[ -f $status ]]; }
+
+# Ctrl-D ends the shell with status 0.
+end_with_ctrl_d() {
+  send C-d
+  wait_until "Ctrl-D did not end the shell" ended
+  [[ $(cat "$status") == 0 ]] || fail "Ctrl-D ended with status $(cat "$status")"
+}
+
+send() { tmux_ send-keys -t "$pane" "$@"; }
 
 start "XDG_STATE_HOME='$work/state'"
 
@@ -91,31 +128,27 @@ wait_for "tavo> Mid.$long"
 send C-u
 send 'App.addExtension(["Long", new Array(200001).join("x")], [""], "long")' Enter
 wait_for "Extension successfully registered!" 2
+# The keys reach the shell in order: the completion is over before C-u.
 send 'Long.xx' Tab Tab
-sleep 0.5
 send C-u '"still" + " alive"' Enter
 wait_for "still alive"
 
-# Ctrl-D ends the shell with status 0.
-send C-d
-for _ in $(seq 1 100); do [[ -f $work/status ]] && break; sleep 0.1; done
-[[ -f $work/status ]] || fail "Ctrl-D did not end the shell"
-[[ $(cat "$work/status") == 0 ]] || fail "Ctrl-D ended with status $(cat "$work/status")"
+end_with_ctrl_d
 
 # The history is kept, and the next run recalls it.
 grep -qF 'twice(50)' "$work/state/tavo-shell/history" || fail "no history in \$XDG_STATE_HOME"
 start "XDG_STATE_HOME='$work/state'"
 send Up
 wait_for 'tavo> "still" + " alive"'
-send C-u C-d
+send C-u
+end_with_ctrl_d
 
 # Without XDG_STATE_HOME the history goes to ~/.local/state.
 mkdir -p "$work/home"
 start "-u XDG_STATE_HOME HOME='$work/home'"
 send '"home"+"less"' Enter
 wait_for "homeless"
-send C-d
-for _ in $(seq 1 100); do [[ -f $work/status ]] && break; sleep 0.1; done
+end_with_ctrl_d
 grep -qF '"home"+"less"' "$work/home/.local/state/tavo-shell/history" ||
   fail "no history in ~/.local/state"
 echo "the prompt behaves under a terminal"

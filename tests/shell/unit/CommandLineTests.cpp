@@ -79,6 +79,11 @@ TEST(CommandLine, RejectsWhatItDoesNotUnderstand) {
         {{"--memory-limit", "99999999999999"},
          "--memory-limit needs a whole positive number of megabytes, not \"99999999999999\""},
         {{"--timeout="}, "--timeout needs a positive number of seconds, not \"\""},
+        {{"--timeout", "inf"}, "--timeout needs a positive number of seconds, not \"inf\""},
+        // Past the clock's range the deadline would wrap and pass at once.
+        {{"--timeout", "9.3e9"}, "--timeout can be at most 1000000000 seconds, not \"9.3e9\""},
+        {{"--timeout=1000000000.5"},
+         "--timeout can be at most 1000000000 seconds, not \"1000000000.5\""},
         {{"--quiet=yes"}, "option --quiet takes no value"},
         {{"--frob=1"}, "unknown option --frob"},
         {{"--manifest", "--typescript"}, "--manifest and --typescript cannot be given together"},
@@ -88,6 +93,13 @@ TEST(CommandLine, RejectsWhatItDoesNotUnderstand) {
         EXPECT_FALSE(ParseCommandLine(arguments, error));
         EXPECT_EQ(error, message);
     }
+}
+
+TEST(CommandLine, TakesTheLongestTimeLimitItCanHold) {
+    std::string error;
+    const auto options = ParseCommandLine({"--timeout", "1e9"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->timeoutSeconds, 1e9);
 }
 
 // Each option's help comes from its declaration; the columns must line up
@@ -111,6 +123,9 @@ TEST(CommandLine, UsageListsEveryOptionWithItsHelp) {
               "      --memory-limit MB\n"
               "                     let the shell hold at most MB megabytes; past them a\n"
               "                     load or a command fails with \"out of memory\"\n"
+              "      --lock-wait SECONDS\n"
+              "                     give up a save that waits longer than SECONDS for a\n"
+              "                     folder another process has locked (default 60)\n"
               "      --manifest     print a JSON manifest of everything a script can\n"
               "                     call, once the start-up script has run, and exit\n"
               "      --typescript   print TypeScript declarations of the same, and exit\n"

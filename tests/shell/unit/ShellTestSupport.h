@@ -5,68 +5,12 @@
 #include <string>
 #include <utility>
 
-#include "bridge/CoreAccess.h"
+#include "FakeCoreAccess.h"
 #include "engine/DuktapeEngine.h"
 
 namespace TavoShellTest {
 
-// The host side of the core as the host functions see it, with what they set
-// kept for the test to read.
-class FakeCoreAccess final : public TavoShell::CoreAccess {
-  public:
-    TavoHost::ViewSettings& GetViewSettings() override { return settings; }
-    void SetTessellationParameters(double sag, double step, double maxAngle) override {
-        tessellation[0] = sag;
-        tessellation[1] = step;
-        tessellation[2] = maxAngle;
-    }
-    bool PressKey(const std::wstring& combination, std::wstring& error) override {
-        pressed = combination;
-        error = L"nothing bound";
-        return false;
-    }
-    void FireRay(const ZELVizCore::Ray& fired) override { ray = fired; }
-    bool SaveViewImage(const std::wstring& fileName, int width, int height,
-                       std::wstring& error) override {
-        saved = {fileName, width, height};
-        error = refusal;
-        return refusal.empty();
-    }
-    bool PickAt(int x, int y, std::wstring& error) override {
-        picked = {x, y};
-        error = refusal;
-        return refusal.empty();
-    }
-    bool WriteTextFile(const std::wstring& fileName, const std::string& utf8,
-                       std::wstring& error) override {
-        written = {fileName, utf8};
-        error = refusal;
-        return refusal.empty();
-    }
-
-    void SetSaveEncoding(TavoHost::FileEncoding encoding) override { saveEncoding = encoding; }
-    void SetHistoryBudget(std::size_t bytes) override { historyBudget = bytes; }
-    void RenderView() override { ++viewRenders; }
-
-    TavoHost::ViewSettings settings;
-    double tessellation[3] = {0, 0, 0};
-    std::wstring pressed;
-    ZELVizCore::Ray ray;
-    struct SavedImage {
-        std::wstring fileName;
-        int width = 0;
-        int height = 0;
-    } saved;
-    std::pair<int, int> picked{-1, -1};
-    std::pair<std::wstring, std::string> written;  // file name, UTF-8 bytes
-    // What the picture, pick and write calls fail with; empty: they succeed.
-    std::wstring refusal;
-
-    // What the document settings were set to; nothing set them yet.
-    std::optional<TavoHost::FileEncoding> saveEncoding;
-    std::optional<std::size_t> historyBudget;
-    int viewRenders = 0;
-};
+using TavoTest::FakeCoreAccess;
 
 // Evaluates `code` and gives the text the prompt would show, or the error
 // text prefixed with "error: ".

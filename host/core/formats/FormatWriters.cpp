@@ -1,0 +1,146 @@
+#include "FormatWriters.h"
+
+#include <assimp/scene.h>
+
+#include <algorithm>
+
+#include "LibraryWriters.h"
+#include "OwnFormatWriters.h"
+#include "TextEncoding.h"
+
+namespace TavoHost {
+namespace {
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+bool NamesNode(const aiNode& node, const aiString& name) {
+    if (node.mName == name) {
+        return true;
+    }
+    for (unsigned i = 0; i < node.mNumChildren; ++i) {
+        if (NamesNode(*node.mChildren[i], name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The flags of a row.
+enum Flag : unsigned {
+    kReadBack = 1,       // FormatWriter::readable
+    kOnlyTriangles = 2,  // FormatWriter::holdsOnlyTriangles
+    kPointsAsHeld = 4,   // FormatWriter::takesMeshesWithoutFaces
+};
+
+FormatWriter Row(const char* extension, FileEncoding encoding, const char* formatId,
+                 FormatWriter::WriteFunction write, Companions companions, unsigned flags,
+                 FormatWriter::HazardFunction hazard = nullptr) {
+    FormatWriter row;
+    row.extension = extension;
+    row.encoding = encoding;
+    row.formatId = formatId;
+    row.write = write;
+    row.companions = companions;
+    row.readable = (flags & kReadBack) != 0;
+    row.holdsOnlyTriangles = (flags & kOnlyTriangles) != 0;
+    row.takesMeshesWithoutFaces = (flags & kPointsAsHeld) != 0;
+    row.hazard = hazard;
+    return row;
+}
+
+constexpr FileEncoding kBinary = FileEncoding::Binary;
+constexpr FileEncoding kText = FileEncoding::Text;
+constexpr Companions kNone = Companions::None;
+
+}  // namespace
+
+// Our own writers where the library's are slow, text only or grow faster
+// than linearly; they write a point cloud as it is held. The library's
+// writers each get the scene in the form that keeps its vertices where they
+// are (see LibraryWriters.h): as it is where the writer keeps every node's
+// transform exactly (measured for .dae, .x, .assbin and text .fbx, the same
+// writer as binary .fbx; the .assxml and .json dumps write the scene as it
+// is), with near-identity nodes put apart for glTF, and baked for the
+// others. Where the library has several writers of an extension, the row
+// is the one a plain extension asked it for: glTF 2, binary .fbx.
+const std::vector<FormatWriter>& FormatWriterTable() {
+    static const std::vector<FormatWriter> table = {
+        Row("ply", kBinary, "plyb", WriteBinaryPlyFile, kNone, kReadBack | kPointsAsHeld),
+        Row("ply", kText, "ply", WriteTextPlyFile, kNone, kReadBack | kPointsAsHeld),
+        // STL holds facets only, so a line or a point would be lost.
+        Row("stl", kBinary, "stlb", WriteBinaryStlFile, kNone,
+            kReadBack | kPointsAsHeld | kOnlyTriangles),
+        Row("stl", kText, "stl", WriteTextStlFile, kNone,
+            kReadBack | kPointsAsHeld | kOnlyTriangles),
+        Row("obj", kText, "obj", WriteObjFile, Companions::MaterialLibrary,
+            kReadBack | kPointsAsHeld),
+        Row("3ds", kBinary, "3ds", WriteWithLibraryPlacementsBaked, kNone, kReadBack),
+        Row("3mf", kBinary, "3mf", WriteWithLibraryPlacementsBaked, kNone, kReadBack),
+        Row("assbin", kBinary, "assbin", WriteWithLibrary, kNone, kReadBack | kPointsAsHeld),
+        Row("assxml", kText, "assxml", WriteWithLibrary, kNone, 0),
+        Row("dae", kText, "collada", WriteWithLibrary, kNone, kReadBack),
+        Row("fbx", kBinary, "fbx", WriteWithLibrary, kNone, kReadBack),
+        // A bone that names no node makes the glTF writers read past their
+        // node list.
+        Row("glb", kBinary, "glb2", WriteWithLibraryNearIdentityApart, kNone,
+            kReadBack | kPointsAsHeld, BoneWithoutNode),
+        Row("gltf", kText, "gltf2", WriteWithLibraryNearIdentityApart, Companions::Buffers,
+            kReadBack | kPointsAsHeld, BoneWithoutNode),
+        Row("json", kText, "assjson", WriteWithLibrary, kNone, 0),
+        Row("pbrt", kText, "pbrt", WriteWithLibraryPlacementsBaked, kNone, 0),
+        Row("stp", kText, "stp", WriteWithLibraryPlacementsBaked, kNone, kReadBack),
+        Row("x", kText, "x", WriteWithLibrary, kNone, kReadBack),
+        Row("x3d", kText, "x3d", WriteWithLibraryPlacementsBaked, kNone, kReadBack),
+    };
+    return table;
+}
+
+std::wstring BoneWithoutNode(const aiScene& scene) {
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene.mMeshes[m];
+        for (unsigned b = 0; b < mesh.mNumBones; ++b) {
+            const aiString& name = mesh.mBones[b]->mName;
+            if (scene.mRootNode == nullptr || !NamesNode(*scene.mRootNode, name)) {
+                return L"the bone \"" + TavoCore::Utf8ToUtf16(name.C_Str()) +
+                       L"\" names no node of the scene";
+            }
+        }
+    }
+    return std::wstring();
+}
+
+std::optional<FormatWriter> FindFormatWriter(const std::string& anyCaseExtension,
+                                             FileEncoding encoding) {
+    const std::string extension = LowerAscii(anyCaseExtension);
+    std::optional<FormatWriter> found;
+    for (const FormatWriter& row : FormatWriterTable()) {
+        if (row.extension != extension) {
+            continue;
+        }
+        if (row.encoding == encoding) {
+            return row;
+        }
+        // A format of one form is written in it whatever is asked.
+        found = row;
+    }
+    return found;
+}
+
+std::vector<std::string> WritableExtensions() {
+    std::vector<std::string> extensions;
+    for (const FormatWriter& row : FormatWriterTable()) {
+        extensions.push_back(row.extension);
+    }
+    std::sort(extensions.begin(), extensions.end());
+    extensions.erase(std::unique(extensions.begin(), extensions.end()), extensions.end());
+    return extensions;
+}
+
+}  // namespace TavoHost

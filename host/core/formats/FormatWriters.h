@@ -1,0 +1,67 @@
+#pragma once
+
+#include <assimp/IOSystem.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FileEncoding.h"
+
+struct aiScene;
+
+namespace TavoHost {
+
+// The files a writer puts beside the one it is asked for, named after it.
+enum class Companions {
+    None,
+    MaterialLibrary,  // OBJ: the .mtl, and the embedded textures it names
+    Buffers,          // glTF: the .bin of its vertex data
+};
+
+// One way of writing a file format: a row of the writer table, which is the
+// one place that says which writer a save of an extension uses.
+struct FormatWriter {
+    // Writes `scene` to `path` (UTF-8), opening every file through `io`.
+    // False, with `error` (UTF-8), when the writer itself gave up.
+    using WriteFunction = bool (*)(const aiScene& scene, const char* formatId,
+                                   const std::string& path, Assimp::IOSystem& io,
+                                   std::string& error);
+    // Empty, or why the writer must not be handed `scene` (what it is known
+    // to mishandle).
+    using HazardFunction = std::wstring (*)(const aiScene& scene);
+
+    std::string extension;  // without dot, in lower case
+    FileEncoding encoding = FileEncoding::Binary;
+    std::string formatId;  // the file-format library's name of the format
+    // Ours (OwnFormatWriters.h) or the library's (LibraryWriters.h).
+    WriteFunction write = nullptr;
+    Companions companions = Companions::None;
+    // Whether the loader reads the format, so that a save can be checked:
+    // the file is read back with it and compared with the scene.
+    bool readable = false;
+    bool holdsOnlyTriangles = false;
+    // Whether the writer takes a point cloud as the core holds it, a mesh
+    // of vertices without faces; other writers get a copy with a point face
+    // per point.
+    bool takesMeshesWithoutFaces = false;
+    HazardFunction hazard = nullptr;
+};
+
+// Every row of the writer table, in the table's order.
+const std::vector<FormatWriter>& FormatWriterTable();
+
+// The writer of `extension` (without dot, letter case ignored), if there is
+// one. `encoding` chooses between the two forms of a format that has both
+// (.ply, .stl); the others have one.
+std::optional<FormatWriter> FindFormatWriter(const std::string& extension,
+                                             FileEncoding encoding = FileEncoding::Binary);
+
+// The extensions, without dot and in lower case, that can be written.
+std::vector<std::string> WritableExtensions();
+
+// Why the library's glTF writers cannot take `scene`: a bone that names no
+// node of the scene makes them read past their node list.
+std::wstring BoneWithoutNode(const aiScene& scene);
+
+}  // namespace TavoHost

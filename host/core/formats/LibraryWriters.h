@@ -1,0 +1,30 @@
+#pragma once
+
+#include <assimp/IOSystem.hpp>
+
+#include <string>
+
+struct aiScene;
+
+namespace TavoHost {
+
+// The file-format library's writers in the form of
+// FormatWriter::WriteFunction: `formatId` names the library's writer, and
+// every file is opened through `io`. They differ in how the scene is handed
+// to the writer, so that every vertex lands where the scene places it.
+
+// The scene as it is, for writers that keep every node's transform.
+bool WriteWithLibrary(const aiScene& scene, const char* formatId, const std::string& path,
+                      Assimp::IOSystem& io, std::string& error);
+// For writers that drop a transform near the identity (the glTF writers):
+// such nodes are put apart (WriterScene::NearIdentityNodesApart).
+bool WriteWithLibraryNearIdentityApart(const aiScene& scene, const char* formatId,
+                                       const std::string& path, Assimp::IOSystem& io,
+                                       std::string& error);
+// For writers that keep no transform exactly: every placement baked into
+// its vertices (WriterScene::PlacementsBaked).
+bool WriteWithLibraryPlacementsBaked(const aiScene& scene, const char* formatId,
+                                     const std::string& path, Assimp::IOSystem& io,
+                                     std::string& error);
+
+}  // namespace TavoHost

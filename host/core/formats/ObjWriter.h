@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "ByteSink.h"
+
+struct aiScene;
+struct aiTexture;
+
+namespace TavoHost {
+
+// Writes an embedded texture's bytes to the file `fileName` beside the
+// material library.
+using EmbeddedTextureWriter =
+    std::function<void(const std::string& fileName, const aiTexture& texture)>;
+
+// Writes the scene as an OBJ model into `obj` and its materials into `mtl`.
+// The model names its material library `materialLibraryName`, the file
+// name the caller gives the `mtl` bytes beside the model. Every placed mesh
+// becomes an object of its own in world coordinates, with texture
+// coordinates (the first set) and normals where the mesh has them; its
+// polygons, lines and points keep their kind, and a point cloud without
+// faces becomes one point per vertex. Time and memory are linear in the
+// size of the scene.
+//
+// Names the writer gives (objects, materials) are made one word (ObjWord);
+// file names must be written as they are, so a material library or
+// texture path that OBJ cannot hold (WhyNotAnObjFileName) throws
+// std::runtime_error with the reason. An embedded texture whose bytes are an
+// image file is handed to `textures`, to be written beside the material
+// library, and named there (EmbeddedTextureFileName); other embedded
+// textures, and all of them when `textures` is empty, are left out.
+void WriteObj(const aiScene& scene, const std::string& materialLibraryName, ByteSink& obj,
+              ByteSink& mtl, const EmbeddedTextureWriter& textures = {});
+
+}  // namespace TavoHost
