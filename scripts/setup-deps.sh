@@ -10,6 +10,7 @@ packages=(
   libassimp-dev assimp-testmodels assimp-utils duktape-dev libedit-dev tmux
   nlohmann-json3-dev python3
   libosmesa6-dev libpng-dev
+  libglfw3-dev libx11-dev xvfb xdotool imagemagick desktop-file-utils
 )
 if [[ ${1:-} == --reliability ]]; then
   packages+=(valgrind clang clang-14 clang-format libclang-rt-14-dev assimp-testmodels)

@@ -161,6 +161,14 @@ void ViewerWindow::SetTitle(const std::string& title) {
     glfwSetWindowTitle(window_, title.c_str());
 }
 
+void ViewerWindow::Sync() {
+    XSync(native_->display, False);
+}
+
+unsigned long ViewerWindow::NativeWindow() const {
+    return native_->window;
+}
+
 void ViewerWindow::Blit() {
     if (shown_.width <= 0 || shown_.height <= 0 || width_ <= 0 || height_ <= 0) {
         return;

@@ -61,6 +61,11 @@ class ViewerWindow {
     // Shows the last picture again, at the window's size now.
     void ShowAgain();
     void SetTitle(const std::string& title);
+    // Waits until the window system has done what was asked of it so far.
+    void Sync();
+    // The window system's own name of the window, for programs that send it
+    // events.
+    unsigned long NativeWindow() const;
 
   private:
     static void OnKey(GLFWwindow* window, int key, int scancode, int action, int modifiers);
