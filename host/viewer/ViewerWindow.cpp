@@ -87,6 +87,7 @@ ViewerWindow::ViewerWindow(int width, int height, const std::string& title) {
     native_->blue = ChannelOf(native_->visual->blue_mask);
     native_->gc = XCreateGC(native_->display, native_->window, 0, nullptr);
     glfwGetFramebufferSize(window_, &width_, &height_);
+    glfwGetCursorPos(window_, &cursorX_, &cursorY_);
 
     glfwSetWindowUserPointer(window_, this);
     glfwSetKeyCallback(window_, &ViewerWindow::OnKey);
@@ -219,8 +220,10 @@ void ViewerWindow::OnButton(GLFWwindow* window, int button, int action, int modi
     event.kind = action == GLFW_PRESS ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
     event.button = button;
     event.modifiers = modifiers;
-    glfwGetCursorPos(window, &event.x, &event.y);
-    static_cast<ViewerWindow*>(glfwGetWindowUserPointer(window))->Push(std::move(event));
+    auto* self = static_cast<ViewerWindow*>(glfwGetWindowUserPointer(window));
+    event.x = self->cursorX_;
+    event.y = self->cursorY_;
+    self->Push(std::move(event));
 }
 
 void ViewerWindow::OnMove(GLFWwindow* window, double x, double y) {
@@ -228,15 +231,20 @@ void ViewerWindow::OnMove(GLFWwindow* window, double x, double y) {
     event.kind = InputEvent::Kind::Move;
     event.x = x;
     event.y = y;
-    static_cast<ViewerWindow*>(glfwGetWindowUserPointer(window))->Push(std::move(event));
+    auto* self = static_cast<ViewerWindow*>(glfwGetWindowUserPointer(window));
+    self->cursorX_ = x;
+    self->cursorY_ = y;
+    self->Push(std::move(event));
 }
 
 void ViewerWindow::OnScroll(GLFWwindow* window, double /*x*/, double y) {
     InputEvent event;
     event.kind = InputEvent::Kind::Scroll;
     event.scroll = y;
-    glfwGetCursorPos(window, &event.x, &event.y);
-    static_cast<ViewerWindow*>(glfwGetWindowUserPointer(window))->Push(std::move(event));
+    auto* self = static_cast<ViewerWindow*>(glfwGetWindowUserPointer(window));
+    event.x = self->cursorX_;
+    event.y = self->cursorY_;
+    self->Push(std::move(event));
 }
 
 void ViewerWindow::OnDrop(GLFWwindow* window, int count, const char** paths) {

@@ -82,6 +82,12 @@ class ViewerWindow {
     int width_ = 0;
     int height_ = 0;
     std::vector<InputEvent> events_;
+    // Where the pointer was when the last motion that reached us happened.
+    // Buttons and the wheel take their place from it: asking the window
+    // system answers where the pointer is now, which a busy program reads
+    // only after the pointer has moved on.
+    double cursorX_ = 0.0;
+    double cursorY_ = 0.0;
     TavoHost::RgbImage shown_;
     std::vector<std::uint32_t> pixels_;  // as the window system takes them
     struct Native;

@@ -1,5 +1,3 @@
-#include <unistd.h>
-#include <cstdio>
 #include "OffscreenRenderer.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -153,20 +151,6 @@ RgbImage OffscreenRenderer::Draw(const std::shared_ptr<const FrameGeometry>& geo
     const int width = projection.Width();
     const int height = projection.Height();
     MakeCurrent(width, height);
-    {
-        GLint w = 0, h = 0, rl = 0;
-        OSMesaGetIntegerv(OSMESA_WIDTH, &w);
-        OSMesaGetIntegerv(OSMESA_HEIGHT, &h);
-        OSMesaGetIntegerv(OSMESA_ROW_LENGTH, &rl);
-        GLint vp[4];
-        glGetIntegerv(GL_VIEWPORT, vp);
-        char name[64];
-        std::snprintf(name, sizeof name, "/tmp/dragwork/draw-%d.log", (int)getpid());
-        if (FILE* f = std::fopen(name, "a")) {
-            std::fprintf(f, "draw %dx%d osmesa %dx%d row %d vp %d %d buf %p\n", width, height, w, h, rl, vp[2], vp[3], (void*)colourBuffer_.data());
-            std::fclose(f);
-        }
-    }
     glViewport(0, 0, width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);
