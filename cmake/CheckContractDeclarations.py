@@ -6,9 +6,12 @@ checked one.
                        unit: all they declare, in every namespace, with a
                        digest of each declaration's tokens (so bodies,
                        initialisers, default arguments and attributes count)
+                       and of each header's (so what the preprocessor skips
+                       counts too)
   --sources FILE...    each source a translation unit of its own: what the
                        files under --own (but not under --not-own) declare
-                       into --namespaces, names and types
+                       into --namespaces, names and types, and the macros
+                       they define
 
 One line a declaration, in declaration order, grouped by file: kind,
 qualified name, access, the place of a virtual function or a field among its
@@ -64,7 +67,18 @@ def tokens(cursor):
     extent = ci.SourceRange.from_locations(
         unit.get_location(start.file.name, (start.line, start.column)),
         unit.get_location(end.file.name, (end.line, end.column)))
-    return [token.spelling for token in unit.get_tokens(extent=extent)]
+    return [token.spelling for token in unit.get_tokens(extent=extent)
+            if token.kind != ci.TokenKind.COMMENT]
+
+
+def file_tokens(unit, path):
+    """Every token of a file, those of the parts that the preprocessor skips too."""
+    with open(path, "rb") as file:
+        size = len(file.read())
+    extent = ci.SourceRange.from_locations(unit.get_location(path, 0),
+                                           unit.get_location(path, size))
+    return [token.spelling for token in unit.get_tokens(extent=extent)
+            if token.kind != ci.TokenKind.COMMENT]
 
 
 def is_linkage(cursor):
@@ -133,18 +147,25 @@ def describe(cursor, place, with_digests):
     return " ".join(line)
 
 
+# What `pick` answers for a declaration that is not listed itself, but whose
+# members may be.
+SEARCH = []
+
+
 def list_members(scope, pick, with_digests):
     """Adds the line of each declaration in `scope` to the list that `pick` answers
-    for it; one that `pick` answers None for is not listed, but searched if a scope."""
+    for it: None for one not listed, SEARCH for a namespace to look into."""
     virtuals = 0
     fields = 0
     for cursor in scope.get_children():
         if cursor.kind in PARTS or cursor.kind.is_attribute():
             continue
         lines = pick(cursor)
-        if lines is None:
+        if lines is SEARCH:
             if cursor.kind == K.NAMESPACE or is_linkage(cursor):
                 list_members(cursor, pick, with_digests)
+            continue
+        if lines is None:
             continue
         place = []
         if cursor.kind in FUNCTIONS and cursor.is_virtual_method():
@@ -190,7 +211,10 @@ def collect_headers(folders, arguments):
                  [(probe, text)])
     by_file = {header: [] for header in headers}
     list_members(unit.cursor, lambda cursor: by_file.get(file_of(cursor)), with_digests=True)
-    return by_file
+    # The whole file's digest besides: a declaration in a part that the
+    # preprocessor skips here is one that a module could switch on.
+    return {header: (digest(file_tokens(unit, header)), lines)
+            for header, lines in by_file.items()}
 
 
 def collect_sources(sources, own, not_own, namespaces, arguments):
@@ -211,25 +235,32 @@ def collect_sources(sources, own, not_own, namespaces, arguments):
 def list_source(job):
     """What one source and the own files it includes declare into the namespaces."""
     source, own, not_own, namespaces, arguments = job
-    unit = parse(source, arguments, ci.TranslationUnit.PARSE_SKIP_FUNCTION_BODIES)
+    unit = parse(source, arguments, ci.TranslationUnit.PARSE_SKIP_FUNCTION_BODIES |
+                 ci.TranslationUnit.PARSE_DETAILED_PROCESSING_RECORD)
     by_file = {}
 
     def pick(cursor):
         path = file_of(cursor)
         if path is None or not any(path.startswith(folder) for folder in own) or \
-                any(path.startswith(folder) for folder in not_own) or \
-                qualified_name(cursor).split("::")[0] not in namespaces:
+                any(path.startswith(folder) for folder in not_own):
             return None
+        # A macro counts in any namespace: `#define private public` before a
+        # contract header is included opens the host's private state.
+        if cursor.kind != K.MACRO_DEFINITION and \
+                qualified_name(cursor).split("::")[0] not in namespaces:
+            return SEARCH
         return by_file.setdefault(path, [])
 
     list_members(unit.cursor, pick, with_digests=False)
-    return by_file
+    return {path: ("", lines) for path, lines in by_file.items()}
 
 
 def changes(expected, listing):
     """The lines that differ, each after the name of its file."""
-    def section(lines, at):
-        return next((line for line in reversed(lines[:at + 1]) if line.startswith("== ")), "")
+    def file_at(lines, at):
+        heading = next((line for line in reversed(lines[:at + 1]) if line.startswith("== ")),
+                       "== ?")
+        return heading.split()[1]
 
     shown = []
     last = None
@@ -240,11 +271,9 @@ def changes(expected, listing):
         for sign, lines, start, end in (("-", expected, old_start, old_end),
                                         ("+", listing, new_start, new_end)):
             for at in range(start, end):
-                if lines[at].startswith("== "):
-                    last = lines[at]
-                elif section(lines, at) != last:
-                    last = section(lines, at)
-                    shown.append("in " + last[3:] + ":")
+                if file_at(lines, at) != last and not lines[at].startswith("== "):
+                    shown.append("in %s:" % file_at(lines, at))
+                last = file_at(lines, at)
                 shown.append(sign + lines[at])
     return shown
 
@@ -272,8 +301,10 @@ def main():
                                   set(options.namespaces), arguments)
     listing = []
     for path in sorted(by_file):
-        listing.append("== " + os.path.relpath(path, os.path.realpath(options.root)))
-        listing += by_file[path]
+        file_digest, lines = by_file[path]
+        listing.append(" ".join(filter(None, [
+            "==", os.path.relpath(path, os.path.realpath(options.root)), file_digest])))
+        listing += lines
 
     with open(options.expected, encoding="utf-8") as checked:
         expected = checked.read().splitlines()

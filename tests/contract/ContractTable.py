@@ -3,8 +3,8 @@
 the project and builds one step of the check there, which must fail with a
 message naming what differs; the unmodified copy passes.
 
-  ContractTable.py setup --source SRC --copy DIR --cxx CXX --cc CC --python PY
-      copies SRC to DIR/source and builds the module there (DIR/build)
+  ContractTable.py setup --source SRC --binary BUILD --copy DIR --cxx CXX --cc CC --python PY
+      copies SRC (less BUILD) to DIR/source and builds the module there (DIR/build)
   ContractTable.py ROW --copy DIR
       plants the row's change, builds its step, puts the files back
 
@@ -47,7 +47,7 @@ ROWS = {
         HEADERS, r"\+field ZELCommandsNamespace::CommandBase::extra_ private \(2\) int"),
     "global_declaration": Row(
         [Plant(CORE + "TavoCore/Session.h", text="void GlobalExtra();\n")],
-        HEADERS, r"in framework/core/TavoCore/Session.h:\n\+function GlobalExtra void \(\)"),
+        HEADERS, r"\+== framework/core/TavoCore/Session.h #\w+\n\+function GlobalExtra void \(\)"),
     "other_namespace": Row(
         [Plant(CORE + "ZELVizCore/Ray.h", text="namespace Other { void Extra(); }\n")],
         HEADERS, r"\+namespace Other\n\+function Other::Extra void \(\)"),
@@ -68,8 +68,12 @@ ROWS = {
     "host_header": Row(
         [Plant(INFRA + "MessageSink.h",
                copy_of="host/infra/include/ZELCommandsHost/MessageSink.h")],
-        HEADERS, r"\+== framework/infra/ZELCommands/MessageSink.h\n(\+.*\n)*"
+        HEADERS, r"\+== framework/infra/ZELCommands/MessageSink.h #\w+\n(\+.*\n)*"
                  r"\+class ZELCommandsNamespace::IMessageSink"),
+    # Only the header's own digest shows it.
+    "conditional_declaration": Row(
+        [Plant(CORE + "TavoCore/Session.h", text="#ifdef TAVO_HOST\nvoid HostOnly();\n#endif\n")],
+        HEADERS, r"-== (framework/core/TavoCore/Session.h) #\w+\n\+== \1 #\w+\nThe whole"),
     "inline_friend": Row(
         [Plant(CORE + "ZELVizCore/Ray.h", "    double parameter = 0.0;\n",
                "    double parameter = 0.0;\n"
@@ -78,22 +82,26 @@ ROWS = {
                  r"operator==\(const ZELVizCore::Ray &, const ZELVizCore::Ray &\)"),
     "enumerator": Row(
         [Plant(INFRA + "PropertyBase.h", "OutputProperty }", "OutputProperty, InOutProperty }")],
-        HEADERS,
-        r"\+enumerator ZELCommandsNamespace::PropertyImplBase::InOutType::InOutProperty public = 2"),
+        HEADERS, r"\+enumerator ZELCommandsNamespace::PropertyImplBase::InOutType::"
+                 r"InOutProperty public = 2"),
     "macro": Row(
         [Plant(INFRA + "Export.h", text="#define ZEL_EXTRA 1\n")],
-        HEADERS, r"in framework/infra/ZELCommands/Export.h:\n\+macro ZEL_EXTRA 1"),
+        HEADERS, r"\+== framework/infra/ZELCommands/Export.h #\w+\n\+macro ZEL_EXTRA 1"),
     "module_defines_access_class": Row(
         [Plant(SOURCE, text="namespace ZELCommandsNamespace { class CommandAccess { public: "
                "static ReflectionInfo& Of(CommandBase& c) { return c.reflection_; } }; }\n")],
         MODULE, r"\+== commands/Exit.cpp\n\+namespace ZELCommandsNamespace\n"
                 r"\+class ZELCommandsNamespace::CommandAccess"),
+    "module_opens_private_state": Row(
+        [Plant(SOURCE, "#include \"Exit.h\"\n", "#define private public\n#include \"Exit.h\"\n")],
+        MODULE, r"\+== commands/Exit.cpp\n\+macro private public\n"),
     "module_declares_host_function": Row(
         [Plant(SOURCE, text=INSTALL + "\n")],
         MODULE, r"\+== commands/Exit.cpp\n\+namespace TavoCore\n(\+.*\n)*"
                 r"\+function TavoCore::InstallSessionMgr TavoCore::SessionMgr \*\(TavoCore::"),
     "module_calls_host_only_function": Row(
-        [Plant(SOURCE, text=INSTALL + " void Planted() { TavoCore::InstallSessionMgr(nullptr); }\n")],
+        [Plant(SOURCE,
+               text=INSTALL + " void Planted() { TavoCore::InstallSessionMgr(nullptr); }\n")],
         SYMBOLS, NOT_ALLOWED + r"TavoCore::InstallSessionMgr\(TavoCore::SessionMgr\*\)", True),
     # Declared in the global namespace under the host function's symbol: only
     # the symbols show it.
@@ -123,10 +131,15 @@ def build(copy, *targets):
 def setup(options):
     shutil.rmtree(options.copy, ignore_errors=True)
     source = os.path.join(options.copy, "source")
-    shutil.copytree(options.source, source,
-                    ignore=lambda folder, names: [name for name in names if folder ==
-                                                  options.source and (name.startswith("build") or
-                                                                      name.startswith("."))])
+    binary = os.path.realpath(options.binary)
+
+    def builds_and_hidden(folder, names):
+        """Build folders (the copy is in one) and what git and CI keep."""
+        return [name for name in names
+                if os.path.realpath(os.path.join(folder, name)) == binary or
+                folder == options.source and (name.startswith("build") or name[0] == ".")]
+
+    shutil.copytree(options.source, source, ignore=builds_and_hidden)
     # Unoptimised, to build fast: the symbol list holds for every build type.
     configured = run(["cmake", "-S", source, "-B", os.path.join(options.copy, "build"), "-G",
                       "Ninja", "-DCMAKE_BUILD_TYPE=Debug", "-DTAVO_BUILD_TESTS=OFF",
@@ -212,6 +225,7 @@ def main():
     parser.add_argument("row", choices=["setup", "unmodified", "without_bindings"] + list(ROWS))
     parser.add_argument("--copy", required=True)
     parser.add_argument("--source")
+    parser.add_argument("--binary", help="the build folder, which the copy leaves out")
     parser.add_argument("--cxx")
     parser.add_argument("--cc")
     parser.add_argument("--python")
