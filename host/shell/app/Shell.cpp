@@ -13,6 +13,7 @@
 #include "CoreInstallation.h"
 #include "HeadlessCore.h"
 #include "Manifest.h"
+#include "SceneLoader.h"
 #include "TextEncoding.h"
 #include "ZELCommandsHost/ModuleAccess.h"
 #include "app/EngineSetup.h"
@@ -150,6 +151,9 @@ std::string DefaultModulePath() {
 
 int RunShell(const ShellOptions& options) {
     MemoryBudget::SetLimit(options.memoryLimitMegabytes * 1024 * 1024);
+    if (options.readTimeoutSeconds > 0) {
+        TavoHost::SetReadTimeLimit(options.readTimeoutSeconds);
+    }
     const std::string modulePath = options.modulePath ? *options.modulePath : DefaultModulePath();
     ModuleLibrary library;
     std::string loadError;
