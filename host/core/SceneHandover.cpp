@@ -96,6 +96,15 @@ bool UnpackLoadedScene(const std::string& bytes, LoadedScene& loaded, std::strin
         return false;
     }
     loaded.scene.reset(importer.GetOrphanedScene());
+    // The format's reader gives a mesh without faces an empty array; the
+    // document holds such a mesh as the reader of the file gave it.
+    for (unsigned m = 0; m < loaded.scene->mNumMeshes; ++m) {
+        aiMesh& mesh = *loaded.scene->mMeshes[m];
+        if (mesh.mNumFaces == 0) {
+            delete[] mesh.mFaces;
+            mesh.mFaces = nullptr;
+        }
+    }
     return true;
 }
 
