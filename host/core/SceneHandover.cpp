@@ -4,6 +4,7 @@
 #include <assimp/Exporter.hpp>
 #include <assimp/Importer.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -13,40 +14,216 @@ namespace TavoHost {
 namespace {
 
 // The bytes: the number of warnings, each warning, the error (each a length
-// and UTF-8), then the scene in the binary scene format, or nothing.
+// and UTF-8); then, when there is a scene, the length of its meshes' arrays,
+// the vertex arrays and faces of each mesh as they lie in memory, and the
+// rest of the scene in the binary scene format. That format writes and reads
+// arrays element by element and copies the scene first: the arrays, nearly
+// all of a large scene, go beside it, in one copy each.
+
+void PutBytes(std::string& bytes, const void* data, std::size_t size) {
+    bytes.append(static_cast<const char*>(data), size);
+}
+
+void PutNumber(std::string& bytes, std::uint64_t number) {
+    PutBytes(bytes, &number, sizeof number);
+}
+
 void PutText(std::string& bytes, const std::wstring& text) {
     const std::string utf8 = TavoCore::Utf16ToUtf8(text);
-    const std::uint64_t length = utf8.size();
-    bytes.append(reinterpret_cast<const char*>(&length), sizeof length);
+    PutNumber(bytes, utf8.size());
     bytes += utf8;
 }
 
-bool TakeNumber(const std::string& bytes, std::size_t& at, std::uint64_t& number) {
-    if (bytes.size() - at < sizeof number) {
-        return false;
+// Reads the bytes in order; once one is missing every later take fails.
+class Reader {
+  public:
+    explicit Reader(const std::string& bytes) : bytes_(bytes), end_(bytes.size()) {}
+    // Only the bytes from `at` to `end`.
+    Reader(const std::string& bytes, std::size_t at, std::size_t end)
+        : bytes_(bytes), at_(at), end_(end) {}
+
+    bool Take(void* into, std::size_t size) {
+        if (!ok_ || end_ - at_ < size) {
+            ok_ = false;
+            return false;
+        }
+        std::memcpy(into, bytes_.data() + at_, size);
+        at_ += size;
+        return true;
     }
-    std::memcpy(&number, bytes.data() + at, sizeof number);
-    at += sizeof number;
-    return true;
+    bool TakeNumber(std::uint64_t& number) { return Take(&number, sizeof number); }
+    bool TakeText(std::wstring& text) {
+        std::uint64_t length = 0;
+        if (!TakeNumber(length) || end_ - at_ < length) {
+            ok_ = false;
+            return false;
+        }
+        text = TavoCore::Utf8ToUtf16(bytes_.substr(at_, static_cast<std::size_t>(length)));
+        at_ += static_cast<std::size_t>(length);
+        return true;
+    }
+    // `count` elements of T, newly allocated; nullptr when they are missing.
+    template <typename T>
+    T* TakeArray(std::uint64_t count) {
+        if (!ok_ || (end_ - at_) / sizeof(T) < count) {
+            ok_ = false;
+            return nullptr;
+        }
+        T* array = new T[static_cast<std::size_t>(count)];
+        Take(array, static_cast<std::size_t>(count) * sizeof(T));
+        return array;
+    }
+    bool Skip(std::uint64_t size) {
+        if (!ok_ || end_ - at_ < size) {
+            ok_ = false;
+            return false;
+        }
+        at_ += static_cast<std::size_t>(size);
+        return true;
+    }
+    bool Ok() const { return ok_; }
+    std::size_t At() const { return at_; }
+    std::size_t Left() const { return end_ - at_; }
+
+  private:
+    const std::string& bytes_;
+    std::size_t at_ = 0;
+    std::size_t end_;
+    bool ok_ = true;
+};
+
+// Which arrays a mesh has, one bit each.
+constexpr std::uint32_t kVertices = 1u << 0;
+constexpr std::uint32_t kNormals = 1u << 1;
+constexpr std::uint32_t kTangents = 1u << 2;
+constexpr std::uint32_t kBitangents = 1u << 3;
+constexpr std::uint32_t kFirstColors = 1u << 4;  // a bit for each set
+constexpr std::uint32_t kFirstCoordinates = kFirstColors << AI_MAX_NUMBER_OF_COLOR_SETS;
+static_assert(AI_MAX_NUMBER_OF_COLOR_SETS + AI_MAX_NUMBER_OF_TEXTURECOORDS + 4 <= 32,
+              "the bits of a mesh's arrays fit 32 bits");
+
+template <typename T>
+void PutArray(std::string& bytes, T*& array, unsigned count) {
+    PutBytes(bytes, array, std::size_t(count) * sizeof(T));
+    delete[] array;
+    array = nullptr;
 }
 
-bool TakeText(const std::string& bytes, std::size_t& at, std::wstring& text) {
-    std::uint64_t length = 0;
-    if (!TakeNumber(bytes, at, length) || bytes.size() - at < length) {
+// Moves the mesh's arrays and faces into `bytes`, leaving the mesh without
+// them (and without faces) for the binary scene format.
+void PutMeshArrays(std::string& bytes, aiMesh& mesh) {
+    std::uint32_t bits = 0;
+    bits |= mesh.mVertices != nullptr ? kVertices : 0;
+    bits |= mesh.mNormals != nullptr ? kNormals : 0;
+    bits |= mesh.mTangents != nullptr ? kTangents : 0;
+    bits |= mesh.mBitangents != nullptr ? kBitangents : 0;
+    for (unsigned set = 0; set < AI_MAX_NUMBER_OF_COLOR_SETS; ++set) {
+        bits |= mesh.mColors[set] != nullptr ? kFirstColors << set : 0;
+    }
+    for (unsigned set = 0; set < AI_MAX_NUMBER_OF_TEXTURECOORDS; ++set) {
+        bits |= mesh.mTextureCoords[set] != nullptr ? kFirstCoordinates << set : 0;
+    }
+    PutNumber(bytes, mesh.mNumVertices);
+    PutNumber(bytes, mesh.mNumFaces);
+    PutNumber(bytes, bits);
+    PutBytes(bytes, mesh.mNumUVComponents, sizeof mesh.mNumUVComponents);
+    const unsigned n = mesh.mNumVertices;
+    if (mesh.mVertices != nullptr) {
+        PutArray(bytes, mesh.mVertices, n);
+    }
+    if (mesh.mNormals != nullptr) {
+        PutArray(bytes, mesh.mNormals, n);
+    }
+    if (mesh.mTangents != nullptr) {
+        PutArray(bytes, mesh.mTangents, n);
+    }
+    if (mesh.mBitangents != nullptr) {
+        PutArray(bytes, mesh.mBitangents, n);
+    }
+    for (aiColor4D*& colors : mesh.mColors) {
+        if (colors != nullptr) {
+            PutArray(bytes, colors, n);
+        }
+    }
+    for (aiVector3D*& coordinates : mesh.mTextureCoords) {
+        if (coordinates != nullptr) {
+            PutArray(bytes, coordinates, n);
+        }
+    }
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+        const aiFace& face = mesh.mFaces[f];
+        const std::uint32_t corners = face.mNumIndices;
+        PutBytes(bytes, &corners, sizeof corners);
+        PutBytes(bytes, face.mIndices, std::size_t(corners) * sizeof(unsigned));
+    }
+    delete[] mesh.mFaces;
+    mesh.mFaces = nullptr;
+    mesh.mNumFaces = 0;
+}
+
+// Gives the mesh back what PutMeshArrays took.
+bool TakeMeshArrays(Reader& reader, aiMesh& mesh) {
+    std::uint64_t vertices = 0;
+    std::uint64_t faces = 0;
+    std::uint64_t bits = 0;
+    if (!reader.TakeNumber(vertices) || !reader.TakeNumber(faces) || !reader.TakeNumber(bits) ||
+        !reader.Take(mesh.mNumUVComponents, sizeof mesh.mNumUVComponents) ||
+        vertices != mesh.mNumVertices || faces > reader.Left() / sizeof(std::uint32_t)) {
         return false;
     }
-    text = TavoCore::Utf8ToUtf16(bytes.substr(at, static_cast<std::size_t>(length)));
-    at += static_cast<std::size_t>(length);
-    return true;
+    if ((bits & kVertices) != 0) {
+        mesh.mVertices = reader.TakeArray<aiVector3D>(vertices);
+    }
+    if ((bits & kNormals) != 0) {
+        mesh.mNormals = reader.TakeArray<aiVector3D>(vertices);
+    }
+    if ((bits & kTangents) != 0) {
+        mesh.mTangents = reader.TakeArray<aiVector3D>(vertices);
+    }
+    if ((bits & kBitangents) != 0) {
+        mesh.mBitangents = reader.TakeArray<aiVector3D>(vertices);
+    }
+    for (unsigned set = 0; set < AI_MAX_NUMBER_OF_COLOR_SETS; ++set) {
+        if ((bits & (kFirstColors << set)) != 0) {
+            mesh.mColors[set] = reader.TakeArray<aiColor4D>(vertices);
+        }
+    }
+    for (unsigned set = 0; set < AI_MAX_NUMBER_OF_TEXTURECOORDS; ++set) {
+        if ((bits & (kFirstCoordinates << set)) != 0) {
+            mesh.mTextureCoords[set] = reader.TakeArray<aiVector3D>(vertices);
+        }
+    }
+    // The format's reader gives a mesh without faces an empty array; the
+    // document holds such a mesh as the file's reader gave it, without one.
+    delete[] mesh.mFaces;
+    mesh.mFaces = nullptr;
+    mesh.mNumFaces = 0;
+    if (faces != 0) {
+        mesh.mFaces = new aiFace[static_cast<std::size_t>(faces)];
+        mesh.mNumFaces = static_cast<unsigned>(faces);
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            std::uint32_t corners = 0;
+            if (!reader.Take(&corners, sizeof corners)) {
+                return false;
+            }
+            aiFace& face = mesh.mFaces[f];
+            face.mIndices = reader.TakeArray<unsigned>(corners);
+            if (face.mIndices == nullptr) {
+                return false;
+            }
+            face.mNumIndices = corners;
+        }
+    }
+    return reader.Ok();
 }
 
 const char kFormat[] = "assbin";
+const char kCutShort[] = "the reader's answer is cut short.";
 
 }  // namespace
 
-bool PackLoadedScene(const LoadedScene& loaded, std::string& bytes, std::string& failure) {
-    const std::uint64_t count = loaded.warnings.size();
-    bytes.append(reinterpret_cast<const char*>(&count), sizeof count);
+bool PackLoadedScene(LoadedScene& loaded, std::string& bytes, std::string& failure) {
+    PutNumber(bytes, loaded.warnings.size());
     for (const std::wstring& warning : loaded.warnings) {
         PutText(bytes, warning);
     }
@@ -54,55 +231,79 @@ bool PackLoadedScene(const LoadedScene& loaded, std::string& bytes, std::string&
     if (loaded.scene == nullptr) {
         return true;
     }
+    aiScene& scene = *loaded.scene;
+    std::size_t size = bytes.size() + 8;
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene.mMeshes[m];
+        size += 24 + sizeof mesh.mNumUVComponents + std::size_t(mesh.mNumFaces) * 16 +
+                std::size_t(mesh.mNumVertices) * 2 * sizeof(aiVector3D);
+    }
+    bytes.reserve(size);
+    const std::size_t lengthAt = bytes.size();
+    PutNumber(bytes, 0);
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        PutMeshArrays(bytes, *scene.mMeshes[m]);
+    }
+    const std::uint64_t arraysLength = bytes.size() - lengthAt - sizeof arraysLength;
+    std::memcpy(&bytes[lengthAt], &arraysLength, sizeof arraysLength);
     Assimp::Exporter exporter;
-    const aiExportDataBlob* blob = exporter.ExportToBlob(loaded.scene.get(), kFormat, 0);
+    const aiExportDataBlob* blob = exporter.ExportToBlob(&scene, kFormat, 0);
     if (blob == nullptr) {
         failure = exporter.GetErrorString();
         return false;
     }
     // The format writes a single file.
-    bytes.append(static_cast<const char*>(blob->data), blob->size);
+    PutBytes(bytes, blob->data, blob->size);
     return true;
 }
 
 bool UnpackLoadedScene(const std::string& bytes, LoadedScene& loaded, std::string& failure) {
-    std::size_t at = 0;
+    Reader reader(bytes);
     std::uint64_t count = 0;
-    if (!TakeNumber(bytes, at, count) || count > bytes.size()) {
-        failure = "the reader's answer is cut short.";
+    if (!reader.TakeNumber(count) || count > bytes.size()) {
+        failure = kCutShort;
         return false;
     }
     for (std::uint64_t i = 0; i < count; ++i) {
         std::wstring warning;
-        if (!TakeText(bytes, at, warning)) {
-            failure = "the reader's answer is cut short.";
+        if (!reader.TakeText(warning)) {
+            failure = kCutShort;
             return false;
         }
         loaded.warnings.push_back(std::move(warning));
     }
-    if (!TakeText(bytes, at, loaded.error)) {
-        failure = "the reader's answer is cut short.";
+    if (!reader.TakeText(loaded.error)) {
+        failure = kCutShort;
         return false;
     }
-    if (at == bytes.size()) {
+    if (reader.Left() == 0) {
         return true;
+    }
+    std::uint64_t arraysLength = 0;
+    if (!reader.TakeNumber(arraysLength)) {
+        failure = kCutShort;
+        return false;
+    }
+    Reader arrays(bytes, reader.At(),
+                  reader.At() + std::min<std::uint64_t>(arraysLength, reader.Left()));
+    if (!reader.Skip(arraysLength)) {
+        failure = kCutShort;
+        return false;
     }
     Assimp::Importer importer;
     // The scene was validated in the child: no post-processing step here.
-    const aiScene* scene =
-        importer.ReadFileFromMemory(bytes.data() + at, bytes.size() - at, 0, kFormat);
-    if (scene == nullptr) {
+    const char* const scene = bytes.data() + reader.At();
+    const aiScene* read = importer.ReadFileFromMemory(scene, reader.Left(), 0, kFormat);
+    if (read == nullptr) {
         failure = importer.GetErrorString();
         return false;
     }
     loaded.scene.reset(importer.GetOrphanedScene());
-    // The format's reader gives a mesh without faces an empty array; the
-    // document holds such a mesh as the reader of the file gave it.
     for (unsigned m = 0; m < loaded.scene->mNumMeshes; ++m) {
-        aiMesh& mesh = *loaded.scene->mMeshes[m];
-        if (mesh.mNumFaces == 0) {
-            delete[] mesh.mFaces;
-            mesh.mFaces = nullptr;
+        if (!TakeMeshArrays(arrays, *loaded.scene->mMeshes[m])) {
+            loaded.scene.reset();
+            failure = kCutShort;
+            return false;
         }
     }
     return true;

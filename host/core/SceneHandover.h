@@ -11,9 +11,10 @@ namespace TavoHost {
 // scene format, which holds everything the library's scenes hold; the
 // warnings and the error as UTF-8 texts beside it.
 
-// The bytes of `loaded`; false with `failure` set when the scene cannot be
+// Appends the bytes of `loaded` to `bytes`, taking the meshes' arrays out of
+// its scene on the way; false with `failure` set when the scene cannot be
 // put into them.
-bool PackLoadedScene(const LoadedScene& loaded, std::string& bytes, std::string& failure);
+bool PackLoadedScene(LoadedScene& loaded, std::string& bytes, std::string& failure);
 // `loaded` from the bytes of PackLoadedScene; false with `failure` set when
 // they cannot be taken (no memory for the scene, for one).
 bool UnpackLoadedScene(const std::string& bytes, LoadedScene& loaded, std::string& failure);

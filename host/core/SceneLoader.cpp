@@ -239,7 +239,8 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& dis
     const ContainedOutcome outcome = RunContained(
         [&](std::string& answer) {
             std::string failure;
-            if (!PackLoadedScene(ReadSceneHere(path, displayName), answer, failure)) {
+            LoadedScene loaded = ReadSceneHere(path, displayName);
+            if (!PackLoadedScene(loaded, answer, failure)) {
                 answer = failure;
                 return false;
             }
