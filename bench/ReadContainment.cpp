@@ -3,7 +3,8 @@
 // over through a pipe and read again) against reading it in this process
 // (ReadSceneHere), file by file, in interleaved rounds: each round runs both,
 // in turns, the order swapped every round, so that drift of the machine
-// falls on both alike. It also checks that both reads give the same scene:
+// falls on both alike, and a child that does nothing, the floor of any
+// contained read. It also checks that both reads give the same scene:
 // the same counts of meshes, nodes, materials, textures, cameras, lights and
 // animations, the same triangles, points, curve segments and bounding box,
 // or the same error.
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "ContainedRun.h"
 #include "GeometryTally.h"
 #include "SceneLoader.h"
 #include "TextEncoding.h"
@@ -96,6 +98,14 @@ std::string Summary(const TavoHost::LoadedScene& loaded) {
     return summary;
 }
 
+// The floor of a contained read: a child that does nothing, started, its
+// answer taken and the child reaped.
+double TimedEmptyChild() {
+    const Clock::time_point start = Clock::now();
+    TavoHost::RunContained([](std::string&) { return true; }, [] { return false; });
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 double TimedRead(bool contained, const fs::path& file, std::string& summary) {
     const std::wstring name = TavoCore::Utf8ToUtf16(file.string());
     const Clock::time_point start = Clock::now();
@@ -129,12 +139,14 @@ int main(int argc, char** argv) {
     }
     double inProcessSum = 0;
     double containedSum = 0;
+    double emptySum = 0;
     std::vector<double> extras;
     std::size_t differing = 0;
     std::size_t read = 0;
     for (const fs::path& file : files) {
         std::vector<double> here;
         std::vector<double> contained;
+        std::vector<double> empty;
         std::string hereSummary;
         std::string containedSummary;
         for (int round = 0; round < rounds; ++round) {
@@ -145,9 +157,11 @@ int main(int argc, char** argv) {
                 (inChild ? contained : here).push_back(seconds);
                 (inChild ? containedSummary : hereSummary) = summary;
             }
+            empty.push_back(TimedEmptyChild());
         }
         const double hereMedian = Median(here);
         const double containedMedian = Median(contained);
+        emptySum += Median(empty);
         inProcessSum += hereMedian;
         containedSum += containedMedian;
         extras.push_back(containedMedian - hereMedian);
@@ -162,17 +176,20 @@ int main(int argc, char** argv) {
                         hereSummary.c_str(), containedSummary.c_str());
         }
         if (each) {
-            std::printf("%-70s here %9.3f ms  contained %9.3f ms  ratio %.2f\n", file.c_str(),
-                        hereMedian * 1e3, containedMedian * 1e3,
-                        hereMedian > 0 ? containedMedian / hereMedian : 0.0);
+            std::printf(
+                "%-70s here %9.3f ms  contained %9.3f ms  ratio %.2f  empty child %.3f ms\n",
+                file.c_str(), hereMedian * 1e3, containedMedian * 1e3,
+                hereMedian > 0 ? containedMedian / hereMedian : 0.0, Median(empty) * 1e3);
         }
     }
     std::printf(
         "read containment: %zu files (%zu read, the rest refused), %d rounds; sums of medians: "
         "in process %.3f s, contained %.3f s, ratio %.3f; extra per file: median %.2f ms, "
-        "largest %.2f ms; %zu differ\n",
+        "largest %.2f ms; a child that does nothing: %.2f ms a file (mean of the medians); %zu "
+        "differ\n",
         files.size(), read, rounds, inProcessSum, containedSum,
         inProcessSum > 0 ? containedSum / inProcessSum : 0.0, Median(extras) * 1e3,
-        *std::max_element(extras.begin(), extras.end()) * 1e3, differing);
+        *std::max_element(extras.begin(), extras.end()) * 1e3, emptySum / files.size() * 1e3,
+        differing);
     return differing == 0 ? 0 : 1;
 }
