@@ -204,11 +204,34 @@ ContainedOutcome RunContained(const std::function<bool(std::string& message)>& w
             }
         } else {
             answerBytes += static_cast<std::size_t>(n);
+            // All of it: the child is ending, no need to wait for that.
+            if (answerBytes == answer.size()) {
+                break;
+            }
+        }
+    }
+    std::exception_ptr takeFailure;
+    if (!killed && lengthBytes == sizeof length && answerBytes == answer.size() &&
+        !answer.empty()) {
+        outcome.finished = true;
+        outcome.succeeded = answer.back() == '1';
+        answer.pop_back();
+        outcome.message = std::move(answer);
+        // While the child ends (a child that made a large scene takes a
+        // while to give its memory back), the caller takes the answer.
+        if (limits.takeAnswer) {
+            try {
+                limits.takeAnswer(outcome);
+            } catch (...) {
+                // Passed on once the child is reaped.
+                takeFailure = std::current_exception();
+            }
         }
     }
     close(fds[0]);
-    // The pipe is closed, so the child is ending (or killed); forgotten
-    // before it is reaped, its process id can never name another process.
+    // The child has answered, or closed the pipe by ending (or was killed);
+    // forgotten before it is reaped, its process id can never name another
+    // process.
     Forget(cleanup);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -218,12 +241,8 @@ ContainedOutcome RunContained(const std::function<bool(std::string& message)>& w
     } else if (WIFEXITED(status)) {
         outcome.exitStatus = WEXITSTATUS(status);
     }
-    if (!killed && lengthBytes == sizeof length && answerBytes == answer.size() &&
-        WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        outcome.finished = true;
-        outcome.succeeded = answer.back() == '1';
-        answer.pop_back();
-        outcome.message = std::move(answer);
+    if (takeFailure) {
+        std::rethrow_exception(takeFailure);
     }
     return outcome;
 }

@@ -24,6 +24,10 @@ struct ContainedLimits {
     std::function<bool()> stop;
     // Once the child has run this long it is killed (0: no limit).
     double seconds = 0;
+    // Called with the outcome of a child that has answered, before the
+    // child is reaped: what the caller does with the answer overlaps the
+    // child's end. It may take the message.
+    std::function<void(ContainedOutcome& outcome)> takeAnswer;
 };
 
 // Runs `work` in a forked child, which shares the caller's memory copy on

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <new>
 #include <sstream>
 #include <system_error>
 
@@ -236,12 +237,30 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& dis
     }
     ContainedLimits limits;
     limits.seconds = ReadTimeLimit();
+    std::string failure;
+    bool unpacked = false;
+    limits.takeAnswer = [&](ContainedOutcome& answered) {
+        if (!answered.succeeded) {
+            failure = "the read scene could not be handed over: " + answered.message;
+            return;
+        }
+        // No other thread's read may hear the library's messages meanwhile.
+        std::lock_guard<std::mutex> lock(LoggerMutex());
+        try {
+            unpacked = UnpackLoadedScene(answered.message, result, failure);
+        } catch (const std::bad_alloc& error) {
+            // The memory limit's text, as a read in this process gives it.
+            failure = error.what();
+        }
+        answered.message.clear();
+        answered.message.shrink_to_fit();
+    };
     const ContainedOutcome outcome = RunContained(
         [&](std::string& answer) {
-            std::string failure;
+            std::string packFailure;
             LoadedScene loaded = ReadSceneHere(path, displayName);
-            if (!PackLoadedScene(loaded, answer, failure)) {
-                answer = failure;
+            if (!PackLoadedScene(loaded, answer, packFailure)) {
+                answer = packFailure;
                 return false;
             }
             return true;
@@ -251,15 +270,8 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& dis
         result.error = UnfinishedText(outcome, displayName, limits.seconds);
         return result;
     }
-    std::string failure;
-    if (!outcome.succeeded) {
-        failure = "the read scene could not be handed over: " + outcome.message;
-    } else {
-        // No other thread's read may hear the library's messages meanwhile.
-        std::lock_guard<std::mutex> lock(LoggerMutex());
-        if (UnpackLoadedScene(outcome.message, result, failure)) {
-            return result;
-        }
+    if (unpacked) {
+        return result;
     }
     result.scene.reset();
     result.error = CannotRead(displayName) + Shortened(TavoCore::Utf8ToUtf16(failure));
