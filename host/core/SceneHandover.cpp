@@ -109,9 +109,11 @@ void PutArray(std::string& bytes, T*& array, unsigned count) {
     array = nullptr;
 }
 
-// Moves the mesh's arrays and faces into `bytes`, leaving the mesh without
-// them (and without faces) for the binary scene format.
-void PutMeshArrays(std::string& bytes, aiMesh& mesh) {
+// Moves the vertex arrays of a mesh or of one of its morph targets (which
+// name them alike) into `bytes`, with its name, which the binary scene
+// format leaves out.
+template <typename Mesh>
+void PutVertexArrays(std::string& bytes, Mesh& mesh) {
     std::uint32_t bits = 0;
     bits |= mesh.mVertices != nullptr ? kVertices : 0;
     bits |= mesh.mNormals != nullptr ? kNormals : 0;
@@ -124,21 +126,15 @@ void PutMeshArrays(std::string& bytes, aiMesh& mesh) {
         bits |= mesh.mTextureCoords[set] != nullptr ? kFirstCoordinates << set : 0;
     }
     PutNumber(bytes, mesh.mNumVertices);
-    PutNumber(bytes, mesh.mNumFaces);
     PutNumber(bytes, bits);
-    PutBytes(bytes, mesh.mNumUVComponents, sizeof mesh.mNumUVComponents);
+    PutNumber(bytes, mesh.mName.length);
+    PutBytes(bytes, mesh.mName.data, mesh.mName.length);
     const unsigned n = mesh.mNumVertices;
-    if (mesh.mVertices != nullptr) {
-        PutArray(bytes, mesh.mVertices, n);
-    }
-    if (mesh.mNormals != nullptr) {
-        PutArray(bytes, mesh.mNormals, n);
-    }
-    if (mesh.mTangents != nullptr) {
-        PutArray(bytes, mesh.mTangents, n);
-    }
-    if (mesh.mBitangents != nullptr) {
-        PutArray(bytes, mesh.mBitangents, n);
+    for (aiVector3D** array :
+         {&mesh.mVertices, &mesh.mNormals, &mesh.mTangents, &mesh.mBitangents}) {
+        if (*array != nullptr) {
+            PutArray(bytes, *array, n);
+        }
     }
     for (aiColor4D*& colors : mesh.mColors) {
         if (colors != nullptr) {
@@ -150,38 +146,27 @@ void PutMeshArrays(std::string& bytes, aiMesh& mesh) {
             PutArray(bytes, coordinates, n);
         }
     }
-    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-        const aiFace& face = mesh.mFaces[f];
-        const std::uint32_t corners = face.mNumIndices;
-        PutBytes(bytes, &corners, sizeof corners);
-        PutBytes(bytes, face.mIndices, std::size_t(corners) * sizeof(unsigned));
-    }
-    delete[] mesh.mFaces;
-    mesh.mFaces = nullptr;
-    mesh.mNumFaces = 0;
 }
 
-// Gives the mesh back what PutMeshArrays took.
-bool TakeMeshArrays(Reader& reader, aiMesh& mesh) {
+template <typename Mesh>
+bool TakeVertexArrays(Reader& reader, Mesh& mesh) {
     std::uint64_t vertices = 0;
-    std::uint64_t faces = 0;
     std::uint64_t bits = 0;
-    if (!reader.TakeNumber(vertices) || !reader.TakeNumber(faces) || !reader.TakeNumber(bits) ||
-        !reader.Take(mesh.mNumUVComponents, sizeof mesh.mNumUVComponents) ||
-        vertices != mesh.mNumVertices || faces > reader.Left() / sizeof(std::uint32_t)) {
+    std::uint64_t nameLength = 0;
+    if (!reader.TakeNumber(vertices) || vertices != mesh.mNumVertices || !reader.TakeNumber(bits) ||
+        !reader.TakeNumber(nameLength) || nameLength >= MAXLEN ||
+        !reader.Take(mesh.mName.data, static_cast<std::size_t>(nameLength))) {
         return false;
     }
-    if ((bits & kVertices) != 0) {
-        mesh.mVertices = reader.TakeArray<aiVector3D>(vertices);
-    }
-    if ((bits & kNormals) != 0) {
-        mesh.mNormals = reader.TakeArray<aiVector3D>(vertices);
-    }
-    if ((bits & kTangents) != 0) {
-        mesh.mTangents = reader.TakeArray<aiVector3D>(vertices);
-    }
-    if ((bits & kBitangents) != 0) {
-        mesh.mBitangents = reader.TakeArray<aiVector3D>(vertices);
+    mesh.mName.length = static_cast<ai_uint32>(nameLength);
+    mesh.mName.data[nameLength] = '\0';
+    const std::uint32_t kinds[] = {kVertices, kNormals, kTangents, kBitangents};
+    aiVector3D** const arrays[] = {&mesh.mVertices, &mesh.mNormals, &mesh.mTangents,
+                                   &mesh.mBitangents};
+    for (std::size_t k = 0; k < 4; ++k) {
+        if ((bits & kinds[k]) != 0) {
+            *arrays[k] = reader.TakeArray<aiVector3D>(vertices);
+        }
     }
     for (unsigned set = 0; set < AI_MAX_NUMBER_OF_COLOR_SETS; ++set) {
         if ((bits & (kFirstColors << set)) != 0) {
@@ -192,6 +177,43 @@ bool TakeMeshArrays(Reader& reader, aiMesh& mesh) {
         if ((bits & (kFirstCoordinates << set)) != 0) {
             mesh.mTextureCoords[set] = reader.TakeArray<aiVector3D>(vertices);
         }
+    }
+    return reader.Ok();
+}
+
+// Moves the mesh's arrays, faces and morph targets into `bytes`, leaving it
+// without them (and without faces) for the binary scene format, which
+// writes arrays element by element and no morph targets.
+void PutMeshArrays(std::string& bytes, aiMesh& mesh) {
+    PutVertexArrays(bytes, mesh);
+    PutBytes(bytes, mesh.mNumUVComponents, sizeof mesh.mNumUVComponents);
+    PutNumber(bytes, mesh.mNumFaces);
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+        const aiFace& face = mesh.mFaces[f];
+        const std::uint32_t corners = face.mNumIndices;
+        PutBytes(bytes, &corners, sizeof corners);
+        PutBytes(bytes, face.mIndices, std::size_t(corners) * sizeof(unsigned));
+    }
+    delete[] mesh.mFaces;
+    mesh.mFaces = nullptr;
+    mesh.mNumFaces = 0;
+    PutNumber(bytes, mesh.mMethod);
+    PutNumber(bytes, mesh.mNumAnimMeshes);
+    for (unsigned a = 0; a < mesh.mNumAnimMeshes; ++a) {
+        aiAnimMesh& target = *mesh.mAnimMeshes[a];
+        PutBytes(bytes, &target.mWeight, sizeof target.mWeight);
+        PutNumber(bytes, target.mNumVertices);
+        PutVertexArrays(bytes, target);
+    }
+}
+
+// Gives the mesh back what PutMeshArrays took.
+bool TakeMeshArrays(Reader& reader, aiMesh& mesh) {
+    std::uint64_t faces = 0;
+    if (!TakeVertexArrays(reader, mesh) ||
+        !reader.Take(mesh.mNumUVComponents, sizeof mesh.mNumUVComponents) ||
+        !reader.TakeNumber(faces) || faces > reader.Left() / sizeof(std::uint32_t)) {
+        return false;
     }
     // The format's reader gives a mesh without faces an empty array; the
     // document holds such a mesh as the file's reader gave it, without one.
@@ -212,6 +234,35 @@ bool TakeMeshArrays(Reader& reader, aiMesh& mesh) {
                 return false;
             }
             face.mNumIndices = corners;
+        }
+    }
+    std::uint64_t method = 0;
+    std::uint64_t targets = 0;
+    if (!reader.TakeNumber(method) || !reader.TakeNumber(targets) || targets > reader.Left() / 8) {
+        return false;
+    }
+    mesh.mMethod = static_cast<unsigned>(method);
+    for (unsigned a = 0; a < mesh.mNumAnimMeshes; ++a) {
+        delete mesh.mAnimMeshes[a];
+    }
+    delete[] mesh.mAnimMeshes;
+    mesh.mAnimMeshes = nullptr;
+    mesh.mNumAnimMeshes = 0;
+    if (targets != 0) {
+        mesh.mAnimMeshes = new aiAnimMesh*[static_cast<std::size_t>(targets)]();
+        mesh.mNumAnimMeshes = static_cast<unsigned>(targets);
+        for (unsigned a = 0; a < mesh.mNumAnimMeshes; ++a) {
+            aiAnimMesh* target = new aiAnimMesh();
+            mesh.mAnimMeshes[a] = target;
+            std::uint64_t vertices = 0;
+            if (!reader.Take(&target->mWeight, sizeof target->mWeight) ||
+                !reader.TakeNumber(vertices) || vertices > reader.Left()) {
+                return false;
+            }
+            target->mNumVertices = static_cast<unsigned>(vertices);
+            if (!TakeVertexArrays(reader, *target)) {
+                return false;
+            }
         }
     }
     return reader.Ok();
