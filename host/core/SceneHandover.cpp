@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "TextEncoding.h"
 
@@ -268,6 +269,167 @@ bool TakeMeshArrays(Reader& reader, aiMesh& mesh) {
     return reader.Ok();
 }
 
+void PutString(std::string& bytes, const aiString& text) {
+    PutNumber(bytes, text.length);
+    PutBytes(bytes, text.data, text.length);
+}
+
+bool TakeString(Reader& reader, aiString& text) {
+    std::uint64_t length = 0;
+    if (!reader.TakeNumber(length) || length >= MAXLEN ||
+        !reader.Take(text.data, static_cast<std::size_t>(length))) {
+        return false;
+    }
+    text.length = static_cast<ai_uint32>(length);
+    text.data[length] = '\0';
+    return true;
+}
+
+// Metadata, nested metadata included, which the library's copy of a scene
+// (the first step of its export) stops on with an assertion.
+void PutMetadata(std::string& bytes, const aiMetadata* metadata) {
+    PutNumber(bytes, metadata != nullptr ? metadata->mNumProperties : 0);
+    if (metadata == nullptr) {
+        return;
+    }
+    for (unsigned i = 0; i < metadata->mNumProperties; ++i) {
+        const aiMetadataEntry& entry = metadata->mValues[i];
+        PutString(bytes, metadata->mKeys[i]);
+        // An entry without a value, or of a kind this version does not
+        // know, goes as one without a value.
+        const aiMetadataType type =
+            entry.mData != nullptr && entry.mType < AI_META_MAX ? entry.mType : AI_META_MAX;
+        PutNumber(bytes, static_cast<std::uint64_t>(type));
+        switch (type) {
+            case AI_BOOL:
+                PutBytes(bytes, entry.mData, sizeof(bool));
+                break;
+            case AI_INT32:
+                PutBytes(bytes, entry.mData, sizeof(int32_t));
+                break;
+            case AI_UINT64:
+                PutBytes(bytes, entry.mData, sizeof(uint64_t));
+                break;
+            case AI_FLOAT:
+                PutBytes(bytes, entry.mData, sizeof(float));
+                break;
+            case AI_DOUBLE:
+                PutBytes(bytes, entry.mData, sizeof(double));
+                break;
+            case AI_AISTRING:
+                PutString(bytes, *static_cast<const aiString*>(entry.mData));
+                break;
+            case AI_AIVECTOR3D:
+                PutBytes(bytes, entry.mData, sizeof(aiVector3D));
+                break;
+            case AI_AIMETADATA:
+                PutMetadata(bytes, static_cast<const aiMetadata*>(entry.mData));
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+template <typename T>
+void* TakeValue(Reader& reader) {
+    T* value = new T();
+    reader.Take(value, sizeof(T));
+    return value;
+}
+
+// Metadata from the bytes of PutMetadata; nullptr for none.
+aiMetadata* TakeMetadata(Reader& reader, int depth = 0) {
+    std::uint64_t count = 0;
+    if (!reader.TakeNumber(count) || count == 0 || count > reader.Left() || depth > 1000) {
+        return nullptr;
+    }
+    aiMetadata* metadata = aiMetadata::Alloc(static_cast<unsigned>(count));
+    for (unsigned i = 0; i < metadata->mNumProperties && reader.Ok(); ++i) {
+        aiMetadataEntry& entry = metadata->mValues[i];
+        std::uint64_t type = AI_META_MAX;
+        if (!TakeString(reader, metadata->mKeys[i]) || !reader.TakeNumber(type)) {
+            break;
+        }
+        entry.mType = type < AI_META_MAX ? static_cast<aiMetadataType>(type) : AI_META_MAX;
+        switch (entry.mType) {
+            case AI_BOOL:
+                entry.mData = TakeValue<bool>(reader);
+                break;
+            case AI_INT32:
+                entry.mData = TakeValue<int32_t>(reader);
+                break;
+            case AI_UINT64:
+                entry.mData = TakeValue<uint64_t>(reader);
+                break;
+            case AI_FLOAT:
+                entry.mData = TakeValue<float>(reader);
+                break;
+            case AI_DOUBLE:
+                entry.mData = TakeValue<double>(reader);
+                break;
+            case AI_AISTRING: {
+                aiString* text = new aiString();
+                TakeString(reader, *text);
+                entry.mData = text;
+                break;
+            }
+            case AI_AIVECTOR3D:
+                entry.mData = TakeValue<aiVector3D>(reader);
+                break;
+            case AI_AIMETADATA: {
+                aiMetadata* nested = TakeMetadata(reader, depth + 1);
+                entry.mData = nested != nullptr ? nested : new aiMetadata();
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return metadata;
+}
+
+// The scene's nodes, each before its children, the children in order: the
+// same order on both sides, since the binary scene format keeps it.
+std::vector<aiNode*> NodesInOrder(aiNode* root) {
+    std::vector<aiNode*> nodes;
+    std::vector<aiNode*> pending;
+    if (root != nullptr) {
+        pending.push_back(root);
+    }
+    while (!pending.empty()) {
+        aiNode* node = pending.back();
+        pending.pop_back();
+        nodes.push_back(node);
+        for (unsigned c = node->mNumChildren; c > 0; --c) {
+            pending.push_back(node->mChildren[c - 1]);
+        }
+    }
+    return nodes;
+}
+
+// Moves the metadata of the scene and of every node into `bytes`.
+void PutSceneMetadata(std::string& bytes, aiScene& scene) {
+    PutMetadata(bytes, scene.mMetaData);
+    delete scene.mMetaData;
+    scene.mMetaData = nullptr;
+    for (aiNode* node : NodesInOrder(scene.mRootNode)) {
+        PutMetadata(bytes, node->mMetaData);
+        delete node->mMetaData;
+        node->mMetaData = nullptr;
+    }
+}
+
+bool TakeSceneMetadata(Reader& reader, aiScene& scene) {
+    delete scene.mMetaData;
+    scene.mMetaData = TakeMetadata(reader);
+    for (aiNode* node : NodesInOrder(scene.mRootNode)) {
+        delete node->mMetaData;
+        node->mMetaData = TakeMetadata(reader);
+    }
+    return reader.Ok();
+}
+
 const char kFormat[] = "assbin";
 const char kCutShort[] = "the reader's answer is cut short.";
 
@@ -295,6 +457,7 @@ bool PackLoadedScene(LoadedScene& loaded, std::string& bytes, std::string& failu
     for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
         PutMeshArrays(bytes, *scene.mMeshes[m]);
     }
+    PutSceneMetadata(bytes, scene);
     const std::uint64_t arraysLength = bytes.size() - lengthAt - sizeof arraysLength;
     std::memcpy(&bytes[lengthAt], &arraysLength, sizeof arraysLength);
     Assimp::Exporter exporter;
@@ -356,6 +519,11 @@ bool UnpackLoadedScene(const std::string& bytes, LoadedScene& loaded, std::strin
             failure = kCutShort;
             return false;
         }
+    }
+    if (!TakeSceneMetadata(arrays, *loaded.scene)) {
+        loaded.scene.reset();
+        failure = kCutShort;
+        return false;
     }
     return true;
 }

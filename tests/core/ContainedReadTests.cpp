@@ -156,8 +156,29 @@ void ExpectSameMesh(const aiMesh& here, const aiMesh& contained) {
     }
 }
 
+void ExpectSameMetadata(const aiMetadata* here, const aiMetadata* contained) {
+    ASSERT_EQ(here == nullptr || here->mNumProperties == 0,
+              contained == nullptr || contained->mNumProperties == 0);
+    if (here == nullptr || here->mNumProperties == 0) {
+        return;
+    }
+    ASSERT_EQ(here->mNumProperties, contained->mNumProperties);
+    for (unsigned i = 0; i < here->mNumProperties; ++i) {
+        EXPECT_STREQ(here->mKeys[i].C_Str(), contained->mKeys[i].C_Str());
+        EXPECT_EQ(here->mValues[i].mType, contained->mValues[i].mType);
+        if (here->mValues[i].mType == AI_AISTRING) {
+            EXPECT_STREQ(static_cast<const aiString*>(here->mValues[i].mData)->C_Str(),
+                         static_cast<const aiString*>(contained->mValues[i].mData)->C_Str());
+        } else if (here->mValues[i].mType == AI_INT32) {
+            EXPECT_EQ(*static_cast<const int32_t*>(here->mValues[i].mData),
+                      *static_cast<const int32_t*>(contained->mValues[i].mData));
+        }
+    }
+}
+
 void ExpectSameNodes(const aiNode& here, const aiNode& contained) {
     EXPECT_STREQ(here.mName.C_Str(), contained.mName.C_Str());
+    ExpectSameMetadata(here.mMetaData, contained.mMetaData);
     EXPECT_TRUE(here.mTransformation == contained.mTransformation) << here.mName.C_Str();
     ASSERT_EQ(here.mNumMeshes, contained.mNumMeshes);
     for (unsigned m = 0; m < here.mNumMeshes; ++m) {
@@ -233,9 +254,20 @@ end_header
 TEST(ContainedRead, GivesTheSceneThatAReadInTheProcessGives) {
     ScratchFiles files;
     files.Write("mixed.mtl", kMixedMtl);
-    for (const fs::path& path :
-         {files.Write("coloured.ply", kColouredPly), files.Write("mixed.obj", kMixedObj),
-          files.Write("points.ply", kPoints)}) {
+    std::vector<fs::path> paths = {files.Write("coloured.ply", kColouredPly),
+                                   files.Write("mixed.obj", kMixedObj),
+                                   files.Write("points.ply", kPoints)};
+    // Morph targets, which the binary scene format leaves out, and metadata
+    // on every node and the scene, when Debian's test models are installed.
+    for (const char* model : {"glTF2/glTF-Sample-Models/AnimatedMorphCube-glTF/"
+                              "AnimatedMorphCube.gltf",
+                              "FBX/box.fbx"}) {
+        const fs::path path = fs::path("/usr/share/assimp/models") / model;
+        if (fs::exists(path)) {
+            paths.push_back(path);
+        }
+    }
+    for (const fs::path& path : paths) {
         SCOPED_TRACE(path.filename().string());
         const std::wstring name = TavoCore::Utf8ToUtf16(path.string());
         const TavoHost::LoadedScene here = TavoHost::ReadSceneHere(path, name);
@@ -250,6 +282,7 @@ TEST(ContainedRead, GivesTheSceneThatAReadInTheProcessGives) {
             ExpectSameMesh(*a.mMeshes[m], *b.mMeshes[m]);
         }
         ExpectSameNodes(*a.mRootNode, *b.mRootNode);
+        ExpectSameMetadata(a.mMetaData, b.mMetaData);
         ASSERT_EQ(a.mNumMaterials, b.mNumMaterials);
         for (unsigned m = 0; m < a.mNumMaterials; ++m) {
             aiColor4D hereColour;

@@ -132,6 +132,7 @@ def kind_of(text):
 
 def run_batch(number, sources):
     folder = os.path.join(work, "batch-%d" % number)
+    shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     names = []
     for i, source in enumerate(sources):
@@ -152,6 +153,9 @@ def run_batch(number, sources):
                               env=dict(os.environ, TMPDIR=folder))
         status, out, err = done.returncode, done.stdout.decode("utf-8", "replace"), \
             done.stderr.decode("utf-8", "replace")
+    except OSError as error:
+        # The shell could not be started at all (rebuilt meanwhile, say).
+        status, out, err = "not started: %s" % error, "", ""
     except subprocess.TimeoutExpired as expired:
         status, out, err = "hung", (expired.stdout or b"").decode("utf-8", "replace"), ""
     results = {}
