@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -142,14 +143,24 @@ ContainedOutcome RunContained(const std::function<bool(std::string& message)>& w
     std::string answer;
     std::size_t answerBytes = 0;
     bool killed = false;
+    // SIGINT and SIGTERM are let through only while the wait waits: one that
+    // came just before it is then not lost, it breaks the wait off at once.
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    sigaddset(&interrupts, SIGINT);
+    sigaddset(&interrupts, SIGTERM);
+    sigset_t waitMask;
+    pthread_sigmask(SIG_BLOCK, &interrupts, &waitMask);
     for (;;) {
+        if (!killed && limits.stop && limits.stop()) {
+            kill(child, SIGKILL);
+            killed = true;
+        }
         pollfd ready{fds[0], POLLIN, 0};
-        const int polled = poll(&ready, 1, killed ? -1 : WaitMilliseconds(limited, deadline));
+        const int milliseconds = killed ? -1 : WaitMilliseconds(limited, deadline);
+        const timespec timeout{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+        const int polled = ppoll(&ready, 1, milliseconds < 0 ? nullptr : &timeout, &waitMask);
         if (polled < 0 && errno == EINTR) {
-            if (!killed && limits.stop && limits.stop()) {
-                kill(child, SIGKILL);
-                killed = true;
-            }
             continue;
         }
         if (polled == 0) {
@@ -210,6 +221,7 @@ ContainedOutcome RunContained(const std::function<bool(std::string& message)>& w
             }
         }
     }
+    pthread_sigmask(SIG_SETMASK, &waitMask, nullptr);
     std::exception_ptr takeFailure;
     if (!killed && lengthBytes == sizeof length && answerBytes == answer.size() &&
         !answer.empty()) {
