@@ -19,8 +19,9 @@ struct ContainedOutcome {
 };
 
 struct ContainedLimits {
-    // Asked whenever a signal interrupts the wait; when it answers true the
-    // child is killed.
+    // Asked before the wait for the child and whenever a signal (SIGINT and
+    // SIGTERM reach the waiting thread only while it waits) interrupts it;
+    // when it answers true the child is killed.
     std::function<bool()> stop;
     // Once the child has run this long it is killed (0: no limit).
     double seconds = 0;
