@@ -95,6 +95,17 @@ pid_t StartShell(const fs::path& folder, const std::vector<std::string>& argumen
 bool WaitForEnd(pid_t pid, double seconds, int& status) {
     const int handle = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
     if (handle < 0) {
+        // Without process handles (under valgrind, for one): asked again
+        // and again until the deadline.
+        const Clock::time_point deadline =
+            Clock::now() +
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        while (Clock::now() < deadline) {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         return false;
     }
     pollfd ended{handle, POLLIN, 0};
