@@ -2,14 +2,19 @@
 # The reliability run: every test in a plain and an ASan+UBSan build, the
 # fault-injection and hostile-input suites in both, valgrind memcheck of the
 # test programs and the tour, the save corpus run over real model files
-# (scripts/save-corpus.sh), and bounded fuzzing with the replay of kept
-# crash inputs. Ends with a summary of figures; fails if any part failed.
+# (scripts/save-corpus.sh), bounded fuzzing with the replay of kept crash
+# inputs, and the readers' mutation fuzz through real shells
+# (tests/fuzz/reader_mutation.py). Ends with a summary of figures; fails if
+# any part failed.
 #
 #   TAVO_PLAIN_BUILD=dir     plain build folder (default build-rel); valgrind
 #                            runs on it as well
 #   TAVO_ASAN_BUILD=dir      sanitizer build folder (default build-rel-asan)
 #   TAVO_FUZZ_BUILD=dir      fuzz build folder (default build-fuzz)
 #   TAVO_FUZZ_SECONDS=n      seconds per fuzz target (default 60)
+#   TAVO_READER_FUZZ_SECONDS=n
+#                            seconds of the readers' mutation fuzz per build
+#                            (default TAVO_FUZZ_SECONDS; 600 for the full run)
 #   TAVO_PLAIN_FAULT_STRIDE=n, TAVO_ASAN_FAULT_STRIDE=n
 #                            test every n-th engine allocation failure point in
 #                            the fault suite's own run (defaults 1 and 10)
@@ -127,6 +132,34 @@ if [[ $fuzz_status -ne 0 ]]; then
   grep -v '^fuzz: ' "$logs/fuzz.log" | tail -30
   failed=1
 fi
+
+# Mutated corpus files opened through real shells, plain and sanitizer
+# builds: no shell lost, every file a document or a clean error.
+reader_seconds="${TAVO_READER_FUZZ_SECONDS:-$seconds}"
+echo "== reader mutation fuzz ($reader_seconds s per build)"
+for name in plain asan; do
+  build=$plain
+  [[ $name = asan ]] && build=$asan
+  if [[ ! -x $build/bin/tavo-shell ]]; then
+    fail "reader fuzz ($name): $build/bin/tavo-shell is not built"
+    continue
+  fi
+  python3 "$root/tests/fuzz/reader_mutation.py" --shell "$build/bin/tavo-shell" \
+    --seconds "$reader_seconds" --jobs "$jobs" --label "$name" --work "$logs/reader-fuzz-$name" \
+    >"$logs/reader-fuzz-$name.log" 2>&1
+  reader_status=$?
+  while IFS= read -r line; do summary+=("$line"); done < <(grep -E '^reader fuzz \([a-z]+\): [0-9]' "$logs/reader-fuzz-$name.log")
+  if [[ $reader_status -ne 0 ]]; then
+    grep -v '^reader fuzz ([a-z]*): [0-9]' "$logs/reader-fuzz-$name.log" | tail -30
+    # The inputs of a lost shell outlive the log folder.
+    if [[ -d $logs/reader-fuzz-$name/lost ]]; then
+      kept="$(mktemp -d /tmp/tavo-reader-fuzz-lost-XXXXXX)"
+      cp -r "$logs/reader-fuzz-$name/lost/." "$kept/"
+      echo "reader fuzz ($name): the inputs of the lost shells are in $kept"
+    fi
+    failed=1
+  fi
+done
 
 echo
 echo "== reliability summary ($((SECONDS - started)) s)"

@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libassimp-dev assimp-testmodels assimp-utils duktape-dev libedit-dev tmux
   nlohmann-json3-dev python3
+  # libclang's Python bindings: the build's contract check lists declarations with them.
+  python3-clang-14
   libosmesa6-dev libpng-dev
   libglfw3-dev libx11-dev xvfb xdotool imagemagick desktop-file-utils
 )

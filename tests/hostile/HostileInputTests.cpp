@@ -254,6 +254,29 @@ App.save('existing.obj');
 print('the save went through');
 )js";
 
+// Files whose readers crash, stop on an assertion, never finish, give a node
+// graph that reaches a node twice, or faces without indices.
+void CopyReaderFixtures(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(TAVO_READER_FIXTURES)) {
+        fs::copy_file(entry.path(), folder / entry.path().filename());
+    }
+}
+
+const char kBadReaders[] = R"js(
+App.open('model.obj');
+var before = contentType();
+keepsDocument('crashing reader', function () { App.import('crash.ase'); });
+keepsDocument('aborting reader', function () { App.open('abort.3mf'); });
+keepsDocument('endless reader', function () { App.import('loop.ply'); });
+keepsDocument('repeated node', function () { App.open('repeated-node.ase'); });
+keepsDocument('faces without indices', function () { App.import('noindex.off'); });
+if (contentType() !== before) throw new Error('the document changed to ' + contentType());
+attempt('save after them', function () { App.save(Host.makeTemporaryFolder() + '/copy.obj'); });
+attempt('import after them', function () { App.import('model.obj'); });
+App.clearDocument();
+done();
+)js";
+
 // A case that sends `signal` to the shell once `when` answers true.
 HostileCase SignalCase(const char* name, const char* script, int signal, Readiness when,
                        bool holdFolderLock = false) {
@@ -786,6 +809,45 @@ done();
          "",
          3,
          900},
+        // Readers run in a child process: a crash, an abort, an endless loop,
+        // a node reached twice and faces without indices each fail the read
+        // with a text naming the file and the reader; the document, the
+        // shell and its later saves, imports and exit go on.
+        {"ReadersThatCrashAbortLoopOrRepeatANode",
+         kBadReaders,
+         Expect::Works,
+         "",
+         {"--read-timeout", "1"},
+         "case.js",
+         &CopyReaderFixtures,
+         "",
+         30,
+         900,
+         "",
+         false,
+         {{"crashing reader", "Cannot read \"crash.ase\": the .ase reader crashed (signal 11)."},
+          {"aborting reader", "Cannot read \"abort.3mf\": the .3mf reader crashed (signal 6)."},
+          {"endless reader",
+           "Cannot read \"loop.ply\": the .ply reader did not finish within 1 s, the time"},
+          {"repeated node",
+           "Cannot read \"repeated-node.ase\": its node graph reaches the node \"UNNAMED\" "
+           "more than once"},
+          {"faces without indices",
+           "Cannot read \"noindex.off\": Validation failed: aiMesh::mFaces[1].mIndices is "
+           "nullptr"},
+          {"save after them", "works"},
+          {"import after them", "works"}}},
+        // The script's own limit still ends a read that outlasts it.
+        {"EndlessReaderUnderTheScriptsTimeLimit",
+         "App.open('loop.ply');\n",
+         Expect::ScriptError,
+         kStoppedInANativeCall,
+         {"--timeout", "1"},
+         "case.js",
+         &CopyReaderFixtures,
+         "",
+         10,
+         400},
         // With a time limit alone, the gigabytes the reader asks for are either
         // refused by the system at once or zeroed until the hard stop ends the
         // shell: up to some gigabytes within the limit, hence a heavy case.

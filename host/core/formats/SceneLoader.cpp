@@ -6,14 +6,22 @@
 #include <assimp/Importer.hpp>
 #include <assimp/Logger.hpp>
 
+#include <assimp/ProgressHandler.hpp>
+
+#include <atomic>
 #include <mutex>
+#include <new>
 #include <sstream>
 #include <system_error>
 
+#include "ContainedRun.h"
 #include "FilePath.h"
 #include "FolderLock.h"
+#include "NodeGraphCheck.h"
 #include "PointFaces.h"
+#include "SceneHandover.h"
 #include "TextEncoding.h"
+#include "ZELVizCore/Utils.h"
 
 namespace TavoHost {
 namespace {
@@ -81,41 +89,113 @@ bool CheckReadableFile(const std::filesystem::path& path, const std::wstring& di
     return true;
 }
 
+// The library validates a scene right after its reader made it, before
+// any other step looks at it; a mesh without faces (a point cloud) would
+// fail that. The library reports the end of the file's reading to the
+// progress handler with the new scene in place and before the validation
+// runs: that is where such meshes get their validation face.
+class ValidationFacesHook : public Assimp::ProgressHandler {
+  public:
+    ValidationFacesHook(const Assimp::Importer& importer, std::vector<aiMesh*>& changed)
+        : importer_(importer), changed_(changed) {}
+    bool Update(float) override { return true; }
+    void UpdateFileRead(int, int) override {
+        const aiScene* scene = importer_.GetScene();
+        if (scene != nullptr && !done_) {
+            done_ = true;
+            // The importer owns the scene and hands it out const; it was
+            // made by new and may be changed before the validation runs.
+            changed_ = GiveValidationFaces(*const_cast<aiScene*>(scene));
+        }
+    }
+
+  private:
+    const Assimp::Importer& importer_;
+    std::vector<aiMesh*>& changed_;
+    bool done_ = false;
+};
+
+std::atomic<double> readSeconds{kDefaultReadSeconds};
+
+std::wstring CannotRead(const std::wstring& displayName) {
+    return L"Cannot read " + Quoted(displayName) + L": ";
+}
+
+// "the .mdl reader", from the file's extension, which picks the reader.
+std::wstring ReaderName(const std::wstring& displayName) {
+    const std::wstring extension = ZELVizCore::Utils::GetFileExtension(displayName);
+    return extension.empty() ? L"the file-format library's reader"
+                             : L"the ." + extension + L" reader";
+}
+
+std::wstring SecondsText(double seconds) {
+    std::ostringstream text;
+    text << seconds;
+    return TavoCore::Utf8ToUtf16(text.str());
+}
+
+// The error of a read whose child did not hand back an answer.
+std::wstring UnfinishedText(const ContainedOutcome& outcome, const std::wstring& displayName,
+                            double seconds) {
+    const std::wstring reader = ReaderName(displayName);
+    if (outcome.startError != 0) {
+        return CannotRead(displayName) + L"the reader could not be started: " +
+               SystemErrorText(outcome.startError);
+    }
+    if (outcome.timedOut) {
+        return CannotRead(displayName) + reader + L" did not finish within " +
+               SecondsText(seconds) + L" s, the time limit of a read.";
+    }
+    if (!outcome.answerFailure.empty()) {
+        return CannotRead(displayName) + TavoCore::Utf8ToUtf16(outcome.answerFailure);
+    }
+    std::wstring text = CannotRead(displayName) + reader + L" crashed (";
+    if (outcome.signal != 0) {
+        text += L"signal " + std::to_wstring(outcome.signal);
+    } else {
+        text += L"exit status " + std::to_wstring(outcome.exitStatus);
+    }
+    return text + L").";
+}
+
 }  // namespace
 
-LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& displayName) {
+LoadedScene ReadSceneHere(const std::filesystem::path& path, const std::wstring& displayName) {
     LoadedScene result;
-    if (!CheckReadableFile(path, displayName, result.error)) {
-        return result;
-    }
     std::vector<std::string> messages;
     std::string failure;
     bool heldPointClouds = false;
+    std::string repeatedNode;
+    bool repeated = false;
     {
-        // A save in the same folder moves a file and its companions into
-        // place under the exclusive lock; the read sees all of one save.
-        std::error_code ignored;
-        const FolderLock folderLock(std::filesystem::weakly_canonical(path, ignored).parent_path(),
-                                    FolderLock::Mode::Shared);
-        std::lock_guard<std::mutex> lock(LoggerMutex());
-        Assimp::DefaultLogger::set(new MessageCollector(messages));
-        Assimp::Importer importer;
-        const aiScene* read = importer.ReadFile(path.u8string(), 0);
-        if (read != nullptr) {
-            // The importer owns the scene and hands it out const; it was made
-            // by new and may be changed before the validation looks at it.
-            const std::vector<aiMesh*> pointClouds =
-                GiveValidationFaces(*const_cast<aiScene*>(read));
-            heldPointClouds = !pointClouds.empty();
-            read = importer.ApplyPostProcessing(aiProcess_ValidateDataStructure);
-            if (read != nullptr) {
-                TakeBackValidationFaces(pointClouds);
-            }
+        // A contained child has this one thread: the lock may have been
+        // held by another thread of the parent when it forked.
+        std::unique_lock<std::mutex> lock(LoggerMutex(), std::defer_lock);
+        if (!InContainedChild()) {
+            lock.lock();
         }
-        if (read == nullptr) {
-            failure = importer.GetErrorString();
-        } else {
-            result.scene.reset(importer.GetOrphanedScene());
+        Assimp::DefaultLogger::set(new MessageCollector(messages));
+        {
+            Assimp::Importer importer;
+            std::vector<aiMesh*> pointClouds;
+            importer.SetProgressHandler(new ValidationFacesHook(importer, pointClouds));
+            const aiScene* read =
+                importer.ReadFile(path.u8string(), aiProcess_ValidateDataStructure);
+            heldPointClouds = !pointClouds.empty();
+            if (read == nullptr) {
+                failure = importer.GetErrorString();
+            } else {
+                TakeBackValidationFaces(pointClouds);
+                repeated = FindRepeatedNode(*read, repeatedNode);
+                aiScene* scene = importer.GetOrphanedScene();
+                if (repeated) {
+                    // Freeing it would free that node twice (or without
+                    // end): it is left as it is, to go with the process.
+                    static_cast<void>(scene);
+                } else {
+                    result.scene.reset(scene);
+                }
+            }
         }
         Assimp::DefaultLogger::set(nullptr);  // frees the collector
     }
@@ -124,8 +204,13 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& dis
             result.warnings.push_back(Shortened(TavoCore::Utf8ToUtf16(message)));
         }
     }
+    if (repeated) {
+        result.error = CannotRead(displayName) + L"its node graph reaches the node " +
+                       Quoted(Shortened(TavoCore::Utf8ToUtf16(repeatedNode))) + L" more than once.";
+        return result;
+    }
     if (result.scene == nullptr) {
-        result.error = L"Cannot read " + Quoted(displayName) + L": " +
+        result.error = CannotRead(displayName) +
                        (failure.empty() ? std::wstring(L"the file-format library gave no reason.")
                                         : Shortened(TavoCore::Utf8ToUtf16(failure)));
         return result;
@@ -135,6 +220,70 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& dis
         result.error = L"The file " + Quoted(displayName) + L" holds no geometry.";
     }
     return result;
+}
+
+LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& displayName) {
+    LoadedScene result;
+    if (!CheckReadableFile(path, displayName, result.error)) {
+        return result;
+    }
+    // A save in the same folder moves a file and its companions into place
+    // under the exclusive lock; the read sees all of one save.
+    std::error_code ignored;
+    const FolderLock folderLock(std::filesystem::weakly_canonical(path, ignored).parent_path(),
+                                FolderLock::Mode::Shared);
+    if (InContainedChild()) {
+        return ReadSceneHere(path, displayName);
+    }
+    ContainedLimits limits;
+    limits.seconds = ReadTimeLimit();
+    std::string failure;
+    bool unpacked = false;
+    limits.takeAnswer = [&](ContainedOutcome& answered) {
+        if (!answered.succeeded) {
+            failure = "the read scene could not be handed over: " + answered.message;
+            return;
+        }
+        // No other thread's read may hear the library's messages meanwhile.
+        std::lock_guard<std::mutex> lock(LoggerMutex());
+        try {
+            unpacked = UnpackLoadedScene(answered.message, result, failure);
+        } catch (const std::bad_alloc& error) {
+            // The memory limit's text, as a read in this process gives it.
+            failure = error.what();
+        }
+        answered.message.clear();
+        answered.message.shrink_to_fit();
+    };
+    const ContainedOutcome outcome = RunContained(
+        [&](std::string& answer) {
+            std::string packFailure;
+            LoadedScene loaded = ReadSceneHere(path, displayName);
+            if (!PackLoadedScene(loaded, answer, packFailure)) {
+                answer = packFailure;
+                return false;
+            }
+            return true;
+        },
+        limits);
+    if (!outcome.finished) {
+        result.error = UnfinishedText(outcome, displayName, limits.seconds);
+        return result;
+    }
+    if (unpacked) {
+        return result;
+    }
+    result.scene.reset();
+    result.error = CannotRead(displayName) + Shortened(TavoCore::Utf8ToUtf16(failure));
+    return result;
+}
+
+void SetReadTimeLimit(double seconds) {
+    readSeconds = seconds;
+}
+
+double ReadTimeLimit() {
+    return readSeconds;
 }
 
 std::vector<std::string> ReadableExtensions() {

@@ -18,7 +18,20 @@ struct LoadedScene {
 
 // Reads a 3D file through the file-format library, with its structure
 // validation on. `displayName` is the name as the user gave it, for texts.
+// The library's reader runs in a child process (in this one when it is a
+// contained child already, as a save's read-back is): a reader that
+// crashes, aborts or does not finish within the read time limit fails the
+// read with a text that names the file and the reader, and this process
+// lives on.
 LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& displayName);
+
+// The read itself, in this process: what the child of LoadScene runs.
+LoadedScene ReadSceneHere(const std::filesystem::path& path, const std::wstring& displayName);
+
+// The time a reader may take before it is stopped, in seconds (0: no limit).
+constexpr double kDefaultReadSeconds = 120;
+void SetReadTimeLimit(double seconds);
+double ReadTimeLimit();
 
 // The extensions, without dot and in lower case, that the library reads.
 std::vector<std::string> ReadableExtensions();

@@ -3,25 +3,35 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <new>
 
 #include "ExitCleanup.h"
 
 namespace TavoHost {
 namespace {
 
-// The first byte says whether the work succeeded; its text follows.
-void WriteAll(int fd, const std::string& bytes) {
+bool inContainedChild = false;
+
+// The answer is the length of what follows (8 bytes, in the machine's
+// order), the work's text and one byte that says whether the work
+// succeeded. Knowing the length, the parent reads a long text (a scene) in
+// place, without copies.
+void WriteAll(int fd, const char* bytes, std::size_t size) {
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    while (done < size) {
+        const ssize_t n = write(fd, bytes + done, size - done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -32,7 +42,16 @@ void WriteAll(int fd, const std::string& bytes) {
     }
 }
 
-[[noreturn]] void RunChild(const std::function<bool(std::string&)>& work, int answerFd) {
+[[noreturn]] void RunChild(const std::function<bool(std::string&)>& work, int answerFd,
+                           pid_t parent) {
+    // The child goes when its parent does, also by SIGKILL, which no clean-up
+    // of the parent's sees. A parent that ended before this line is caught by
+    // the check after it: the child has been handed to another process then.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) {
+        _exit(1);
+    }
+    inContainedChild = true;
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     // A crash ends the child with its signal, also under a sanitizer's
@@ -54,23 +73,52 @@ void WriteAll(int fd, const std::string& bytes) {
     } catch (...) {
         message = "unknown error";
     }
-    WriteAll(answerFd, std::string(1, succeeded ? '1' : '0') + message);
+    const std::uint64_t length = message.size() + 1;
+    const char verdict = succeeded ? '1' : '0';
+    WriteAll(answerFd, reinterpret_cast<const char*>(&length), sizeof length);
+    WriteAll(answerFd, message.data(), message.size());
+    WriteAll(answerFd, &verdict, 1);
     _exit(0);
+}
+
+// Milliseconds for poll() until `deadline`, -1 without one.
+int WaitMilliseconds(bool limited, std::chrono::steady_clock::time_point deadline) {
+    if (!limited) {
+        return -1;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    return left <= 0 ? 0 : left > INT_MAX ? INT_MAX : static_cast<int>(left);
 }
 
 }  // namespace
 
+bool InContainedChild() {
+    return inContainedChild;
+}
+
 ContainedOutcome RunContained(const std::function<bool(std::string& message)>& work,
                               const std::function<bool()>& stop) {
+    ContainedLimits limits;
+    limits.stop = stop;
+    return RunContained(work, limits);
+}
+
+ContainedOutcome RunContained(const std::function<bool(std::string& message)>& work,
+                              const ContainedLimits& limits) {
     ContainedOutcome outcome;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         outcome.startError = errno;
         return outcome;
     }
+    // A read hands back its whole scene: fewer, larger reads (best effort).
+    fcntl(fds[0], F_SETPIPE_SZ, 1 << 20);
     // Output still buffered would be copied into the child and could be
     // written twice.
     std::fflush(nullptr);
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) {
         outcome.startError = errno;
@@ -80,46 +128,122 @@ ContainedOutcome RunContained(const std::function<bool(std::string& message)>& w
     }
     if (child == 0) {
         close(fds[0]);
-        RunChild(work, fds[1]);
+        RunChild(work, fds[1], parent);
     }
     close(fds[1]);
-    // SIGINT and SIGTERM get through only while this thread waits for the
-    // child: one that came before a wait began is seen by `stop` before it,
-    // instead of leaving the wait to last as long as the child does.
-    sigset_t ending;
-    sigset_t letIn;
-    sigemptyset(&ending);
-    sigaddset(&ending, SIGINT);
-    sigaddset(&ending, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &ending, &letIn);
     // Should the process end while the child runs, the child goes with it.
     ExitCleanupEntry* const cleanup = KillOnExit(child);
+    // Beyond a billion seconds the deadline would not fit the clock: no limit.
+    const bool limited = limits.seconds > 0 && limits.seconds <= 1e9;
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(limited ? limits.seconds : 0));
+    std::uint64_t length = 0;
+    std::size_t lengthBytes = 0;  // of the length, read so far
     std::string answer;
-    char buffer[4096];
+    std::size_t answerBytes = 0;
     bool killed = false;
+    // SIGINT and SIGTERM are let through only while the wait waits: one that
+    // came just before it is then not lost, it breaks the wait off at once.
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    sigaddset(&interrupts, SIGINT);
+    sigaddset(&interrupts, SIGTERM);
+    sigset_t waitMask;
+    pthread_sigmask(SIG_BLOCK, &interrupts, &waitMask);
     for (;;) {
-        if (!killed && stop()) {
+        if (!killed && limits.stop && limits.stop()) {
             kill(child, SIGKILL);
             killed = true;
         }
-        pollfd readable{fds[0], POLLIN, 0};
-        if (ppoll(&readable, 1, nullptr, &letIn) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
+        pollfd ready{fds[0], POLLIN, 0};
+        const int milliseconds = killed ? -1 : WaitMilliseconds(limited, deadline);
+        const timespec timeout{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+        const int polled = ppoll(&ready, 1, milliseconds < 0 ? nullptr : &timeout, &waitMask);
+        if (polled < 0 && errno == EINTR) {
+            continue;
+        }
+        if (polled == 0) {
+            kill(child, SIGKILL);
+            killed = true;
+            outcome.timedOut = true;
+            continue;
+        }
+        if (polled < 0) {
             break;
         }
-        const ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n > 0) {
-            answer.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0 || errno != EINTR) {
+        char* into = reinterpret_cast<char*>(&length) + lengthBytes;
+        std::size_t room = sizeof length - lengthBytes;
+        char discard[4096];
+        const bool full = lengthBytes == sizeof length && answerBytes == answer.size();
+        if (full) {
+            into = discard;
+            room = sizeof discard;
+        } else if (lengthBytes == sizeof length) {
+            into = answer.data() + answerBytes;
+            room = answer.size() - answerBytes;
+        }
+        const ssize_t n = read(fds[0], into, room);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
             break;
+        }
+        if (full) {
+            // More than was announced, or an answer refused: nothing of it
+            // counts.
+            if (!killed) {
+                kill(child, SIGKILL);
+                killed = true;
+            }
+        } else if (lengthBytes < sizeof length) {
+            lengthBytes += static_cast<std::size_t>(n);
+            if (lengthBytes == sizeof length) {
+                if (length == 0 || length > answer.max_size()) {
+                    kill(child, SIGKILL);
+                    killed = true;
+                    continue;
+                }
+                try {
+                    answer.resize(static_cast<std::size_t>(length));
+                } catch (const std::bad_alloc& error) {
+                    outcome.answerFailure = error.what();
+                    kill(child, SIGKILL);
+                    killed = true;
+                }
+            }
+        } else {
+            answerBytes += static_cast<std::size_t>(n);
+            // All of it: the child is ending, no need to wait for that.
+            if (answerBytes == answer.size()) {
+                break;
+            }
         }
     }
-    pthread_sigmask(SIG_SETMASK, &letIn, nullptr);
+    pthread_sigmask(SIG_SETMASK, &waitMask, nullptr);
+    std::exception_ptr takeFailure;
+    if (!killed && lengthBytes == sizeof length && answerBytes == answer.size() &&
+        !answer.empty()) {
+        outcome.finished = true;
+        outcome.succeeded = answer.back() == '1';
+        answer.pop_back();
+        outcome.message = std::move(answer);
+        // While the child ends (a child that made a large scene takes a
+        // while to give its memory back), the caller takes the answer.
+        if (limits.takeAnswer) {
+            try {
+                limits.takeAnswer(outcome);
+            } catch (...) {
+                // Passed on once the child is reaped.
+                takeFailure = std::current_exception();
+            }
+        }
+    }
     close(fds[0]);
-    // The pipe is closed, so the child is ending (or killed); forgotten
-    // before it is reaped, its process id can never name another process.
+    // The child has answered, or closed the pipe by ending (or was killed);
+    // forgotten before it is reaped, its process id can never name another
+    // process.
     Forget(cleanup);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -129,10 +253,8 @@ ContainedOutcome RunContained(const std::function<bool(std::string& message)>& w
     } else if (WIFEXITED(status)) {
         outcome.exitStatus = WEXITSTATUS(status);
     }
-    if (!answer.empty() && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        outcome.finished = true;
-        outcome.succeeded = answer[0] == '1';
-        outcome.message = answer.substr(1);
+    if (takeFailure) {
+        std::rethrow_exception(takeFailure);
     }
     return outcome;
 }

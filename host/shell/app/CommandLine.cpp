@@ -105,6 +105,19 @@ const std::vector<Option>& Options() {
              return std::string();
          }},
         {"",
+         "--read-timeout",
+         "SECONDS",
+         {"stop a reader that takes longer than SECONDS to read", "a file (default 120)"},
+         [](ShellOptions& options, const std::string& seconds) {
+             // A billion seconds is more than any read takes and still
+             // fits the clock's nanoseconds.
+             return ParseSeconds(seconds, options.readTimeoutSeconds) &&
+                            options.readTimeoutSeconds <= 1e9
+                        ? std::string()
+                        : "--read-timeout needs a positive number of seconds up to 1e9, not \"" +
+                              seconds + "\"";
+         }},
+        {"",
          "--memory-limit",
          "MB",
          {"let the shell hold at most MB megabytes; past them a",

@@ -22,6 +22,7 @@ struct ShellOptions {
     bool manifest = false;                 // --manifest: print the JSON manifest and exit
     bool typescript = false;               // --typescript: print TypeScript declarations and exit
     double timeoutSeconds = 0;             // 0: no limit
+    double readTimeoutSeconds = 0;         // --read-timeout; 0: the core's default
     std::size_t memoryLimitMegabytes = 0;  // --memory-limit MB; 0: no limit
     double lockWaitSeconds = 60;           // --lock-wait SECONDS
 };

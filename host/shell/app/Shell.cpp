@@ -17,6 +17,7 @@
 #include "FolderLock.h"
 #include "HeadlessCore.h"
 #include "ManifestJson.h"
+#include "SceneLoader.h"
 #include "SharedObjectCheck.h"
 #include "TextEncoding.h"
 #include "TypeScriptDeclarations.h"
@@ -164,6 +165,9 @@ RunOutcome RunSource(DuktapeEngine& engine, Source& source) {
 int RunShell(const ShellOptions& options) {
     MemoryBudget::SetLimit(options.memoryLimitMegabytes * 1024 * 1024);
     TavoHost::SetFolderLockWaitLimit(options.lockWaitSeconds);
+    if (options.readTimeoutSeconds > 0) {
+        TavoHost::SetReadTimeLimit(options.readTimeoutSeconds);
+    }
     const std::string modulePath = options.modulePath ? *options.modulePath : DefaultModulePath();
     ModuleLibrary library;
     std::string loadPath;

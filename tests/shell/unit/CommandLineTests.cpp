@@ -25,6 +25,7 @@ TEST(CommandLine, KeepsCodesAndFilesInOrderAndHandsTheRestToTheScript) {
                                            "--timeout=1.5",
                                            "--memory-limit",
                                            "256",
+                                           "--read-timeout=0.5",
                                            "-q",
                                            "-v",
                                            "main.js",
@@ -44,6 +45,7 @@ TEST(CommandLine, KeepsCodesAndFilesInOrderAndHandsTheRestToTheScript) {
     EXPECT_TRUE(options->verbose);
     EXPECT_EQ(options->timeoutSeconds, 1.5);
     EXPECT_EQ(options->memoryLimitMegabytes, 256u);
+    EXPECT_EQ(options->readTimeoutSeconds, 0.5);
 }
 
 TEST(CommandLine, ScriptFromStandardInputAndArgumentsWithoutScript) {
@@ -84,6 +86,10 @@ TEST(CommandLine, RejectsWhatItDoesNotUnderstand) {
         {{"--timeout", "9.3e9"}, "--timeout can be at most 1000000000 seconds, not \"9.3e9\""},
         {{"--timeout=1000000000.5"},
          "--timeout can be at most 1000000000 seconds, not \"1000000000.5\""},
+        {{"--read-timeout", "0"},
+         "--read-timeout needs a positive number of seconds up to 1e9, not \"0\""},
+        {{"--read-timeout", "2e9"},
+         "--read-timeout needs a positive number of seconds up to 1e9, not \"2e9\""},
         {{"--quiet=yes"}, "option --quiet takes no value"},
         {{"--frob=1"}, "unknown option --frob"},
         {{"--manifest", "--typescript"}, "--manifest and --typescript cannot be given together"},
@@ -120,6 +126,9 @@ TEST(CommandLine, UsageListsEveryOptionWithItsHelp) {
               "                     one beside this program\n"
               "      --timeout SECONDS\n"
               "                     stop a script that runs longer than SECONDS\n"
+              "      --read-timeout SECONDS\n"
+              "                     stop a reader that takes longer than SECONDS to read\n"
+              "                     a file (default 120)\n"
               "      --memory-limit MB\n"
               "                     let the shell hold at most MB megabytes; past them a\n"
               "                     load or a command fails with \"out of memory\"\n"

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "SceneLoader.h"
+
+namespace TavoHost {
+
+// A read runs in a child process (see LoadScene); these carry what it
+// produced to the parent. The scene travels in the library's own binary
+// scene format, which holds everything the library's scenes hold; the
+// warnings and the error as UTF-8 texts beside it.
+
+// Appends the bytes of `loaded` to `bytes`, taking the meshes' arrays out of
+// its scene on the way; false with `failure` set when the scene cannot be
+// put into them.
+bool PackLoadedScene(LoadedScene& loaded, std::string& bytes, std::string& failure);
+// `loaded` from the bytes of PackLoadedScene; false with `failure` set when
+// they cannot be taken (no memory for the scene, for one).
+bool UnpackLoadedScene(const std::string& bytes, LoadedScene& loaded, std::string& failure);
+
+}  // namespace TavoHost
