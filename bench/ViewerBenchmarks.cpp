@@ -49,7 +49,8 @@ void WriteGrid(const std::filesystem::path& file, int side) {
     for (int j = 0; j < side; ++j) {
         for (int i = 0; i < side; ++i) {
             const std::int32_t a = j * (side + 1) + i;
-            const std::int32_t faces[2][3] = {{a, a + 1, a + side + 2}, {a, a + side + 2, a + side + 1}};
+            const std::int32_t faces[2][3] = {{a, a + 1, a + side + 2},
+                                              {a, a + side + 2, a + side + 1}};
             for (const auto& face : faces) {
                 const std::uint8_t three = 3;
                 out.write(reinterpret_cast<const char*>(&three), 1);
@@ -77,8 +78,8 @@ struct ViewerUnderTest {
                                                        TavoShell::ScriptHostOptions{true, 0, {}});
         window = std::make_unique<TavoViewer::ViewerWindow>(kWidth, kHeight, "tavo-view bench");
         viewer = std::make_unique<TavoViewer::Viewer>(*host, *window, false);
-        const std::filesystem::path grid =
-            std::filesystem::temp_directory_path() / ("tavo-view-bench-" + std::to_string(getpid()) + ".ply");
+        const std::filesystem::path grid = std::filesystem::temp_directory_path() /
+                                           ("tavo-view-bench-" + std::to_string(getpid()) + ".ply");
         WriteGrid(grid, kGridSide);
         const bool loaded = TavoViewer::LoadModelFile(*host, grid.string(), true, false);
         std::filesystem::remove(grid);
