@@ -1,4 +1,4 @@
-# What `cmake --install BUILD --prefix P` lays out: the shell in P/bin; the
+# What `cmake --install BUILD --prefix P` lays out: the shell and the viewer in P/bin; the
 # module, the host libraries, the offscreen frame drawer and the example
 # plug-in in P/lib; the examples in P/share/tavo-shell/examples. Run paths are relative to the files, so that
 # the installed tree works wherever it is put, and moved as well.
@@ -16,3 +16,12 @@ install(TARGETS ${tavo_installed_libraries} LIBRARY DESTINATION lib)
 install(FILES examples/tour.js examples/convert.js examples/jsconfig.json examples/tavo.d.ts
         DESTINATION share/tavo-shell/examples)
 install(DIRECTORY examples/models examples/scripts DESTINATION share/tavo-shell/examples)
+
+# The viewer, with its desktop entry and the model types it opens, so that a
+# file manager offers it for a model.
+if(TARGET tavo-view)
+  set_target_properties(tavo-view PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
+  install(TARGETS tavo-view RUNTIME DESTINATION bin)
+  install(FILES host/viewer/tavo-view.desktop DESTINATION share/applications)
+  install(FILES host/viewer/tavo-view-models.xml DESTINATION share/mime/packages)
+endif()

@@ -145,6 +145,20 @@ ViewSettings& HeadlessCore::GetViewSettings() {
     return impl_->viewSettings;
 }
 
+HeadlessView& HeadlessCore::GetView() {
+    return *impl_->sessionMgr.Session().GetView3D();
+}
+
+bool HeadlessCore::HasBinding(const std::wstring& combination) const {
+    const TavoCore::Hotkey hotkey(combination);
+    return hotkey.IsValid() &&
+           impl_->sessionMgr.Session().GetController()->BoundCall(hotkey).has_value();
+}
+
+const std::wstring& HeadlessCore::DocumentFileName() const {
+    return impl_->sessionMgr.Session().DocumentFileName();
+}
+
 std::vector<HeadlessCore::Extension> HeadlessCore::GetExtensions() const {
     std::vector<Extension> extensions;
     for (const auto& record : impl_->sessionMgr.Extensions().Extensions()) {

@@ -9,6 +9,7 @@
 #include "Brennic/AScriptEngine.h"
 #include "CoreInstallation.h"
 #include "FileEncoding.h"
+#include "HeadlessView.h"
 #include "TavoCore/Plugins.h"
 #include "TavoCore/SessionMgr.h"
 #include "ViewSettings.h"
@@ -69,6 +70,14 @@ class HeadlessCore {
     bool SaveViewImage(const std::wstring& fileName, int width, int height, std::wstring& error);
 
     ViewSettings& GetViewSettings();
+    // The 3D view, with its camera, as a window shows it.
+    HeadlessView& GetView();
+    // Whether a script call is bound to `combination`; false for a text that
+    // is no valid combination.
+    bool HasBinding(const std::wstring& combination) const;
+    // The file the document was last opened from; empty for a new or cleared
+    // document.
+    const std::wstring& DocumentFileName() const;
     // The extensions that scripts registered, in the order of their first
     // registration.
     struct Extension {

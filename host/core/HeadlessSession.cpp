@@ -65,6 +65,7 @@ bool HeadlessSession::LoadFile(const std::wstring& fileName, std::wstring& error
     const HeadlessDocument::Content& current = document_.GetContent();
     if (open || !current) {
         document_.SetContent(std::make_shared<const SceneContent>(std::move(loaded.scene)));
+        documentFileName_ = fileName;
     } else {
         document_.SetContent(current->CombinedWith(std::move(loaded.scene)));
     }
@@ -117,11 +118,13 @@ void HeadlessSession::NotifyContentChanged() {
 
 void HeadlessSession::ClearContent() {
     document_.SetContent(nullptr);
+    documentFileName_.clear();
     controller_.Send(EventKind::ContentCleared);
 }
 
 void HeadlessSession::NewDocument() {
     document_.Reset();
+    documentFileName_.clear();
     controller_.Send(EventKind::ContentCleared);
 }
 

@@ -50,6 +50,8 @@ class HeadlessSession : public TavoCore::ASession {
     bool GetPickRay(ZELVizCore::Ray& ray, int flags) override;
 
     void FireRay(const ZELVizCore::Ray& ray);
+    // The file the document was last opened from; empty for a new or cleared document.
+    const std::wstring& DocumentFileName() const { return documentFileName_; }
 
   private:
     void TakeCameraFrom(const aiScene& scene);
@@ -59,6 +61,7 @@ class HeadlessSession : public TavoCore::ASession {
     HeadlessView view_;
     HeadlessRenderer renderer_;
     std::optional<ZELVizCore::Ray> pickRay_;
+    std::wstring documentFileName_;
     FileEncoding saveEncoding_ = FileEncoding::Binary;
 };
 

@@ -397,7 +397,6 @@ done();
 const char kLockWaitPassed[] =
     "\" is locked by another process, and the wait for it passed its limit of 0.3 s.";
 
-
 // --- Saves that keep the document's geometry and name their files safely ---
 
 // A glTF triangle whose node turns by half a degree around z and moves by

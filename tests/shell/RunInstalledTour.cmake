@@ -10,7 +10,8 @@ endif()
 # Moved, the tree can work only through run paths relative to its files.
 file(RENAME ${WORK_DIR}/prefix ${WORK_DIR}/moved)
 set(root ${WORK_DIR}/moved)
-foreach(file bin/tavo-shell lib/libTavoAppScriptStrongCommands.so lib/libZELCommandsInfra.so
+foreach(file bin/tavo-shell bin/tavo-view share/applications/tavo-view.desktop
+             share/mime/packages/tavo-view-models.xml lib/libTavoAppScriptStrongCommands.so lib/libZELCommandsInfra.so
              lib/libTavoCore.so lib/libtavo_example_plugin.so
              share/tavo-shell/examples/tour.js share/tavo-shell/examples/convert.js)
   if(NOT EXISTS ${root}/${file})
@@ -26,4 +27,21 @@ if(NOT status EQUAL 0 OR NOT out MATCHES "Tour finished\\.\n$")
 endif()
 if(NOT out MATCHES "Plug-in Loaded!")
   message(FATAL_ERROR "the installed tour did not load the example plug-in:\n${out}")
+endif()
+# The installed viewer draws a model without a window, from the installed tree.
+execute_process(COMMAND ${root}/bin/tavo-view --output ${WORK_DIR}/cube.png --size 64x48
+                        ${root}/share/tavo-shell/examples/models/cube.obj
+                WORKING_DIRECTORY ${WORK_DIR} INPUT_FILE /dev/null
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT EXISTS ${WORK_DIR}/cube.png)
+  message(FATAL_ERROR "the installed viewer drew no picture (status ${status}):\n${out}\n${err}")
+endif()
+# The desktop entry as the desktop's own checker reads it, where it is installed.
+find_program(desktop_file_validate desktop-file-validate)
+if(desktop_file_validate)
+  execute_process(COMMAND ${desktop_file_validate} ${root}/share/applications/tavo-view.desktop
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT "${out}${err}" STREQUAL "")
+    message(FATAL_ERROR "the desktop entry is not valid:\n${out}${err}")
+  endif()
 endif()

@@ -46,6 +46,7 @@ class FakeCoreAccess final : public TavoShell::CoreAccess {
 
     void SetSaveEncoding(TavoHost::FileEncoding encoding) override { saveEncoding = encoding; }
     void SetHistoryBudget(std::size_t bytes) override { historyBudget = bytes; }
+    void RenderView() override { ++viewRenders; }
 
     TavoHost::ViewSettings settings;
     double tessellation[3] = {0, 0, 0};
@@ -64,6 +65,7 @@ class FakeCoreAccess final : public TavoShell::CoreAccess {
     // What the document settings were set to; nothing set them yet.
     std::optional<TavoHost::FileEncoding> saveEncoding;
     std::optional<std::size_t> historyBudget;
+    int viewRenders = 0;
 };
 
 }  // namespace TavoTest

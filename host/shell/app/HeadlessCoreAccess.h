@@ -23,6 +23,7 @@ class HeadlessCoreAccess final : public CoreAccess {
         core_.SetSaveEncoding(encoding);
     }
     void SetHistoryBudget(std::size_t bytes) override { core_.SetHistoryBudget(bytes); }
+    void RenderView() override { core_.GetView().Update(true); }
 
   private:
     TavoHost::HeadlessCore& core_;

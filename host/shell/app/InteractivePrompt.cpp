@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <utility>
 
 // The line editor's readline-compatible interface.
@@ -33,16 +34,16 @@ constexpr int kHistoryLength = 1000;
 // line; no name worth completing comes near this.
 constexpr std::size_t kLongestCandidate = 256;
 
-// The line editor calls back through plain functions; this is the prompt
-// they complete for.
-const InteractivePrompt* activePrompt = nullptr;
+// The line editor calls back through plain functions; this is the engine
+// they complete with.
+PromptEngine* activeEngine = nullptr;
 
 char* NextCompletion(const char* word, int state) {
     static std::vector<std::string> candidates;
     static std::size_t next = 0;
     if (state == 0) {
         candidates =
-            activePrompt != nullptr ? activePrompt->Complete(word) : std::vector<std::string>();
+            activeEngine != nullptr ? activeEngine->Complete(word) : std::vector<std::string>();
         next = 0;
     }
     if (next >= candidates.size()) {
@@ -130,7 +131,7 @@ InteractivePrompt::InteractivePrompt(DuktapeEngine& engine,
       commandNames_(std::move(commandNames)),
       showStack_(showStack) {}
 
-std::vector<std::string> InteractivePrompt::Complete(const std::string& word) const {
+std::vector<std::string> InteractivePrompt::Complete(const std::string& word) {
     std::vector<std::string> names = commandNames_;
     for (std::string& name : GlobalNamesCompleting(engine_.Context(), word)) {
         names.push_back(std::move(name));
@@ -165,63 +166,152 @@ bool InteractivePrompt::Evaluate(const std::wstring& code) {
     return succeeded;
 }
 
+bool InteractivePrompt::EndsInsideStatement(const std::wstring& code) {
+    return TavoShell::EndsInsideStatement(engine_.Context(), code);
+}
+
 bool InteractivePrompt::Run() {
     if (isatty(STDIN_FILENO)) {
-        RunOnTerminal();
+        RunTerminalPrompt(*this);
         return true;
     }
     return RunOnStream();
 }
 
-void InteractivePrompt::RunOnTerminal() {
-    activePrompt = this;
-    // A dot belongs to the word, so that "App.o" completes as a whole.
-    static char wordBreaks[] = " \t\n\"'`@$><=;|&{}()[],+-*/%!?:";
-    rl_basic_word_break_characters = wordBreaks;
-    rl_attempted_completion_function = &CompleteWord;
-    rl_completion_append_character = '\0';  // a name is followed by "(" or ".", not a blank
-    const std::string historyFile = HistoryFilePath();
-    stifle_history(kHistoryLength);
-    if (!historyFile.empty()) {
-        std::error_code ignored;
-        std::filesystem::create_directories(std::filesystem::path(historyFile).parent_path(),
-                                            ignored);
-        read_history(historyFile.c_str());
+namespace {
+
+// What the prompt on a terminal does with the lines typed, however they are
+// read: sets up completion and the history, gathers the lines of an
+// unfinished statement and evaluates a finished one.
+class TerminalLines {
+  public:
+    explicit TerminalLines(PromptEngine& engine) : engine_(engine) {
+        activeEngine = &engine;
+        // A dot belongs to the word, so that "App.o" completes as a whole.
+        static char wordBreaks[] = " \t\n\"'`@$><=;|&{}()[],+-*/%!?:";
+        rl_basic_word_break_characters = wordBreaks;
+        rl_attempted_completion_function = &CompleteWord;
+        rl_completion_append_character = '\0';  // a name is followed by "(" or ".", not a blank
+        stifle_history(kHistoryLength);
+        if (!historyFile_.empty()) {
+            std::error_code ignored;
+            std::filesystem::create_directories(std::filesystem::path(historyFile_).parent_path(),
+                                                ignored);
+            read_history(historyFile_.c_str());
+        }
     }
+    ~TerminalLines() { activeEngine = nullptr; }
+    TerminalLines(const TerminalLines&) = delete;
+    TerminalLines& operator=(const TerminalLines&) = delete;
+
+    const char* Prompt() const { return pending_.empty() ? kPrompt : kContinuationPrompt; }
+
+    // Ctrl-C while typing: the line, and a statement begun, are dropped.
+    void Drop() {
+        std::fputc('\n', stdout);
+        pending_.clear();
+    }
+
+    // A line as the editor gave it, which takes it over.
+    void Take(char* raw) {
+        const std::string line(raw);
+        std::free(raw);
+        if (pending_.empty() && IsBlank(line)) {
+            return;
+        }
+        add_history(line.c_str());
+        if (!historyFile_.empty()) {
+            write_history(historyFile_.c_str());
+        }
+        pending_ += line + "\n";
+        const std::wstring code = TavoCore::Utf8ToUtf16(pending_);
+        if (engine_.EndsInsideStatement(code)) {
+            return;
+        }
+        pending_.clear();
+        engine_.Evaluate(code);
+    }
+
+  private:
+    PromptEngine& engine_;
+    const std::string historyFile_ = HistoryFilePath();
+    std::string pending_;
+};
+
+// The prompt that the line editor calls back with its lines.
+NonBlockingPrompt* activeNonBlocking = nullptr;
+
+}  // namespace
+
+void RunTerminalPrompt(PromptEngine& engine) {
+    TerminalLines lines(engine);
     const InterruptHandler interrupts;
-    std::string pending;
     for (;;) {
         EngineHeap::ClearInterrupt();
-        char* raw = readline(pending.empty() ? kPrompt : kContinuationPrompt);
+        char* raw = readline(lines.Prompt());
         if (EngineHeap::InterruptRequested()) {
-            // Ctrl-C while typing: the line, and a statement begun, are dropped.
             std::free(raw);
-            std::fputc('\n', stdout);
-            pending.clear();
+            lines.Drop();
             continue;
         }
         if (raw == nullptr) {
             break;  // Ctrl-D
         }
-        const std::string line(raw);
-        std::free(raw);
-        if (pending.empty() && IsBlank(line)) {
-            continue;
-        }
-        add_history(line.c_str());
-        if (!historyFile.empty()) {
-            write_history(historyFile.c_str());
-        }
-        pending += line + "\n";
-        const std::wstring code = TavoCore::Utf8ToUtf16(pending);
-        if (EndsInsideStatement(engine_.Context(), code)) {
-            continue;
-        }
-        pending.clear();
-        Evaluate(code);
+        lines.Take(raw);
     }
     std::fputc('\n', stdout);
-    activePrompt = nullptr;
+}
+
+struct NonBlockingPrompt::State {
+    explicit State(PromptEngine& engine) : lines(engine) {}
+    TerminalLines lines;
+    InterruptHandler interrupts;
+};
+
+NonBlockingPrompt::NonBlockingPrompt(PromptEngine& engine)
+    : state_(std::make_unique<State>(engine)) {
+    activeNonBlocking = this;
+    Install();
+}
+
+NonBlockingPrompt::~NonBlockingPrompt() {
+    if (!ended_) {
+        rl_callback_handler_remove();
+        std::fputc('\n', stdout);
+    }
+    activeNonBlocking = nullptr;
+}
+
+void NonBlockingPrompt::Install() {
+    rl_callback_handler_install(state_->lines.Prompt(), [](char* raw) {
+        NonBlockingPrompt& prompt = *activeNonBlocking;
+        rl_callback_handler_remove();
+        if (raw == nullptr) {  // Ctrl-D
+            prompt.ended_ = true;
+            std::fputc('\n', stdout);
+            return;
+        }
+        prompt.state_->lines.Take(raw);
+        if (EngineHeap::InterruptRequested()) {
+            EngineHeap::ClearInterrupt();
+        }
+        prompt.Install();
+    });
+}
+
+void NonBlockingPrompt::ReadInput() {
+    if (!ended_) {
+        rl_callback_read_char();
+    }
+}
+
+void NonBlockingPrompt::Interrupt() {
+    if (ended_) {
+        return;
+    }
+    rl_callback_handler_remove();
+    state_->lines.Drop();
+    Install();
 }
 
 bool InteractivePrompt::RunOnStream() {
@@ -233,7 +323,7 @@ bool InteractivePrompt::RunOnStream() {
         }
         pending += line + "\n";
         const std::wstring code = TavoCore::Utf8ToUtf16(pending);
-        if (EndsInsideStatement(engine_.Context(), code)) {
+        if (EndsInsideStatement(code)) {
             continue;
         }
         pending.clear();

@@ -23,9 +23,9 @@
 #include "TypeScriptDeclarations.h"
 #include "ZELCommandsHost/ModuleAccess.h"
 #include "app/EngineSetup.h"
-#include "app/HeadlessCoreAccess.h"
 #include "app/InteractivePrompt.h"
 #include "app/ModuleLibrary.h"
+#include "app/ScriptHost.h"
 #include "app/UncaughtError.h"
 #include "bridge/CommandFunctions.h"
 #include "bridge/ConsoleMessageSink.h"
@@ -35,10 +35,6 @@
 #include "bridge/WriteLine.h"
 #include "engine/DuktapeEngine.h"
 #include "memory/MemoryBudget.h"
-
-#ifndef TAVO_MODULE_FILE_NAME
-#define TAVO_MODULE_FILE_NAME "libTavoAppScriptStrongCommands.so"
-#endif
 
 namespace TavoShell {
 namespace {
@@ -68,34 +64,6 @@ struct Source {
     std::wstring name;
     std::wstring text;
 };
-
-// Ends the process as soon as a command asked the application to quit:
-// nothing of the script after that call may run.
-[[noreturn]] void QuitNow() {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::exit(0);
-}
-
-// Gives the core the help texts of everything the shell defines, and
-// answers the names that the prompt completes.
-std::vector<std::string> AnnounceFunctions(TavoHost::HeadlessCore& core,
-                                           const CommandFunctions& commands) {
-    std::vector<const TavoHost::CallableDescription*> callables;
-    for (const auto& binding : commands.Bindings()) {
-        callables.push_back(&binding->description);
-    }
-    for (const ShellFunction& function : ShellFunctionTable()) {
-        callables.push_back(&function.description);
-    }
-    std::vector<std::string> names;
-    for (const TavoHost::CallableDescription* callable : callables) {
-        core.AddScriptCommand(TavoCore::Utf8ToUtf16(callable->callName),
-                              TavoHost::CallForm(*callable), callable->description);
-        names.push_back(callable->callName);
-    }
-    return names;
-}
 
 // Prints the manifest or the TypeScript declarations of what scripts can call
 // now: the module's commands, the extensions registered so far and the
@@ -175,35 +143,6 @@ std::vector<std::wstring> Widened(const std::vector<std::string>& words) {
     return wide;
 }
 
-// The module beside the shell, as the build lays it out, or in the lib/
-// folder beside its bin/, as an installation does.
-std::string DefaultModulePath() {
-    const std::string beside = ProgramFolder() + "/" + TAVO_MODULE_FILE_NAME;
-    const std::string installed = ProgramFolder() + "/../lib/" + TAVO_MODULE_FILE_NAME;
-    std::error_code ignored;
-    return !std::filesystem::exists(beside, ignored) && std::filesystem::exists(installed, ignored)
-               ? installed
-               : beside;
-}
-
-// The module's file, checked as a plug-in's is before it is loaded: a
-// library cut short or forged would fault when the loader maps it. The
-// path is always a path, never a name the loader looks up in the system's
-// folders, so that the file checked is the file loaded.
-bool CheckModuleFile(const std::string& given, std::string& path, std::string& error) {
-    path = given.find('/') == std::string::npos ? "./" + given : given;
-    std::error_code missing;
-    if (!std::filesystem::exists(path, missing)) {
-        return true;  // the loader says what is missing, in its own words
-    }
-    std::wstring why;
-    if (!TavoHost::CheckSharedObjectFile(path, why)) {
-        error = TavoCore::Utf16ToUtf8(why);
-        return false;
-    }
-    return true;
-}
-
 enum class RunOutcome { Succeeded, Failed, NotHeld };
 
 // Runs one script, handing its text over rather than copying it: a script
@@ -253,64 +192,34 @@ int RunShell(const ShellOptions& options) {
     int status = 0;
     {
         const ZELCommandsNamespace::ZELStrongModule& module = *library.Module();
-        TavoHost::HeadlessCore core;
-        ConsoleMessageSink sink;
-        sink.SetQuiet(options.quiet);
-        const TavoCore::CoreInstallation installation(core.Parts(), &sink);
-        bool quitRequested = false;
-        core.SetQuitHandler([&quitRequested] { quitRequested = true; });
-        CommandFunctions commands(
-            module,
-            [&quitRequested] {
-                if (quitRequested) {
-                    QuitNow();
+        ScriptHost host(module,
+                        {options.quiet, options.timeoutSeconds, Widened(options.scriptArguments)});
+        DuktapeEngine& engine = host.Engine();
+        if (printsSurface) {
+            PrintSurface(options, module, host.Commands(), host.Core());
+            sources.clear();
+        }
+        for (Source& source : sources) {
+            const RunOutcome outcome = RunSource(engine, source);
+            if (outcome == RunOutcome::Failed) {
+                WriteLine(stderr, UncaughtErrorReport(engine.GetLastErrorMessage(),
+                                                      engine.GetLastErrorStack(), options.verbose));
+            }
+            if (outcome != RunOutcome::Succeeded) {
+                status = outcome == RunOutcome::Failed ? kStatusScriptError : kStatusUsage;
+                break;
+            }
+        }
+        if (status == 0 && !printsSurface && (options.interactive || (nothingGiven && terminal))) {
+            try {
+                if (!InteractivePrompt(engine, module, host.Names(), options.verbose).Run()) {
+                    status = kStatusScriptError;
                 }
-            },
-            [&sink](const std::wstring& file) { sink.SetSubject(file); });
-        const std::vector<std::string> names = AnnounceFunctions(core, commands);
-        HeadlessCoreAccess access(core);
-        const ShellServices services{&access, ProgramFolder(), Widened(options.scriptArguments)};
-        {
-            DuktapeEngine engine;
-            engine.SetTimeLimit(std::chrono::duration<double>(options.timeoutSeconds));
-            if (options.timeoutSeconds > 0) {
-                engine.EnableHardStop(std::chrono::seconds(1), kStatusScriptError);
+            } catch (const std::bad_alloc& failure) {
+                std::fprintf(stderr, "tavo-shell: cannot hold the prompt's input: %s\n",
+                             failure.what());
+                status = kStatusUsage;
             }
-            core.SetScriptEngine(&engine);
-            PrepareEngine(engine, commands, services, GetNamespace(module));
-            if (!engine.RunScript(GetStartupScript(module), L"<startup>")) {
-                WriteLine(stderr, L"Warning: the module's start-up script failed: " +
-                                      engine.GetLastErrorMessage());
-            }
-            if (printsSurface) {
-                PrintSurface(options, module, commands, core);
-                sources.clear();
-            }
-            for (Source& source : sources) {
-                const RunOutcome outcome = RunSource(engine, source);
-                if (outcome == RunOutcome::Failed) {
-                    WriteLine(stderr,
-                              UncaughtErrorReport(engine.GetLastErrorMessage(),
-                                                  engine.GetLastErrorStack(), options.verbose));
-                }
-                if (outcome != RunOutcome::Succeeded) {
-                    status = outcome == RunOutcome::Failed ? kStatusScriptError : kStatusUsage;
-                    break;
-                }
-            }
-            if (status == 0 && !printsSurface &&
-                (options.interactive || (nothingGiven && terminal))) {
-                try {
-                    if (!InteractivePrompt(engine, module, names, options.verbose).Run()) {
-                        status = kStatusScriptError;
-                    }
-                } catch (const std::bad_alloc& failure) {
-                    std::fprintf(stderr, "tavo-shell: cannot hold the prompt's input: %s\n",
-                                 failure.what());
-                    status = kStatusUsage;
-                }
-            }
-            core.SetScriptEngine(nullptr);
         }
     }
     return status;

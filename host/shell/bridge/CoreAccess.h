@@ -30,6 +30,8 @@ class CoreAccess {
     // How saves write the formats of two forms, and the undo history's budget.
     virtual void SetSaveEncoding(TavoHost::FileEncoding encoding) = 0;
     virtual void SetHistoryBudget(std::size_t bytes) = 0;
+    // Renders the 3D view once, whether or not it is stale.
+    virtual void RenderView() = 0;
 };
 
 }  // namespace TavoShell

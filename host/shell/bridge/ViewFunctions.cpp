@@ -124,6 +124,7 @@ void SetBackgroundColor(const CallContext& call, BackgroundIndex index, Color co
 
 void Rerender(const CallContext& call) {
     ++call.Core().GetViewSettings().rerenderCount;
+    call.Core().RenderView();
 }
 
 void SetTessellationParameters(const CallContext& call, std::optional<NonNegativeNumber> sag,

@@ -9,6 +9,7 @@
 #include "memory/MemoryBudget.h"
 
 int TavoEngineShouldInterrupt(void* heapUserData) {
+    TavoShell::EngineHeap::RunBusyHook();
     return heapUserData != nullptr &&
            static_cast<const TavoShell::EngineHeap*>(heapUserData)->ShouldInterrupt();
 }
@@ -17,6 +18,13 @@ namespace TavoShell {
 namespace {
 
 volatile std::sig_atomic_t interruptRequested = 0;
+
+struct BusyHook {
+    std::function<void()> call;
+    EngineHeap::Clock::duration interval{};
+    EngineHeap::Clock::time_point lastCall{};
+};
+BusyHook busyHook;
 
 }  // namespace
 
@@ -30,6 +38,21 @@ void EngineHeap::ClearInterrupt() {
 
 bool EngineHeap::InterruptRequested() {
     return interruptRequested != 0;
+}
+
+void EngineHeap::SetBusyHook(std::function<void()> hook, Clock::duration interval) {
+    busyHook = {std::move(hook), interval, Clock::now()};
+}
+
+void EngineHeap::RunBusyHook() {
+    if (!busyHook.call) {
+        return;
+    }
+    const Clock::time_point now = Clock::now();
+    if (now - busyHook.lastCall >= busyHook.interval) {
+        busyHook.lastCall = now;
+        busyHook.call();
+    }
 }
 
 EngineHeap::EngineHeap() : budgeted_(MemoryBudget::Limit() != 0) {

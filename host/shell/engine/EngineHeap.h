@@ -43,6 +43,13 @@ class EngineHeap {
     // Called by the engine, through the configuration hook.
     bool ShouldInterrupt() const { return DeadlinePassed() || InterruptRequested(); }
 
+    // A function that the engine's thread calls now and then while a script
+    // runs, at most once per `interval`, so that a window stays answering
+    // during a long evaluation. It must not run scripts itself. Empty: none.
+    static void SetBusyHook(std::function<void()> hook, Clock::duration interval);
+    // Calls the busy hook when its interval has passed since its last call.
+    static void RunBusyHook();
+
   private:
     friend bool DeadlinePassed(duk_context* context);
 

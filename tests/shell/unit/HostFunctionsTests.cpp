@@ -45,6 +45,7 @@ TEST_F(HostFunctionsTest, ColorFunctionsSetTheViewSettings) {
     EXPECT_EQ(s.background[0], (TavoHost::Color{255, 255, 255}));
     EXPECT_EQ(s.background[1], (TavoHost::Color{255, 0, 255}));
     EXPECT_EQ(s.rerenderCount, 2);
+    EXPECT_EQ(core.viewRenders, 2);
     EXPECT_EQ(Eval(engine,
                    L"Host.viewSettings().background[1].blue + ' ' +"
                    L"Host.viewSettings().rerenderCount"),
