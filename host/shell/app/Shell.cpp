@@ -21,6 +21,7 @@
 #include "TextEncoding.h"
 #include "TypeScriptDeclarations.h"
 #include "ZELCommandsHost/ModuleAccess.h"
+#include "app/CorePluginFailures.h"
 #include "app/EngineSetup.h"
 #include "app/HeadlessCoreAccess.h"
 #include "app/InteractivePrompt.h"
@@ -253,6 +254,7 @@ int RunShell(const ShellOptions& options) {
         ConsoleMessageSink sink;
         sink.SetQuiet(options.quiet);
         const TavoCore::CoreInstallation installation(core.Parts(), &sink);
+        SetPluginFailureSource(CorePluginFailures());
         bool quitRequested = false;
         core.SetQuitHandler([&quitRequested] { quitRequested = true; });
         CommandFunctions commands(
