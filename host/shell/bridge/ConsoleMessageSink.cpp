@@ -26,9 +26,9 @@ void ConsoleMessageSink::SetSubject(const std::wstring& file) {
 
 void ConsoleMessageSink::PrintHeldWarnings() {
     for (const HeldWarning& warning : held_) {
-        WriteLine(err_, warning.count == 1 ? warning.line
-                                           : warning.line + L" (" +
-                                                 std::to_wstring(warning.count) + L" times)");
+        WriteLine(err_, warning.count == 1
+                            ? warning.line
+                            : warning.line + L" (" + std::to_wstring(warning.count) + L" times)");
     }
     held_.clear();
     heldIndex_.clear();

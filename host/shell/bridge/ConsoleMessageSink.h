@@ -40,7 +40,7 @@ class ConsoleMessageSink final : public ZELCommandsNamespace::IMessageSink {
     std::FILE* err_;
     bool quiet_ = false;
     std::wstring subject_;
-    std::vector<HeldWarning> held_;  // in the order they first came
+    std::vector<HeldWarning> held_;                            // in the order they first came
     std::unordered_map<std::wstring, std::size_t> heldIndex_;  // line -> its place in held_
 };
 

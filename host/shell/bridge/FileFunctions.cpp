@@ -13,8 +13,8 @@
 #include "bridge/NativeErrors.h"
 #include "bridge/ReadTextFile.h"
 #include "bridge/ScriptValues.h"
-#include "engine/EngineStrings.h"
 #include "bridge/ShellBinding.h"
+#include "engine/EngineStrings.h"
 
 namespace TavoShell {
 

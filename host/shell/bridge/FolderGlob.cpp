@@ -11,12 +11,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Characters that expanding one pattern may look at: braces nested many deep
+// are looked at once per level.
+constexpr std::size_t kMaxBraceScan = std::size_t{1} << 26;
+
 // The end of the brace group that opens at `open`, or npos; `commas` gets
-// the places of its top-level commas.
-std::size_t GroupEnd(const std::string& text, std::size_t open, std::vector<std::size_t>& commas) {
+// the places of its top-level commas. `scanned` counts what it looked at.
+std::size_t GroupEnd(const std::string& text, std::size_t open, std::vector<std::size_t>& commas,
+                     std::size_t& scanned) {
     int depth = 0;
     commas.clear();
     for (std::size_t i = open; i < text.size(); ++i) {
+        if (++scanned > kMaxBraceScan) {
+            throw GlobLimitExceeded("the pattern's braces are nested too deep to expand");
+        }
         const char c = text[i];
         if (c == '\\') {
             ++i;  // an escaped character is no brace or comma
@@ -54,7 +62,7 @@ class BraceExpansion {
             if (text[i] != '{') {
                 continue;
             }
-            const std::size_t end = GroupEnd(text, i, commas);
+            const std::size_t end = GroupEnd(text, i, commas, scanned_);
             if (end == std::string::npos || commas.empty()) {
                 continue;  // a plain brace
             }
@@ -81,6 +89,7 @@ class BraceExpansion {
 
     std::vector<std::string> out_;
     std::size_t steps_ = 0;
+    std::size_t scanned_ = 0;
 };
 
 std::vector<std::string> SplitParts(const std::string& pattern) {

@@ -57,7 +57,7 @@ TEST(ConsoleMessageSink, OneFilesRepeatedWarningIsPrintedOnceWithItsCount) {
             sink.LogWarningMessage(L"OBJ: unknown keyword", 0);
         }
         sink.LogWarningMessage(L"other\nOBJ: unknown keyword", 0);  // lines of one text too
-        sink.SetSubject(L"b.obj");  // another file counts afresh
+        sink.SetSubject(L"b.obj");                                  // another file counts afresh
         sink.LogWarningMessage(L"OBJ: unknown keyword", 0);
         sink.SetSubject(L"");
         // Without a file nothing is held or counted.
