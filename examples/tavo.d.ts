@@ -222,9 +222,9 @@ declare const Host: {
      */
     env(name: string): string | undefined;
     /**
-     * The sorted names in the folder (files and folders) that match the glob pattern (default "*"; names that start with a dot only when the pattern does).
+     * The sorted names in the folder (files and folders) that match the glob pattern (default "*"; names that start with a dot only when the pattern does). {a,b} gives alternatives; "**" or { recursive: true } looks into sub-folders and answers paths relative to the folder; { ignoreCase: true } matches without case.
      */
-    listFiles(folder: string, pattern?: string): string[];
+    listFiles(folder: string, pattern?: string, options?: { recursive?: boolean, ignoreCase?: boolean }): string[];
     /**
      * Whether a file or folder exists at the path.
      */

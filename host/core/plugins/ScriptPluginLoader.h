@@ -25,6 +25,9 @@ class ScriptPluginLoader : public TavoCore::ScriptPluginManager {
     // already loaded; LastError then says which.
     bool LoadPluginFile(const wchar_t* fileName) override;
     const std::wstring& LastError() const { return lastError_; }
+    // Empties LastError, so that a refusal made before the core was asked
+    // (by the command itself) is not taken for the core's.
+    void ForgetLastError() { lastError_.clear(); }
 
   private:
     struct Loaded;

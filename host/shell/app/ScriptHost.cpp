@@ -8,6 +8,7 @@
 #include "SharedObjectCheck.h"
 #include "TextEncoding.h"
 #include "ZELCommandsHost/ModuleAccess.h"
+#include "app/CorePluginFailures.h"
 #include "app/EngineSetup.h"
 #include "app/ModuleLibrary.h"
 #include "bridge/ShellFunctionTable.h"
@@ -68,6 +69,7 @@ ScriptHost::ScriptHost(const ZELCommandsNamespace::ZELStrongModule& module,
       access_(core_),
       services_{&access_, ProgramFolder(), options.scriptArguments} {
     sink_.SetQuiet(options.quiet);
+    SetPluginFailureSource(CorePluginFailures());
     core_.SetQuitHandler([this] { quitRequested_ = true; });
     engine_.SetTimeLimit(std::chrono::duration<double>(options.timeoutSeconds));
     if (options.timeoutSeconds > 0) {

@@ -16,6 +16,7 @@
 #include "bridge/ArgumentErrors.h"
 #include "bridge/ArgumentMessages.h"
 #include "bridge/NativeErrors.h"
+#include "bridge/PluginFailureReport.h"
 #include "bridge/ScriptValues.h"
 #include "engine/EngineStrings.h"
 
@@ -230,6 +231,7 @@ duk_ret_t CallCommand(duk_context* context, const CommandFunctions::Binding& bin
     SetArguments(context, binding, *command, given);
     {
         const SubjectScope subject(context, binding, given);
+        const PluginFailureReport pluginFailure(*binding.command, binding.description.callName);
         RunCommand(*command);
     }
     binding.owner->AfterCall();

@@ -15,9 +15,41 @@ bool IsWarningHeader(const std::wstring& line) {
 
 }  // namespace
 
+ConsoleMessageSink::~ConsoleMessageSink() {
+    PrintHeldWarnings();
+}
+
+void ConsoleMessageSink::SetSubject(const std::wstring& file) {
+    PrintHeldWarnings();
+    subject_ = file;
+}
+
+void ConsoleMessageSink::PrintHeldWarnings() {
+    for (const HeldWarning& warning : held_) {
+        WriteLine(err_, warning.count == 1
+                            ? warning.line
+                            : warning.line + L" (" + std::to_wstring(warning.count) + L" times)");
+    }
+    held_.clear();
+    heldIndex_.clear();
+}
+
 void ConsoleMessageSink::PrintMessage(const std::wstring& text) {
     if (!quiet_) {
         WriteLine(out_, text);
+    }
+}
+
+void ConsoleMessageSink::Report(std::wstring line) {
+    if (subject_.empty()) {
+        WriteLine(err_, line);
+        return;
+    }
+    const auto [place, added] = heldIndex_.emplace(line, held_.size());
+    if (added) {
+        held_.push_back({std::move(line), 1});
+    } else {
+        ++held_[place->second].count;
     }
 }
 
@@ -31,7 +63,7 @@ void ConsoleMessageSink::LogWarningMessage(const std::wstring& text, int /*level
         }
         const std::wstring line = text.substr(start, end - start);
         if (line.find_first_not_of(L" \t\r") != std::wstring::npos && !IsWarningHeader(line)) {
-            WriteLine(err_, prefix + line);
+            Report(prefix + line);
         }
         start = end + 1;
     }

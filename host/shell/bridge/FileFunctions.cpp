@@ -1,7 +1,5 @@
 #include "bridge/FileFunctions.h"
 
-#include <fnmatch.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -11,8 +9,12 @@
 
 #include "FileSystemPath.h"
 #include "TextEncoding.h"
+#include "bridge/FolderGlob.h"
+#include "bridge/NativeErrors.h"
 #include "bridge/ReadTextFile.h"
+#include "bridge/ScriptValues.h"
 #include "bridge/ShellBinding.h"
+#include "engine/EngineStrings.h"
 
 namespace TavoShell {
 
@@ -28,6 +30,14 @@ struct ScriptType<FilePath> {
     static constexpr const char* kPhrase = "a string";
     static ReadOutcome Read(duk_context* context, duk_idx_t index, const ArgumentSite& site,
                             FilePath& out);
+};
+
+template <>
+struct ScriptType<GlobOptions> {
+    static constexpr const char* kTypeScript = "{ recursive?: boolean, ignoreCase?: boolean }";
+    static constexpr const char* kPhrase = "an object of list options";
+    static ReadOutcome Read(duk_context* context, duk_idx_t index, const ArgumentSite& site,
+                            GlobOptions& out);
 };
 
 namespace {
@@ -54,27 +64,38 @@ std::string Quoted(const fs::path& path) {
 }
 
 std::vector<std::wstring> ListFiles(const CallContext& call, FilePath folder,
-                                    std::optional<std::wstring> pattern) {
+                                    std::optional<std::wstring> pattern,
+                                    std::optional<GlobOptions> options) {
     const std::string glob = TavoCore::Utf16ToUtf8(pattern.value_or(L"*"));
-    std::error_code error;
-    fs::directory_iterator entries(folder.path, error);
-    if (error) {
-        throw Failure(call.CallName(),
-                      "cannot list " + Quoted(folder.path) + ": " + error.message());
-    }
     std::vector<std::string> names;
-    for (const fs::directory_entry& entry : entries) {
-        std::string name = entry.path().filename().string();
-        if (fnmatch(glob.c_str(), name.c_str(), FNM_PERIOD) == 0) {
-            names.push_back(std::move(name));
+    std::string error;
+    try {
+        if (!MatchInFolder(folder.path, glob, options.value_or(GlobOptions{}), names, error)) {
+            throw Failure(call.CallName(), "cannot list " + Quoted(folder.path) + ": " + error);
         }
+    } catch (const GlobLimitExceeded& limit) {
+        throw ScriptRangeError(TavoCore::Utf8ToUtf16(call.CallName() + ": " + limit.what()));
     }
-    std::sort(names.begin(), names.end());
     std::vector<std::wstring> wide;
     for (const std::string& name : names) {
         wide.push_back(TavoCore::Utf8ToUtf16(name));
     }
     return wide;
+}
+
+// Reads one boolean option; false when it is left out.
+bool ReadFlag(duk_context* context, duk_idx_t index, const std::wstring& call, const char* key) {
+    duk_get_prop_string(context, index, key);
+    const bool given = !duk_is_undefined(context, -1);
+    if (given && !duk_is_boolean(context, -1)) {
+        const std::wstring got = DescribeScriptType(context, -1);
+        duk_pop(context);
+        throw ScriptTypeError(call + L": " + TavoCore::Utf8ToUtf16(key) +
+                              L" must be a boolean, got " + got);
+    }
+    const bool value = given && duk_get_boolean(context, -1);
+    duk_pop(context);
+    return value;
 }
 
 bool Exists(const CallContext&, std::wstring path) {
@@ -131,15 +152,42 @@ ReadOutcome ScriptType<FilePath>::Read(duk_context* context, duk_idx_t index,
     return outcome;
 }
 
+ReadOutcome ScriptType<GlobOptions>::Read(duk_context* context, duk_idx_t index,
+                                          const ArgumentSite& site, GlobOptions& out) {
+    if (!duk_is_object(context, index) || duk_is_array(context, index) ||
+        duk_is_function(context, index)) {
+        return ReadOutcome{ReadOutcome::Status::OtherType};
+    }
+    const std::wstring call = TavoCore::Utf8ToUtf16(site.callName);
+    // A misspelt option would otherwise be ignored without a word.
+    duk_enum(context, index, DUK_ENUM_OWN_PROPERTIES_ONLY);
+    while (duk_next(context, -1, /*get_value=*/0)) {
+        const std::string key = duk_safe_to_string(context, -1);
+        if (key != "recursive" && key != "ignoreCase") {
+            const std::wstring unknown = ToWide(context, -1);
+            duk_pop_2(context);
+            throw ScriptRangeError(call + L": unknown option \"" + unknown +
+                                   L"\"; the options are: recursive, ignoreCase");
+        }
+        duk_pop(context);
+    }
+    duk_pop(context);
+    out.recursive = ReadFlag(context, index, call, "recursive");
+    out.ignoreCase = ReadFlag(context, index, call, "ignoreCase");
+    return {};
+}
+
 std::vector<ShellFunction> FileFunctions() {
     return {
         Bind<&GetEnvironment>(
             "Host.env", {"name"},
             "The value of the environment variable, or undefined when it is not set."),
         Bind<&ListFiles>(
-            "Host.listFiles", {"folder", "pattern"},
+            "Host.listFiles", {"folder", "pattern", "options"},
             "The sorted names in the folder (files and folders) that match the glob pattern "
-            "(default \"*\"; names that start with a dot only when the pattern does)."),
+            "(default \"*\"; names that start with a dot only when the pattern does). {a,b} "
+            "gives alternatives; \"**\" or { recursive: true } looks into sub-folders and "
+            "answers paths relative to the folder; { ignoreCase: true } matches without case."),
         Bind<&Exists>("Host.exists", {"path"}, "Whether a file or folder exists at the path."),
         Bind<&IsFolder>("Host.isFolder", {"path"}, "Whether the path is a folder."),
         Bind<&ReadText>("Host.readText", {"path"}, "The contents of a UTF-8 text file."),

@@ -47,6 +47,35 @@ TEST(ConsoleMessageSink, WarningsTakeOneLineEachAndNameTheirFile) {
     EXPECT_EQ(out.Text(), "");
 }
 
+TEST(ConsoleMessageSink, OneFilesRepeatedWarningIsPrintedOnceWithItsCount) {
+    Captured out;
+    Captured err;
+    {
+        TavoShell::ConsoleMessageSink sink(out.File(), err.File());
+        sink.SetSubject(L"a.obj");
+        for (int i = 0; i < 15; ++i) {
+            sink.LogWarningMessage(L"OBJ: unknown keyword", 0);
+        }
+        sink.LogWarningMessage(L"other\nOBJ: unknown keyword", 0);  // lines of one text too
+        sink.SetSubject(L"b.obj");                                  // another file counts afresh
+        sink.LogWarningMessage(L"OBJ: unknown keyword", 0);
+        sink.SetSubject(L"");
+        // Without a file nothing is held or counted.
+        sink.LogWarningMessage(L"loose", 0);
+        sink.LogWarningMessage(L"loose", 0);
+        sink.SetSubject(L"c.obj");
+        sink.LogWarningMessage(L"held until the end", 0);
+        sink.LogWarningMessage(L"held until the end", 0);
+    }
+    EXPECT_EQ(err.Text(),
+              "Warning: a.obj: OBJ: unknown keyword (16 times)\n"
+              "Warning: a.obj: other\n"
+              "Warning: b.obj: OBJ: unknown keyword\n"
+              "Warning: loose\n"
+              "Warning: loose\n"
+              "Warning: c.obj: held until the end (2 times)\n");
+}
+
 TEST(ConsoleMessageSink, QuietLeavesOutConfirmationsButNotWarnings) {
     Captured out;
     Captured err;

@@ -29,6 +29,7 @@ const std::map<std::string, TypeCase>& TypeCases() {
         {"number[]", {L"[0, 0, 1]", L"an array of 3 numbers"}},
         {"any", {L"App.Color.RGB(1, 2, 3)", L"a colour from App.Color.RGB"}},
         {"{ text?: boolean }", {L"{}", L"an object of save options"}},
+        {"{ recursive?: boolean, ignoreCase?: boolean }", {L"{}", L"an object of list options"}},
     };
     return cases;
 }
