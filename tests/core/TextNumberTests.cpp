@@ -396,5 +396,88 @@ INSTANTIATE_TEST_SUITE_P(Values, TextWriterNumbers, ::testing::Values(true, fals
                              return info.param ? "Finite" : "WithInfinities";
                          });
 
+// A binary PLY of triangles over `values` taken three by three, with
+// nothing for a reader to round.
+std::string BinaryPlyOf(const std::vector<float>& values) {
+    const std::size_t vertices = values.size() / 9 * 3;
+    std::string bytes =
+        "ply\nformat binary_little_endian 1.0\nelement vertex " + std::to_string(vertices) +
+        "\nproperty float x\nproperty float y\nproperty float z\n"
+        "element face " +
+        std::to_string(vertices / 3) + "\nproperty list uchar int vertex_indices\nend_header\n";
+    bytes.append(reinterpret_cast<const char*>(values.data()), vertices * 3 * sizeof(float));
+    for (std::int32_t v = 0; v < std::int32_t(vertices); v += 3) {
+        bytes.push_back(3);
+        for (std::int32_t corner = v; corner < v + 3; ++corner) {
+            bytes.append(reinterpret_cast<const char*>(&corner), sizeof corner);
+        }
+    }
+    return bytes;
+}
+
+std::multiset<BitTriple> TriplesOf(const std::vector<float>& values) {
+    std::multiset<BitTriple> triples;
+    for (std::size_t i = 0; i + 2 < values.size() / 9 * 9; i += 3) {
+        triples.insert({BitsOf(values[i]), BitsOf(values[i + 1]), BitsOf(values[i + 2])});
+    }
+    return triples;
+}
+
+BitTriple ParsedTriple(const std::vector<std::string>& words, std::size_t first) {
+    if (words.size() < first + 3) {
+        ADD_FAILURE() << "too few numbers";
+        return {};
+    }
+    return {BitsOf(ParsedFloat(words[first])), BitsOf(ParsedFloat(words[first + 1])),
+            BitsOf(ParsedFloat(words[first + 2]))};
+}
+
+// The corner positions of the triangles in a text file our writers wrote.
+std::multiset<BitTriple> CornersInText(const std::string& extension, const std::string& text) {
+    std::multiset<BitTriple> corners;
+    if (extension == "obj") {
+        for (const std::vector<ObjCorner>& face : ParsedObj(text).faces) {
+            for (const ObjCorner& corner : face) {
+                corners.insert(ParsedTriple(corner.position, 1));
+            }
+        }
+        return corners;
+    }
+    const std::vector<std::vector<std::string>> lines = Lines(text);
+    if (extension == "stl") {
+        for (const std::vector<std::string>& words : lines) {
+            if (!words.empty() && words[0] == "vertex") {
+                corners.insert(ParsedTriple(words, 1));
+            }
+        }
+        return corners;
+    }
+    std::size_t line = 0;
+    std::size_t vertices = 0;
+    for (; line < lines.size() && lines[line] != std::vector<std::string>{"end_header"}; ++line) {
+        if (lines[line].size() == 3 && lines[line][1] == "vertex") {
+            vertices = std::stoul(lines[line][2]);
+        }
+    }
+    for (std::size_t v = 0; v < vertices && line + 1 + v < lines.size(); ++v) {
+        corners.insert(ParsedTriple(lines[line + 1 + v], 0));
+    }
+    return corners;
+}
+
+class TextSaveAndReload : public CoreTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TextSaveAndReload, EveryPositionOfTheDocumentIsInTheFileToTheBit) {
+    const std::vector<float> values = HardFloats(21, 1800, true);
+    Load(folder.Write("input.ply", BinaryPlyOf(values)));
+    Session().SetSaveEncoding(FileEncoding::Text);
+    const std::string name = std::string("saved.") + GetParam();
+    std::wstring error;
+    ASSERT_TRUE(Session().SaveFile(folder.Name(name), error)) << Narrow(error);
+    EXPECT_EQ(CornersInText(GetParam(), ReadBytes(folder.Path() / name)), TriplesOf(values));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TextSaveAndReload, ::testing::Values("ply", "stl", "obj"));
+
 }  // namespace
 }  // namespace TavoCoreTest
