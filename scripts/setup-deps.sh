@@ -16,6 +16,8 @@ packages=(
 )
 if [[ ${1:-} == --reliability ]]; then
   packages+=(valgrind clang clang-14 clang-format libclang-rt-14-dev assimp-testmodels)
+  # Independent readers that check our writers (tests/independent).
+  packages+=(python3-stl libopenmesh-dev)
 fi
 # Node.js and npm come with the machine on most set-ups (and from another
 # source than Debian's); install Debian's only where there are none.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DistinctVectors.h"
 #include "MeshInstances.h"
 #include "ObjNames.h"
 #include "SinkBuffer.h"
@@ -114,17 +115,22 @@ void WriteMaterials(const aiScene& scene, const std::vector<std::string>& names,
     out.Flush();
 }
 
-// The numbers of the first vertex, texture coordinate and normal of a
-// mesh in the file; OBJ counts each kind on its own, from 1.
-struct ObjCounters {
-    std::uint64_t vertex = 1;
-    std::uint64_t uv = 1;
-    std::uint64_t normal = 1;
+// Each distinct position, texture coordinate and normal of the file is
+// written once, and numbered as OBJ counts each kind, from 1; a mesh's
+// vertices then name the numbers of their values.
+struct ObjValues {
+    DistinctVectors positions;
+    DistinctVectors uvs;
+    DistinctVectors normals;
+    // The file's numbers of the current mesh's vertices, reused from mesh to
+    // mesh.
+    std::vector<std::uint32_t> position;
+    std::vector<std::uint32_t> uv;
+    std::vector<std::uint32_t> normal;
 };
 
-void PutVector(const char* keyword, const aiVector3D& v, unsigned components, SinkBuffer& out) {
+void PutValues(const char* keyword, const float* values, unsigned components, SinkBuffer& out) {
     out.Text(keyword);
-    const float values[3] = {v.x, v.y, v.z};
     for (unsigned i = 0; i < components; ++i) {
         out.Char(' ');
         out.Decimal(values[i]);
@@ -132,41 +138,57 @@ void PutVector(const char* keyword, const aiVector3D& v, unsigned components, Si
     out.Char('\n');
 }
 
-void PutCorner(std::uint64_t index, const ObjCounters& first, bool uvs, bool normals,
-               SinkBuffer& out) {
+// Numbers `v` among `distinct`, writing it when it is new, and answers its
+// number in the file.
+std::uint32_t Numbered(const char* keyword, const aiVector3D& v, unsigned components,
+                       DistinctVectors& distinct, SinkBuffer& out) {
+    // A texture coordinate of two components reads back with a third of 0.
+    const float values[3] = {v.x, v.y, components == 3 ? v.z : 0.0f};
+    const auto [number, added] =
+        distinct.Number(DistinctVectors::BitsOf(values[0], values[1], values[2]));
+    if (added) {
+        PutValues(keyword, values, components, out);
+    }
+    return number + 1;
+}
+
+void PutCorner(unsigned vertex, const ObjValues& values, bool uvs, bool normals, SinkBuffer& out) {
     out.Char(' ');
-    out.Decimal(first.vertex + index);
+    out.Decimal(std::uint64_t(values.position[vertex]));
     if (uvs || normals) {
         out.Char('/');
         if (uvs) {
-            out.Decimal(first.uv + index);
+            out.Decimal(std::uint64_t(values.uv[vertex]));
         }
         if (normals) {
             out.Char('/');
-            out.Decimal(first.normal + index);
+            out.Decimal(std::uint64_t(values.normal[vertex]));
         }
     }
 }
 
 void WriteMesh(const MeshInstance& instance, unsigned number, const std::vector<std::string>& names,
-               ObjCounters& counters, SinkBuffer& out) {
+               ObjValues& values, SinkBuffer& out) {
     const aiMesh& mesh = *instance.mesh;
     std::string name = ObjWord(mesh.mName.C_Str());
     out.Text("o " + (name.empty() ? "mesh_" + std::to_string(number) : name) + "\n");
+    values.position.resize(mesh.mNumVertices);
     for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-        PutVector("v", instance.Position(v), 3, out);
+        values.position[v] = Numbered("v", instance.Position(v), 3, values.positions, out);
     }
     const bool uvs = mesh.HasTextureCoords(0);
     if (uvs) {
         const unsigned components = mesh.mNumUVComponents[0] == 3 ? 3 : 2;
+        values.uv.resize(mesh.mNumVertices);
         for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-            PutVector("vt", mesh.mTextureCoords[0][v], components, out);
+            values.uv[v] = Numbered("vt", mesh.mTextureCoords[0][v], components, values.uvs, out);
         }
     }
     const bool normals = mesh.HasNormals();
     if (normals) {
+        values.normal.resize(mesh.mNumVertices);
         for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-            PutVector("vn", instance.Normal(v), 3, out);
+            values.normal[v] = Numbered("vn", instance.Normal(v), 3, values.normals, out);
         }
     }
     if (mesh.mMaterialIndex < names.size()) {
@@ -175,7 +197,7 @@ void WriteMesh(const MeshInstance& instance, unsigned number, const std::vector<
     if (mesh.mNumFaces == 0) {
         for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
             out.Char('p');
-            PutCorner(v, counters, false, false, out);
+            PutCorner(v, values, false, false, out);
             out.Char('\n');
         }
     }
@@ -188,13 +210,10 @@ void WriteMesh(const MeshInstance& instance, unsigned number, const std::vector<
         out.Char(polygon ? 'f' : face.mNumIndices == 2 ? 'l' : 'p');
         for (unsigned i = 0; i < face.mNumIndices; ++i) {
             // Lines and points carry no normals in OBJ.
-            PutCorner(face.mIndices[i], counters, polygon && uvs, polygon && normals, out);
+            PutCorner(face.mIndices[i], values, polygon && uvs, polygon && normals, out);
         }
         out.Char('\n');
     }
-    counters.vertex += mesh.mNumVertices;
-    counters.uv += uvs ? mesh.mNumVertices : 0;
-    counters.normal += normals ? mesh.mNumVertices : 0;
 }
 
 }  // namespace
@@ -212,10 +231,10 @@ void WriteObj(const aiScene& scene, const std::string& materialLibraryName, Byte
     WriteMaterials(scene, names, stem, textures, mtl);
     SinkBuffer out(obj);
     out.Text("mtllib " + materialLibraryName + "\n");
-    ObjCounters counters;
+    ObjValues values;
     unsigned number = 0;
     for (const MeshInstance& instance : MeshInstances(scene)) {
-        WriteMesh(instance, number++, names, counters, out);
+        WriteMesh(instance, number++, names, values, out);
     }
     out.Flush();
 }

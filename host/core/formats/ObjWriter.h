@@ -21,8 +21,10 @@ using EmbeddedTextureWriter =
 // becomes an object of its own in world coordinates, with texture
 // coordinates (the first set) and normals where the mesh has them; its
 // polygons, lines and points keep their kind, and a point cloud without
-// faces becomes one point per vertex. Time and memory are linear in the
-// size of the scene.
+// faces becomes one point per vertex. Each distinct position, texture
+// coordinate and normal (the same bits, in world coordinates) is written
+// once in the whole file, however many vertices share it, and the faces
+// name it. Time and memory are linear in the size of the scene.
 //
 // Names the writer gives (objects, materials) are made one word (ObjWord);
 // file names must be written as they are, so a material library or
