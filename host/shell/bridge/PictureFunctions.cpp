@@ -7,6 +7,7 @@
 #include "ModuleText.h"
 #include "TextEncoding.h"
 #include "bridge/ShellBinding.h"
+#include "bridge/WriteLine.h"
 
 namespace TavoShell {
 namespace {
@@ -27,6 +28,17 @@ void SaveViewImage(const CallContext& call, std::wstring path, PixelCount width,
     std::wstring error;
     if (!call.Core().SaveViewImage(path, width.value, height.value, error)) {
         ThrowCoreError(call, error);
+    }
+    // Written all the same: a blank picture is a result, but rarely the one
+    // that was meant.
+    bool shows = false;
+    if (!call.Core().LastPictureShowsContent(shows, error)) {
+        ThrowCoreError(call, error);
+    }
+    if (!shows) {
+        WriteLine(stderr, L"Warning: " + path +
+                              L": the picture shows no content (the document is empty, or the "
+                              L"camera looks away from it; View.fit() aims at it)");
     }
 }
 

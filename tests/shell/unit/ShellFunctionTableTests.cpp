@@ -29,6 +29,10 @@ const std::map<std::string, TypeCase>& TypeCases() {
         {"number[]", {L"[0, 0, 1]", L"an array of 3 numbers"}},
         {"any", {L"App.Color.RGB(1, 2, 3)", L"a colour from App.Color.RGB"}},
         {"{ text?: boolean }", {L"{}", L"an object of save options"}},
+        {"{ eye?: number[], target?: number[], up?: number[], fov?: number }",
+         {L"{}", L"an object of camera settings"}},
+        {"\"front\" | \"back\" | \"left\" | \"right\" | \"top\" | \"bottom\" | \"iso\"",
+         {L"'front'", L"a string"}},
     };
     return cases;
 }
