@@ -176,16 +176,16 @@ TEST_F(ShellPictureTest, AnEmptyDocumentWarnsAndStillWritesThePicture) {
 // Import adds the pyramid beside the cube and leaves the camera on the cube;
 // a fit then takes both in, and the picture shows more.
 TEST_F(ShellPictureTest, ImportLeavesTheCameraAndFitTakesInTheImportedPart) {
-    const std::string printed = RunShell(
-        std::string("App.open('models/cube.obj');\n") + kPlainBackground +
-        "var before = JSON.stringify(View.camera());\n"
-        "View.saveImage('cube.png', 61, 61);\n"
-        "App.import('models/pyramid.obj');\n"
-        "print(JSON.stringify(View.camera()) === before);\n"
-        "View.saveImage('imported.png', 61, 61);\n"
-        "View.fit();\n"
-        "print(JSON.stringify(View.camera().target));\n"
-        "View.saveImage('both.png', 61, 61);\n");
+    const std::string printed =
+        RunShell(std::string("App.open('models/cube.obj');\n") + kPlainBackground +
+                 "var before = JSON.stringify(View.camera());\n"
+                 "View.saveImage('cube.png', 61, 61);\n"
+                 "App.import('models/pyramid.obj');\n"
+                 "print(JSON.stringify(View.camera()) === before);\n"
+                 "View.saveImage('imported.png', 61, 61);\n"
+                 "View.fit();\n"
+                 "print(JSON.stringify(View.camera().target));\n"
+                 "View.saveImage('both.png', 61, 61);\n");
     ASSERT_EQ(status_, 0) << Read("err.txt");
     EXPECT_EQ(printed,
               "open! (as Polygon Mesh Document)\nImported into the existing Polygon Mesh "
