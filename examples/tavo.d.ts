@@ -300,7 +300,7 @@ declare const View: {
      */
     setView(side: "front" | "back" | "left" | "right" | "top" | "bottom" | "iso"): void;
     /**
-     * Renders the document through the camera at width x height pixels and writes the picture as a PNG file.
+     * Renders the document through the camera at width x height pixels and writes the picture as a PNG file; warns on standard error when it shows no content.
      */
     saveImage(path: string, width: number, height: number): void;
 };

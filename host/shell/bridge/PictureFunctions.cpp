@@ -56,7 +56,7 @@ std::vector<ShellFunction> PictureFunctions() {
         Bind<&SaveViewImage>(
             "View.saveImage", {"path", "width", "height"},
             "Renders the document through the camera at width x height pixels and writes the "
-            "picture as a PNG file."),
+            "picture as a PNG file; warns on standard error when it shows no content."),
         Bind<&PickAt>(
             "Host.pickAt", {"x", "y"},
             "Fires a ray from the camera through pixel (x, y) of the last rendered picture, with "
