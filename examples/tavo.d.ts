@@ -284,7 +284,23 @@ declare const View: {
      */
     setTessellationParameters(sag?: number, step?: number, maxAngle?: number): void;
     /**
-     * Renders the document through the camera at width x height pixels and writes the picture as a PNG file.
+     * The camera: { eye, target, up, fov }, each point an array of three numbers, fov the vertical opening angle in degrees.
+     */
+    camera(): { eye: number[], target: number[], up: number[], fov: number };
+    /**
+     * Sets the parts of the camera that are given: eye, target and up as arrays of three finite numbers (the eye apart from the target, up not along the view), fov in degrees above 0 and below 180.
+     */
+    setCamera(camera: { eye?: number[], target?: number[], up?: number[], fov?: number }): void;
+    /**
+     * Aims the camera at the centre of the content from far enough away to see all of it, keeping the direction of view; without content it changes nothing.
+     */
+    fit(): void;
+    /**
+     * Looks at the content from a side (front, back, left, right, top, bottom or iso) and fits it.
+     */
+    setView(side: "front" | "back" | "left" | "right" | "top" | "bottom" | "iso"): void;
+    /**
+     * Renders the document through the camera at width x height pixels and writes the picture as a PNG file; warns on standard error when it shows no content.
      */
     saveImage(path: string, width: number, height: number): void;
 };

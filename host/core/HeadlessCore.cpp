@@ -141,6 +141,14 @@ bool HeadlessCore::SaveViewImage(const std::wstring& fileName, int width, int he
     return WritePngFile(*image, target, fileName, error);
 }
 
+HeadlessCamera& HeadlessCore::GetCamera() {
+    return impl_->sessionMgr.Session().GetView3D()->Camera();
+}
+
+bool HeadlessCore::LastPictureShowsContent() {
+    return impl_->sessionMgr.Session().GetView3D()->LastFrameShowsContent();
+}
+
 ViewSettings& HeadlessCore::GetViewSettings() {
     return impl_->viewSettings;
 }

@@ -17,6 +17,8 @@
 
 namespace TavoHost {
 
+class HeadlessCamera;
+
 // A headless application core: one session with a document, a controller, a
 // 3D view with a camera and a content renderer; the session manager, both
 // plug-in managers and the application object. No window and no GPU.
@@ -68,6 +70,13 @@ class HeadlessCore {
     // (checked before rendering), a picture Mesa cannot draw, or a file that
     // cannot be written.
     bool SaveViewImage(const std::wstring& fileName, int width, int height, std::wstring& error);
+
+    // The camera of the view, which pictures and picks look through.
+    HeadlessCamera& GetCamera();
+    // Whether the last rendered picture shows any of the content (see
+    // HeadlessView::LastFrameShowsContent). Throws std::runtime_error when
+    // Mesa cannot draw.
+    bool LastPictureShowsContent();
 
     ViewSettings& GetViewSettings();
     // The 3D view, with its camera, as a window shows it.

@@ -58,12 +58,15 @@ bool HeadlessSession::LoadFile(const std::wstring& fileName, std::wstring& error
         error = loaded.error;
         return false;
     }
-    const bool bringsCamera = loaded.scene->mNumCameras > 0;
+    const HeadlessDocument::Content& current = document_.GetContent();
+    const bool replaces = open || !current;
+    // A file's own camera places the view only when the file becomes the
+    // whole document; an import leaves the camera where the script put it.
+    const bool bringsCamera = replaces && loaded.scene->mNumCameras > 0;
     if (bringsCamera) {
         TakeCameraFrom(*loaded.scene);
     }
-    const HeadlessDocument::Content& current = document_.GetContent();
-    if (open || !current) {
+    if (replaces) {
         document_.SetContent(std::make_shared<const SceneContent>(std::move(loaded.scene)));
         documentFileName_ = fileName;
     } else {

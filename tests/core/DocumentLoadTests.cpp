@@ -185,6 +185,25 @@ TEST_F(CoreTest, AFileWithItsOwnCameraPlacesTheCameraAndSaysSoDuringTheLoad) {
     EXPECT_LT(camera.GetTarget().z, camera.GetEye().z);  // glTF cameras look along -Z
 }
 
+// An import adds content: the camera stays where it was, and no event says
+// it moved.
+TEST_F(CoreTest, AnImportedFileWithItsOwnCameraLeavesTheCameraAlone) {
+    Load(folder.Write("triangle.obj", kTriangleObj));
+    TavoHost::HeadlessCamera& camera = Session().GetView3D()->Camera();
+    camera.LookFrom({1, 2, 3}, {4, 5, 6}, {0, 0, 1});
+    EventRecorder events;
+    Session().GetController()->AddListener(&events);
+    Load(DataFile("triangle_with_camera.gltf"), /*open=*/false);
+    Session().GetController()->RemoveListener(&events);
+
+    EXPECT_EQ(events.kinds, std::vector<int>{ContentLoaded});
+    EXPECT_EQ(camera.GetEye().x, 1);
+    EXPECT_EQ(camera.GetEye().y, 2);
+    EXPECT_EQ(camera.GetEye().z, 3);
+    EXPECT_EQ(camera.GetTarget().z, 6);
+    EXPECT_EQ(camera.GetUp().z, 1);
+}
+
 TEST_F(CoreTest, AFileWithoutACameraOnlyReportsTheLoad) {
     EventRecorder events;
     Session().GetController()->AddListener(&events);

@@ -148,6 +148,27 @@ TEST_F(RenderTest, AFrameShowsTheCameraOfItsRenderEvenWhenDrawnLater) {
     EXPECT_TRUE(ColourNear(frame, frame.width / 2, frame.height / 2, kFace, 3));
 }
 
+// Content counts only where its pixels are: out of sight, or no content at
+// all, the frame shows nothing.
+TEST_F(RenderTest, AFrameShowsContentOnlyWhileTheCameraSeesIt) {
+    TavoHost::HeadlessView& view = *Session().GetView3D();
+    EXPECT_FALSE(view.LastFrameShowsContent());  // nothing rendered yet
+    Render(16, 16);
+    EXPECT_FALSE(view.LastFrameShowsContent());  // an empty document
+
+    ShowFromTheFront(kCubeObj);
+    Render(16, 16);
+    EXPECT_TRUE(view.LastFrameShowsContent());
+    view.Camera().LookFrom({0, 0, 10}, {0, 0, 20}, {0, 1, 0});  // the cube behind the eye
+    Render(16, 16);
+    EXPECT_FALSE(view.LastFrameShowsContent());
+    // Points alone, a few pixels each, count too.
+    Load(folder.Write("points.obj", kPointsObj));
+    view.Camera().FitContent();
+    Render(16, 16);
+    EXPECT_TRUE(view.LastFrameShowsContent());
+}
+
 TEST_F(RenderTest, APickAtTheCentreOfAFittedCubeHitsItsFrontFace) {
     ShowFromTheFront(kCubeObj);
     Render(65, 65);

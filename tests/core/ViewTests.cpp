@@ -69,6 +69,63 @@ TEST_F(CoreTest, OperationBRestoresTheDefaultOrientationAroundTheTarget) {
     ExpectPoint(camera.GetUp(), 0, 1, 0);
 }
 
+// Each side turns the view around the content and fits it: the eye lies on
+// the side's axis from the centre, at the fitted distance, with the side's up.
+TEST_F(CoreTest, EachSideLooksAtTheContentFromItsAxisAndFits) {
+    Load(folder.Write("square.obj", kSquareObj));  // centre (5, 5, 0), radius sqrt(2)
+    const double fitted = std::sqrt(2.0) / std::sin(22.5 * 3.14159265358979323846 / 180.0);
+    const double s = 1 / std::sqrt(3.0);
+    const struct {
+        TavoHost::ViewSide side;
+        Point3 towardsEye;
+        Point3 up;
+    } cases[] = {
+        {TavoHost::ViewSide::Front, {0, 0, 1}, {0, 1, 0}},
+        {TavoHost::ViewSide::Back, {0, 0, -1}, {0, 1, 0}},
+        {TavoHost::ViewSide::Left, {-1, 0, 0}, {0, 1, 0}},
+        {TavoHost::ViewSide::Right, {1, 0, 0}, {0, 1, 0}},
+        {TavoHost::ViewSide::Top, {0, 1, 0}, {0, 0, -1}},
+        {TavoHost::ViewSide::Bottom, {0, -1, 0}, {0, 0, 1}},
+        {TavoHost::ViewSide::Iso, {s, s, s}, {0, 1, 0}},
+    };
+    HeadlessCamera& camera = Session().GetView3D()->Camera();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.side));
+        camera.LookFrom({-7, 3, 1}, {0, 1, 0}, {0, 0, 1});  // anywhere, looking elsewhere
+        camera.LookFromSide(c.side);
+        ExpectPoint(camera.GetTarget(), 5, 5, 0);
+        ExpectPoint(camera.GetEye(), 5 + c.towardsEye.x * fitted, 5 + c.towardsEye.y * fitted,
+                    c.towardsEye.z * fitted);
+        ExpectPoint(camera.GetUp(), c.up.x, c.up.y, c.up.z);
+    }
+}
+
+TEST_F(CoreTest, ASideWithoutContentOnlyTurnsAroundTheTarget) {
+    HeadlessCamera& camera = Session().GetView3D()->Camera();
+    camera.LookFrom({1, 2, 7}, {1, 2, 3}, {0, 1, 0});
+    camera.LookFromSide(TavoHost::ViewSide::Right);
+    ExpectPoint(camera.GetEye(), 5, 2, 3);
+    ExpectPoint(camera.GetTarget(), 1, 2, 3);
+}
+
+// A wider angle fits from nearer, and the view's rays open by the angle.
+TEST_F(CoreTest, TheFieldOfViewSetsTheFittedDistanceAndThePicturesRays) {
+    Load(folder.Write("square.obj", kSquareObj));
+    HeadlessCamera& camera = Session().GetView3D()->Camera();
+    camera.SetPose({{5, 5, 20}, {5, 5, 0}, {0, 1, 0}, 90});
+    EXPECT_EQ(camera.GetFieldOfView(), 90);
+    camera.FitContent();
+    EXPECT_NEAR(Distance(camera.GetEye(), camera.GetTarget()), std::sqrt(2.0) / std::sqrt(0.5),
+                1e-9);
+    // Picks look through the same angle: the centre of the top left pixel of
+    // a picture of 2 x 2 lies half way to the edge, at tan(45°) = 1 there.
+    TavoHost::HeadlessView& view = *Session().GetView3D();
+    view.RenderImage(2, 2);
+    const TavoHost::WorldRay ray = view.PickAt(0, 0).ray;
+    EXPECT_NEAR(ray.direction.y / -ray.direction.z, 0.5, 1e-9);
+    EXPECT_NEAR(ray.direction.x / ray.direction.z, 0.5, 1e-9);
+}
+
 TEST_F(CoreTest, TheOpenSequenceLooksAtTheContentFromTheFront) {
     Load(folder.Write("square.obj", kSquareObj));
     ZELVizCore::Camera& camera = *CameraOf(Session());

@@ -37,6 +37,15 @@ class FakeCoreAccess final : public TavoShell::CoreAccess {
         error = refusal;
         return refusal.empty();
     }
+    bool LastPictureShowsContent(bool& shows, std::wstring& error) override {
+        shows = pictureShowsContent;
+        error = refusal;
+        return refusal.empty();
+    }
+    TavoHost::CameraPose GetCamera() override { return camera; }
+    void SetCamera(const TavoHost::CameraPose& pose) override { camera = pose; }
+    void FitCamera() override { ++fits; }
+    void LookFromSide(TavoHost::ViewSide side) override { lookedFrom = side; }
     bool WriteTextFile(const std::wstring& fileName, const std::string& utf8,
                        std::wstring& error) override {
         written = {fileName, utf8};
@@ -58,6 +67,11 @@ class FakeCoreAccess final : public TavoShell::CoreAccess {
         int height = 0;
     } saved;
     std::pair<int, int> picked{-1, -1};
+    bool pictureShowsContent = true;
+    // The camera as the core's is at first.
+    TavoHost::CameraPose camera{{0, 0, 10}, {0, 0, 0}, {0, 1, 0}, 45};
+    int fits = 0;
+    std::optional<TavoHost::ViewSide> lookedFrom;
     std::pair<std::wstring, std::string> written;  // file name, UTF-8 bytes
     // What the picture, pick and write calls fail with; empty: they succeed.
     std::wstring refusal;

@@ -37,7 +37,7 @@ void HeadlessCamera::FitContent() {
     }
     // A single point or a flat speck still needs some room around it.
     const double radius = bounds->Radius() > 0.0 ? bounds->Radius() : 1.0;
-    const double distance = radius / std::sin(kFieldOfViewDegrees * kPi / 360.0);
+    const double distance = radius / std::sin(fieldOfView_ * kPi / 360.0);
     target_ = bounds->Centre();
     eye_ = PlusScaled(target_, direction, -distance / length);
 }
@@ -46,6 +46,35 @@ void HeadlessCamera::RestoreDefaultOrientation() {
     const double distance = Length(Minus(eye_, target_));
     eye_ = {target_.x, target_.y, target_.z + (distance > 0.0 ? distance : kDefaultDistance)};
     up_ = {0.0, 1.0, 0.0};
+}
+
+void HeadlessCamera::LookFromSide(ViewSide side) {
+    struct Look {
+        Point3 fromTarget;  // towards the eye
+        Point3 up;
+    };
+    const double s = 1.0 / std::sqrt(3.0);
+    const Look looks[] = {
+        {{0, 0, 1}, {0, 1, 0}},   // front
+        {{0, 0, -1}, {0, 1, 0}},  // back
+        {{-1, 0, 0}, {0, 1, 0}},  // left
+        {{1, 0, 0}, {0, 1, 0}},   // right
+        {{0, 1, 0}, {0, 0, -1}},  // top
+        {{0, -1, 0}, {0, 0, 1}},  // bottom
+        {{s, s, s}, {0, 1, 0}},   // iso
+    };
+    const Look& look = looks[static_cast<int>(side)];
+    const double distance = Length(Minus(eye_, target_));
+    eye_ = PlusScaled(target_, look.fromTarget, distance > 0.0 ? distance : kDefaultDistance);
+    up_ = look.up;
+    FitContent();
+}
+
+void HeadlessCamera::SetPose(const CameraPose& pose) {
+    eye_ = pose.eye;
+    target_ = pose.target;
+    up_ = pose.up;
+    fieldOfView_ = pose.fieldOfViewDegrees;
 }
 
 void HeadlessCamera::LookFrom(const Point3& eye, const Point3& target, const Point3& up) {

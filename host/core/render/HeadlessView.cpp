@@ -18,7 +18,7 @@ HeadlessView::HeadlessView(std::function<Content()> content)
 
 ViewProjection HeadlessView::Projection(const Content& content) const {
     return ViewProjection(camera_.GetEye(), camera_.GetTarget(), camera_.GetUp(),
-                          HeadlessCamera::kFieldOfViewDegrees, width_, height_,
+                          camera_.GetFieldOfView(), width_, height_,
                           content ? content->GetBounds() : std::nullopt);
 }
 
@@ -45,9 +45,23 @@ void HeadlessView::Render() {
 const RgbImage& HeadlessView::LastFrame() {
     if (pending_) {
         frame_ = drawer_.Draw(GeometryOf(pending_->content), pending_->projection, pending_->style);
+        drawn_ = std::move(pending_);
         pending_.reset();
     }
     return frame_;
+}
+
+bool HeadlessView::LastFrameShowsContent() {
+    const RgbImage& frame = LastFrame();
+    const std::shared_ptr<const FrameGeometry> geometry =
+        drawn_ ? GeometryOf(drawn_->content) : nullptr;
+    if (!geometry) {
+        return false;
+    }
+    // The same drawer with the same numbers draws the background alike to
+    // the bit, so any difference is content.
+    const RgbImage background = drawer_.Draw(nullptr, drawn_->projection, drawn_->style);
+    return background.pixels != frame.pixels;
 }
 
 bool HeadlessView::IsValidSize(int width, int height) {

@@ -57,6 +57,12 @@ class HeadlessView : public ZELVizCore::IView3D, public ZELVizCore::ICameraProvi
     // The frame of the last render; empty before the first. Throws as
     // RenderImage does.
     const RgbImage& LastFrame();
+    // Whether the frame of the last render shows any of the content: a pixel
+    // that differs from the same frame drawn without content. False before
+    // the first render, for an empty document, for content out of the
+    // camera's sight and for content drawn in the background's colours.
+    // Throws as RenderImage does.
+    bool LastFrameShowsContent();
 
     struct Pick {
         WorldRay ray;
@@ -86,6 +92,7 @@ class HeadlessView : public ZELVizCore::IView3D, public ZELVizCore::ICameraProvi
     int width_ = kDefaultWidth;
     int height_ = kDefaultHeight;
     std::optional<FrameRequest> pending_;
+    std::optional<FrameRequest> drawn_;  // what frame_ shows
     RgbImage frame_;
     Content flattened_;
     std::shared_ptr<const FrameGeometry> geometry_;

@@ -1,7 +1,11 @@
 #include "app/HeadlessCoreAccess.h"
 
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
+
+#include "HeadlessCamera.h"
+#include "TextEncoding.h"
 
 #include "WholeFileWrite.h"
 
@@ -26,6 +30,32 @@ bool HeadlessCoreAccess::SaveViewImage(const std::wstring& fileName, int width, 
 
 bool HeadlessCoreAccess::PickAt(int x, int y, std::wstring& error) {
     return core_.PickAt(x, y, error);
+}
+
+bool HeadlessCoreAccess::LastPictureShowsContent(bool& shows, std::wstring& error) {
+    try {
+        shows = core_.LastPictureShowsContent();
+        return true;
+    } catch (const std::runtime_error& failure) {
+        error = TavoCore::Utf8ToUtf16(failure.what());
+        return false;
+    }
+}
+
+TavoHost::CameraPose HeadlessCoreAccess::GetCamera() {
+    return core_.GetCamera().GetPose();
+}
+
+void HeadlessCoreAccess::SetCamera(const TavoHost::CameraPose& pose) {
+    core_.GetCamera().SetPose(pose);
+}
+
+void HeadlessCoreAccess::FitCamera() {
+    core_.GetCamera().FitContent();
+}
+
+void HeadlessCoreAccess::LookFromSide(TavoHost::ViewSide side) {
+    core_.GetCamera().LookFromSide(side);
 }
 
 bool HeadlessCoreAccess::WriteTextFile(const std::wstring& fileName, const std::string& utf8,

@@ -17,6 +17,11 @@ class HeadlessCoreAccess final : public CoreAccess {
     bool SaveViewImage(const std::wstring& fileName, int width, int height,
                        std::wstring& error) override;
     bool PickAt(int x, int y, std::wstring& error) override;
+    bool LastPictureShowsContent(bool& shows, std::wstring& error) override;
+    TavoHost::CameraPose GetCamera() override;
+    void SetCamera(const TavoHost::CameraPose& pose) override;
+    void FitCamera() override;
+    void LookFromSide(TavoHost::ViewSide side) override;
     bool WriteTextFile(const std::wstring& fileName, const std::string& utf8,
                        std::wstring& error) override;
     void SetSaveEncoding(TavoHost::FileEncoding encoding) override {

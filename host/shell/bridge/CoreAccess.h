@@ -4,6 +4,7 @@
 #include <string>
 
 #include "FileEncoding.h"
+#include "HeadlessCamera.h"
 #include "ViewSettings.h"
 #include "ZELVizCore/Ray.h"
 
@@ -23,6 +24,15 @@ class CoreAccess {
     virtual bool SaveViewImage(const std::wstring& fileName, int width, int height,
                                std::wstring& error) = 0;
     virtual bool PickAt(int x, int y, std::wstring& error) = 0;
+    // Whether the last picture shows any content; false, with `error` set,
+    // when it cannot be told.
+    virtual bool LastPictureShowsContent(bool& shows, std::wstring& error) = 0;
+    // The view's camera. SetCamera takes a pose as HeadlessCamera::SetPose
+    // does; FitCamera and LookFromSide are its FitContent and LookFromSide.
+    virtual TavoHost::CameraPose GetCamera() = 0;
+    virtual void SetCamera(const TavoHost::CameraPose& pose) = 0;
+    virtual void FitCamera() = 0;
+    virtual void LookFromSide(TavoHost::ViewSide side) = 0;
     // Writes `utf8` as the whole new content of the file, as a save writes
     // its file. False, with `error` set, when nothing was replaced.
     virtual bool WriteTextFile(const std::wstring& fileName, const std::string& utf8,

@@ -7,6 +7,7 @@
 #include "ModuleText.h"
 #include "TextEncoding.h"
 #include "bridge/ShellBinding.h"
+#include "bridge/WriteLine.h"
 
 namespace TavoShell {
 namespace {
@@ -28,6 +29,17 @@ void SaveViewImage(const CallContext& call, std::wstring path, PixelCount width,
     if (!call.Core().SaveViewImage(path, width.value, height.value, error)) {
         ThrowCoreError(call, error);
     }
+    // Written all the same: a blank picture is a result, but rarely the one
+    // that was meant.
+    bool shows = false;
+    if (!call.Core().LastPictureShowsContent(shows, error)) {
+        ThrowCoreError(call, error);
+    }
+    if (!shows) {
+        WriteLine(stderr, L"Warning: " + path +
+                              L": the picture shows no content (the document is empty, or the "
+                              L"camera looks away from it; View.fit() aims at it)");
+    }
 }
 
 void PickAt(const CallContext& call, PixelCoordinate x, PixelCoordinate y) {
@@ -44,7 +56,7 @@ std::vector<ShellFunction> PictureFunctions() {
         Bind<&SaveViewImage>(
             "View.saveImage", {"path", "width", "height"},
             "Renders the document through the camera at width x height pixels and writes the "
-            "picture as a PNG file."),
+            "picture as a PNG file; warns on standard error when it shows no content."),
         Bind<&PickAt>(
             "Host.pickAt", {"x", "y"},
             "Fires a ray from the camera through pixel (x, y) of the last rendered picture, with "

@@ -1,5 +1,6 @@
 #include "bridge/ShellFunctionTable.h"
 
+#include "bridge/CameraFunctions.h"
 #include "bridge/DocumentSettingFunctions.h"
 #include "bridge/FileFunctions.h"
 #include "bridge/HostFunctions.h"
@@ -25,7 +26,7 @@ const std::vector<ShellFunction>& ShellFunctionTable() {
     // and of the declarations within each namespace.
     static const std::vector<ShellFunction> functions =
         Concatenated({ProcessFunctions(), FileFunctions(), HostFunctions(), ViewFunctions(),
-                      PictureFunctions(), DocumentSettingFunctions()});
+                      CameraFunctions(), PictureFunctions(), DocumentSettingFunctions()});
     return functions;
 }
 

@@ -30,6 +30,10 @@ const std::map<std::string, TypeCase>& TypeCases() {
         {"any", {L"App.Color.RGB(1, 2, 3)", L"a colour from App.Color.RGB"}},
         {"{ text?: boolean }", {L"{}", L"an object of save options"}},
         {"{ recursive?: boolean, ignoreCase?: boolean }", {L"{}", L"an object of list options"}},
+        {"{ eye?: number[], target?: number[], up?: number[], fov?: number }",
+         {L"{}", L"an object of camera settings"}},
+        {"\"front\" | \"back\" | \"left\" | \"right\" | \"top\" | \"bottom\" | \"iso\"",
+         {L"'front'", L"a string"}},
     };
     return cases;
 }
