@@ -46,6 +46,8 @@ class FakeCoreAccess final : public TavoShell::CoreAccess {
 
     void SetSaveEncoding(TavoHost::FileEncoding encoding) override { saveEncoding = encoding; }
     void SetHistoryBudget(std::size_t bytes) override { historyBudget = bytes; }
+    TavoHost::DocumentStats GetDocumentStats() override { return stats; }
+    TavoHost::FormatList GetFormats() override { return formats; }
 
     TavoHost::ViewSettings settings;
     double tessellation[3] = {0, 0, 0};
@@ -64,6 +66,10 @@ class FakeCoreAccess final : public TavoShell::CoreAccess {
     // What the document settings were set to; nothing set them yet.
     std::optional<TavoHost::FileEncoding> saveEncoding;
     std::optional<std::size_t> historyBudget;
+
+    // What GetDocumentStats and GetFormats answer.
+    TavoHost::DocumentStats stats;
+    TavoHost::FormatList formats;
 };
 
 }  // namespace TavoTest

@@ -23,6 +23,8 @@ class HeadlessCoreAccess final : public CoreAccess {
         core_.SetSaveEncoding(encoding);
     }
     void SetHistoryBudget(std::size_t bytes) override { core_.SetHistoryBudget(bytes); }
+    TavoHost::DocumentStats GetDocumentStats() override { return core_.GetDocumentStats(); }
+    TavoHost::FormatList GetFormats() override { return TavoHost::ListFormats(); }
 
   private:
     TavoHost::HeadlessCore& core_;

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <string>
 
+#include "DocumentStats.h"
 #include "FileEncoding.h"
+#include "FormatList.h"
 #include "ViewSettings.h"
 #include "ZELVizCore/Ray.h"
 
@@ -30,6 +32,9 @@ class CoreAccess {
     // How saves write the formats of two forms, and the undo history's budget.
     virtual void SetSaveEncoding(TavoHost::FileEncoding encoding) = 0;
     virtual void SetHistoryBudget(std::size_t bytes) = 0;
+    // What the document holds; what opens and what saves.
+    virtual TavoHost::DocumentStats GetDocumentStats() = 0;
+    virtual TavoHost::FormatList GetFormats() = 0;
 };
 
 }  // namespace TavoShell

@@ -1,7 +1,9 @@
 #include "bridge/ShellFunctionTable.h"
 
+#include "bridge/DocumentFunctions.h"
 #include "bridge/DocumentSettingFunctions.h"
 #include "bridge/FileFunctions.h"
+#include "bridge/FormatFunctions.h"
 #include "bridge/HostFunctions.h"
 #include "bridge/PictureFunctions.h"
 #include "bridge/ProcessFunctions.h"
@@ -24,8 +26,9 @@ const std::vector<ShellFunction>& ShellFunctionTable() {
     // The order of the groups is the order of the manifest's host functions
     // and of the declarations within each namespace.
     static const std::vector<ShellFunction> functions =
-        Concatenated({ProcessFunctions(), FileFunctions(), HostFunctions(), ViewFunctions(),
-                      PictureFunctions(), DocumentSettingFunctions()});
+        Concatenated({ProcessFunctions(), FileFunctions(), HostFunctions(), FormatFunctions(),
+                      ViewFunctions(), PictureFunctions(), DocumentSettingFunctions(),
+                      DocumentFunctions()});
     return functions;
 }
 
