@@ -67,9 +67,9 @@ TEST(FormatList, NamesOurWritersAndTheLibrarys) {
         FileEncoding encoding;
         bool own;
     } cases[] = {
-        {"ply", FileEncoding::Binary, true}, {"ply", FileEncoding::Text, true},
-        {"stl", FileEncoding::Binary, true}, {"stl", FileEncoding::Text, true},
-        {"obj", FileEncoding::Text, true},   {"3ds", FileEncoding::Binary, false},
+        {"ply", FileEncoding::Binary, true},  {"ply", FileEncoding::Text, true},
+        {"stl", FileEncoding::Binary, true},  {"stl", FileEncoding::Text, true},
+        {"obj", FileEncoding::Text, true},    {"3ds", FileEncoding::Binary, false},
         {"glb", FileEncoding::Binary, false}, {"dae", FileEncoding::Text, false},
     };
     const TavoHost::FormatList formats = TavoHost::ListFormats();

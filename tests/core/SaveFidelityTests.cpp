@@ -314,9 +314,10 @@ TEST(InfiniteCoordinateSave, AReadBackThatDiffersIsRefused) {
     const std::unique_ptr<aiScene> scene = TriangleReachingInfinity();
     for (const auto& [write, reason] :
          {std::make_pair(&WriteOtherPly<kTinyGarbage>, kClassesDiffer),
-          std::make_pair(&WriteOtherPly<kMovedBesideInfinity>,
-                         L"read back, the .ply file holds the bounding box (1, 2, 3.5) to (4, 8, 9) "
-                         L"where the document's is (1, 2, 3) to (4, 8, 9), so the save")}) {
+          std::make_pair(
+              &WriteOtherPly<kMovedBesideInfinity>,
+              L"read back, the .ply file holds the bounding box (1, 2, 3.5) to (4, 8, 9) "
+              L"where the document's is (1, 2, 3) to (4, 8, 9), so the save")}) {
         ScratchFolder folder;
         folder.Write("model.ply", "precious");
         FormatWriter writer = *TavoHost::FindFormatWriter("ply");

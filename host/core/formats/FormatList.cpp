@@ -1,7 +1,7 @@
 #include "FormatList.h"
 
-#include <assimp/Importer.hpp>
 #include <assimp/importerdesc.h>
+#include <assimp/Importer.hpp>
 
 #include <algorithm>
 #include <sstream>
@@ -48,8 +48,8 @@ FormatList ListFormats() {
     }
     for (const FormatWriter& row : FormatWriterTable()) {
         if (row.readable) {
-            list.saves.push_back({row.extension, row.encoding, !IsLibraryWriter(row.write),
-                                   row.readable});
+            list.saves.push_back(
+                {row.extension, row.encoding, !IsLibraryWriter(row.write), row.readable});
         }
     }
     return list;

@@ -295,7 +295,7 @@ std::string UsageText() {
            "\n"
            "info reads each FILE as App.open does and prints what it holds, one line\n"
            "per file (meshes, vertices, faces by kind, materials, nodes, bounding box),\n"
-           "or one JSON object per file with --json, the object of Document.stats()\n"
+           "or one JSON object per file with --json, the object of Host.documentStats()\n"
            "with \"file\" in front. A file that cannot be read gives its error on\n"
            "standard error (and {\"file\", \"error\"} with --json); the others still\n"
            "print, and the status is 1. A script named info is run as ./info.\n";

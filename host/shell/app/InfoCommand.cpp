@@ -22,8 +22,8 @@ int RunInfo(const std::vector<std::string>& files, bool json, std::FILE* out, st
         std::wstring error;
         bool open = true;
         std::vector<std::wstring> warnings;
-        const bool read = core.GetSession().LoadFile(TavoCore::Utf8ToUtf16(file), error, open,
-                                                     warnings);
+        const bool read =
+            core.GetSession().LoadFile(TavoCore::Utf8ToUtf16(file), error, open, warnings);
         for (const std::wstring& warning : warnings) {
             std::fprintf(errors, "tavo-shell info: %s: %s\n", file.c_str(), Utf8(warning).c_str());
         }

@@ -10,7 +10,7 @@ namespace TavoShell {
 #define TAVO_BOX "{ min: number[]; max: number[] } | null"
 
 // The stats as the script gets them: the object of StatsJson, so that
-// Document.stats() and `tavo-shell info --json` give one shape.
+// Host.documentStats() and `tavo-shell info --json` give one shape.
 template <>
 struct ScriptType<TavoHost::DocumentStats> {
     static constexpr const char* kTypeScript =
@@ -38,7 +38,7 @@ TavoHost::DocumentStats Stats(const CallContext& call) {
 std::vector<ShellFunction> DocumentFunctions() {
     return {
         Bind<&Stats>(
-            "Document.stats",
+            "Host.documentStats",
             "What the document holds as its files were read: meshes, vertices, faces by kind, "
             "materials, nodes and the bounding box, and per mesh its name, material, vertices, "
             "faces and box (in its own coordinates). Zero counts and a null box when it is "

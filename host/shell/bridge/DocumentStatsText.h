@@ -6,7 +6,7 @@
 
 namespace TavoShell {
 
-// The stats as one JSON object (UTF-8), which scripts get as Document.stats()
+// The stats as one JSON object (UTF-8), which scripts get as Host.documentStats()
 // and `tavo-shell info --json` prints: counts as integers, a box as
 // {"min": [x, y, z], "max": [x, y, z]} or null, a coordinate that is not
 // finite as null.

@@ -25,10 +25,9 @@ std::vector<ShellFunction> Concatenated(std::initializer_list<std::vector<ShellF
 const std::vector<ShellFunction>& ShellFunctionTable() {
     // The order of the groups is the order of the manifest's host functions
     // and of the declarations within each namespace.
-    static const std::vector<ShellFunction> functions =
-        Concatenated({ProcessFunctions(), FileFunctions(), HostFunctions(), FormatFunctions(),
-                      ViewFunctions(), PictureFunctions(), DocumentSettingFunctions(),
-                      DocumentFunctions()});
+    static const std::vector<ShellFunction> functions = Concatenated(
+        {ProcessFunctions(), FileFunctions(), HostFunctions(), FormatFunctions(),
+         DocumentFunctions(), ViewFunctions(), PictureFunctions(), DocumentSettingFunctions()});
     return functions;
 }
 

@@ -46,8 +46,8 @@ class ShellInfoTest : public ::testing::Test {
     // Runs `tavo-shell info ARGUMENTS` in the scratch folder; answers its
     // exit status, its output in `out` and `err`.
     int RunInfo(const std::string& arguments) {
-        const std::string command = "cd '" + folder_.string() + "' && '" TAVO_SHELL_PATH
-                                    "' info " + arguments + " >out.txt 2>err.txt </dev/null";
+        const std::string command = "cd '" + folder_.string() + "' && '" TAVO_SHELL_PATH "' info " +
+                                    arguments + " >out.txt 2>err.txt </dev/null";
         const int status = std::system(command.c_str());
         out = Read("out.txt");
         err = Read("err.txt");
@@ -95,8 +95,7 @@ TEST_F(ShellInfoTest, NamesWithQuotesStayValidJson) {
 TEST_F(ShellInfoTest, WithoutFilesItIsAUsageError) {
     EXPECT_EQ(RunInfo("--json"), 2);
     EXPECT_EQ(out, "");
-    EXPECT_EQ(err,
-              "tavo-shell: info needs at least one FILE\nTry 'tavo-shell --help'.\n");
+    EXPECT_EQ(err, "tavo-shell: info needs at least one FILE\nTry 'tavo-shell --help'.\n");
 }
 
 }  // namespace

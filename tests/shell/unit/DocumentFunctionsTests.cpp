@@ -49,11 +49,12 @@ class DocumentFunctionsTest : public ::testing::Test {
 TEST_F(DocumentFunctionsTest, StatsAreAnObjectOfCountsBoxesAndMeshes) {
     core.stats = TwoMeshes();
     EXPECT_EQ(Eval(engine,
-                   L"var s = Document.stats();"
+                   L"var s = Host.documentStats();"
                    L"[s.meshes, s.vertices, s.faces.total, s.faces.triangles, s.faces.lines,"
                    L" s.faces.points, s.faces.polygons, s.materials, s.nodes].join(' ')"),
               L"2 7 3 2 1 0 0 3 4");
-    EXPECT_EQ(Eval(engine, L"JSON.stringify(s.bounds)"), L"{\"min\":[-1,0,0.5],\"max\":[2,3,4.25]}");
+    EXPECT_EQ(Eval(engine, L"JSON.stringify(s.bounds)"),
+              L"{\"min\":[-1,0,0.5],\"max\":[2,3,4.25]}");
     // Names arrive as they are, whatever they hold; a coordinate that is
     // not finite is null; a mesh without material has an empty name.
     EXPECT_EQ(Eval(engine, L"s.perMesh[0].name === 'say \"hi\"\\\\\\n\\u00e9'"), L"true");
@@ -67,13 +68,14 @@ TEST_F(DocumentFunctionsTest, StatsAreAnObjectOfCountsBoxesAndMeshes) {
 
 TEST_F(DocumentFunctionsTest, StatsOfAnEmptyDocumentHaveNoBoxAndNoMeshes) {
     EXPECT_EQ(Eval(engine,
-                   L"var s = Document.stats();"
+                   L"var s = Host.documentStats();"
                    L"[s.meshes, s.faces.total, s.bounds === null, s.perMesh.length].join(' ')"),
               L"0 0 true 0");
 }
 
 TEST_F(DocumentFunctionsTest, FormatsListWhatOpensAndWhatSaves) {
-    core.formats.opens = {{"Wavefront Object Importer", {"obj"}}, {"glTF2 Importer", {"gltf", "glb"}}};
+    core.formats.opens = {{"Wavefront Object Importer", {"obj"}},
+                          {"glTF2 Importer", {"gltf", "glb"}}};
     core.formats.saves = {{"ply", TavoHost::FileEncoding::Text, true, true},
                           {"glb", TavoHost::FileEncoding::Binary, false, true}};
     EXPECT_EQ(Eval(engine, L"JSON.stringify(Host.formats())"),
