@@ -262,6 +262,14 @@ declare const Host: {
      */
     makeTemporaryFolder(): string;
     /**
+     * What opens (each reader's name and extensions) and what saves (each extension, "binary" or "text", its writer, "own" or "library", and whether the save is checked by reading the file back). A format that cannot be read back is not saved.
+     */
+    formats(): { opens: { name: string; extensions: string[] }[]; saves: { extension: string; encoding: string; writer: string; readBack: boolean }[] };
+    /**
+     * What the document holds as its files were read: meshes, vertices, faces by kind, materials, nodes and the bounding box, and per mesh its name, material, vertices, faces and box (in its own coordinates). Zero counts and a null box when it is empty.
+     */
+    documentStats(): { meshes: number; vertices: number; faces: { total: number; triangles: number; points: number; lines: number; polygons: number }; materials: number; nodes: number; bounds: { min: number[]; max: number[] } | null; perMesh: { name: string; material: string; vertices: number; faces: { total: number; triangles: number; points: number; lines: number; polygons: number }; bounds: { min: number[]; max: number[] } | null }[] };
+    /**
      * Fires a ray from the camera through pixel (x, y) of the last rendered picture, with the distance to the first triangle it hits; App.getPickRayEvent hands it out once.
      */
     pickAt(x: number, y: number): void;

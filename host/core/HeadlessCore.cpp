@@ -187,6 +187,10 @@ void HeadlessCore::SetHistoryBudget(std::size_t bytes) {
     impl_->sessionMgr.Session().Document().SetHistoryBudget(bytes);
 }
 
+DocumentStats HeadlessCore::GetDocumentStats() {
+    return StatsOf(impl_->sessionMgr.Session().Document().GetContent().get());
+}
+
 TavoCore::SessionMgr& HeadlessCore::GetSessionMgr() {
     return impl_->sessionMgr;
 }

@@ -8,6 +8,7 @@
 
 #include "Brennic/AScriptEngine.h"
 #include "CoreInstallation.h"
+#include "DocumentStats.h"
 #include "FileEncoding.h"
 #include "HeadlessView.h"
 #include "TavoCore/Plugins.h"
@@ -103,6 +104,9 @@ class HeadlessCore {
     void SetSaveEncoding(FileEncoding encoding);
     // The memory budget of the document's undo history, in bytes.
     void SetHistoryBudget(std::size_t bytes);
+
+    // What the document holds, as its files were read.
+    DocumentStats GetDocumentStats();
 
     TavoCore::SessionMgr& GetSessionMgr();
     TavoCore::ASession& GetSession();

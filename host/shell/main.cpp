@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/InfoCommand.h"
 #include "app/Shell.h"
 #include "engine/DuktapeEngine.h"
 
@@ -23,6 +24,9 @@ int main(int argc, char** argv) {
         TavoShell::DuktapeEngine engine;
         std::printf("tavo-shell 1.0 (script engine %s)\n", engine.GetVersion().c_str());
         return 0;
+    }
+    if (options->info) {
+        return TavoShell::RunInfo(options->infoFiles, options->infoJson, stdout, stderr);
     }
     return TavoShell::RunShell(*options);
 }

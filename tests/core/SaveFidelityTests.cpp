@@ -73,7 +73,8 @@ std::string RowName(const FormatWriter& row) {
 // placement: what their readers give back is not what their writers wrote.
 const std::map<std::string, const wchar_t*> kRefusedByTheReadBack = {
     {"3dsBinary",
-     L"read back, the .3ds file holds the document's extent (its bounding box differs)"},
+     L"read back, the .3ds file holds the bounding box (-0.00845307112, -0.5, -3.03364182) to "
+     L"(6.5, 3, 0) where the document's is (-0.00845307112, 0, -0.5) to (6.5, 3.03364182, 3)"},
     {"fbxBinary", L"the written file cannot be read back"},
     {"stpText", L"the written file cannot be read back"},
 };
@@ -203,7 +204,6 @@ TEST_P(ReadBackComparison, ComparesFiniteCoordinatesByPlaceAndTheOthersByClass) 
     EXPECT_EQ(loss, c.loss);
 }
 
-const wchar_t kBoxDiffers[] = L"the document's extent (its bounding box differs)";
 const wchar_t kClassesDiffer[] =
     L"the document's extent (its infinite or undefined coordinates differ)";
 
@@ -223,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
         TallyCase{"FiniteCoordinateMovedBesideAnInfiniteOne",
                   {{1, 2, 3}, {kInf, 8, 9}},
                   {{1, 2, 3.5f}, {kInf, 8, 9}},
-                  kBoxDiffers},
+                  L"the bounding box (1, 2, 3.5) to (1, 8, 9) where the document's is (1, 2, 3) "
+                  L"to (1, 8, 9)"},
         TallyCase{"InfinityOnAnotherAxis",
                   {{kInf, 0, 0}, {1, 1, 1}},
                   {{0, kInf, 0}, {1, 1, 1}},
@@ -248,7 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
         TallyCase{"MoreThanATenThousandthOfTheSize",
                   {{0, 0, 0}, {1000, 0, 0}},
                   {{0.2f, 0, 0}, {1000, 0, 0}},
-                  kBoxDiffers}),
+                  L"the bounding box (0.200000003, 0, 0) to (1000, 0, 0) where the document's "
+                  L"is (0, 0, 0) to (1000, 0, 0)"}),
     [](const ::testing::TestParamInfo<TallyCase>& info) { return std::string(info.param.name); });
 
 // A triangle with an infinite coordinate, as a file with "1e39" in it
@@ -312,7 +314,10 @@ TEST(InfiniteCoordinateSave, AReadBackThatDiffersIsRefused) {
     const std::unique_ptr<aiScene> scene = TriangleReachingInfinity();
     for (const auto& [write, reason] :
          {std::make_pair(&WriteOtherPly<kTinyGarbage>, kClassesDiffer),
-          std::make_pair(&WriteOtherPly<kMovedBesideInfinity>, kBoxDiffers)}) {
+          std::make_pair(
+              &WriteOtherPly<kMovedBesideInfinity>,
+              L"read back, the .ply file holds the bounding box (1, 2, 3.5) to (4, 8, 9) "
+              L"where the document's is (1, 2, 3) to (4, 8, 9), so the save")}) {
         ScratchFolder folder;
         folder.Write("model.ply", "precious");
         FormatWriter writer = *TavoHost::FindFormatWriter("ply");

@@ -153,7 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
         std::make_pair(&WriteFixedObj<kOneTriangleFewer>,
                        L"read back, the .obj file holds 1 of the document's 2 triangles, so the "
                        L"save would not keep the document's geometry."),
-        std::make_pair(&WriteFixedObj<kMovedSquare>, L"its bounding box differs")));
+        std::make_pair(&WriteFixedObj<kMovedSquare>,
+                       L"read back, the .obj file holds the bounding box (4, 4, 0) to (6, 7, 0) "
+                       L"where the document's is (4, 4, 0) to (6, 6, 0), so the save would not "
+                       L"keep the document's geometry.")));
 
 // Starts its file and then waits to be stopped.
 bool WriteAndHang(const aiScene&, const char*, const std::string& path, Assimp::IOSystem& io,

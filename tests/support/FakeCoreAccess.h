@@ -56,6 +56,8 @@ class FakeCoreAccess final : public TavoShell::CoreAccess {
     void SetSaveEncoding(TavoHost::FileEncoding encoding) override { saveEncoding = encoding; }
     void SetHistoryBudget(std::size_t bytes) override { historyBudget = bytes; }
     void RenderView() override { ++viewRenders; }
+    TavoHost::DocumentStats GetDocumentStats() override { return stats; }
+    TavoHost::FormatList GetFormats() override { return formats; }
 
     TavoHost::ViewSettings settings;
     double tessellation[3] = {0, 0, 0};
@@ -80,6 +82,10 @@ class FakeCoreAccess final : public TavoShell::CoreAccess {
     std::optional<TavoHost::FileEncoding> saveEncoding;
     std::optional<std::size_t> historyBudget;
     int viewRenders = 0;
+
+    // What GetDocumentStats and GetFormats answer.
+    TavoHost::DocumentStats stats;
+    TavoHost::FormatList formats;
 };
 
 }  // namespace TavoTest

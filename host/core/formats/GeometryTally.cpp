@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "MeshInstances.h"
 
@@ -90,6 +92,26 @@ bool SameFiniteRange(const AxisExtent& a, const AxisExtent& b, double tolerance)
            (std::fabs(a.min - b.min) <= tolerance && std::fabs(a.max - b.max) <= tolerance);
 }
 
+std::wstring Coordinate(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return std::wstring(text, text + std::strlen(text));
+}
+
+// "(-1, 0, 2.5) to (1, 3, 4)", an axis without finite values as "none".
+std::wstring BoxText(const GeometryTally& tally) {
+    std::wstring corners[2];
+    for (int corner = 0; corner < 2; ++corner) {
+        for (const AxisExtent& axis : tally.axes) {
+            corners[corner] += (corners[corner].empty() ? L"(" : L", ") +
+                               (axis.finite ? Coordinate(corner == 0 ? axis.min : axis.max)
+                                            : std::wstring(L"none"));
+        }
+        corners[corner] += L")";
+    }
+    return corners[0] + L" to " + corners[1];
+}
+
 }  // namespace
 
 void AxisExtent::Include(float value) {
@@ -138,7 +160,8 @@ std::wstring DescribeLoss(const GeometryTally& original, const GeometryTally& re
             return L"the document's extent (its infinite or undefined coordinates differ)";
         }
         if (!SameFiniteRange(original.axes[a], readBack.axes[a], tolerance)) {
-            return L"the document's extent (its bounding box differs)";
+            return L"the bounding box " + BoxText(readBack) + L" where the document's is " +
+                   BoxText(original);
         }
     }
     return std::wstring();

@@ -35,8 +35,9 @@ struct GeometryTally {
 GeometryTally TallyGeometry(const aiScene& scene);
 
 // Empty when `readBack` holds what `original` holds; otherwise what differs,
-// e.g. "11 of the document's 16 triangles" or "8 triangles where the
-// document holds 0". The finite coordinates' box may move by rounding,
+// e.g. "11 of the document's 16 triangles", "8 triangles where the
+// document holds 0" or "the bounding box (0, 0, 0) to (2, 1, 1) where the
+// document's is (0, 0, 0) to (1, 1, 1)". The finite coordinates' box may move by rounding,
 // 1e-4 of its size (at least 1e-4); values that are not finite must be
 // there in the same classes (infinity of each sign, NaN) on the same axes.
 std::wstring DescribeLoss(const GeometryTally& original, const GeometryTally& readBack);

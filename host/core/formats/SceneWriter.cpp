@@ -7,6 +7,7 @@
 
 #include "CheckedIOSystem.h"
 #include "FilePath.h"
+#include "FormatList.h"
 #include "GeometryTally.h"
 #include "SaveTarget.h"
 #include "SceneContent.h"
@@ -20,9 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Only what a save takes: a format that cannot be read back is refused.
 std::wstring KnownExtensionsText() {
     std::wstring text;
-    for (const std::string& extension : WritableExtensions()) {
+    for (const std::string& extension : SavableExtensions()) {
         text += (text.empty() ? L"" : L", ") + TavoCore::Utf8ToUtf16(extension);
     }
     return text;

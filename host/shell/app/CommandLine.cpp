@@ -205,10 +205,40 @@ bool IsOption(const std::string& argument) {
     return argument.size() > 1 && argument[0] == '-';
 }
 
+// The words after "info": files, --json anywhere, "--" before files that
+// start with "-".
+std::optional<ShellOptions> ParseInfo(const std::vector<std::string>& arguments,
+                                      std::string& error) {
+    ShellOptions options;
+    options.info = true;
+    bool filesOnly = false;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (!filesOnly && argument == "--") {
+            filesOnly = true;
+        } else if (!filesOnly && argument == "--json") {
+            options.infoJson = true;
+        } else if (!filesOnly && IsOption(argument)) {
+            error = "unknown option " + argument + " of info";
+            return std::nullopt;
+        } else {
+            options.infoFiles.push_back(argument);
+        }
+    }
+    if (options.infoFiles.empty()) {
+        error = "info needs at least one FILE";
+        return std::nullopt;
+    }
+    return options;
+}
+
 }  // namespace
 
 std::optional<ShellOptions> ParseCommandLine(const std::vector<std::string>& arguments,
                                              std::string& error) {
+    if (!arguments.empty() && arguments[0] == "info") {
+        return ParseInfo(arguments, error);
+    }
     ShellOptions options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -257,6 +287,7 @@ std::string UsageText() {
     std::string text =
         "Usage: tavo-shell [OPTION]... [SCRIPT.js | -] [ARGUMENT]...\n"
         "       tavo-shell [OPTION]... -- [ARGUMENT]...\n"
+        "       tavo-shell info FILE... [--json]\n"
         "Runs scripts against the App commands of the command module.\n"
         "\n";
     for (const Option& option : Options()) {
@@ -273,7 +304,14 @@ std::string UsageText() {
            "\n"
            "Exit status: 0 when everything ran, 1 when a script ended with an uncaught\n"
            "error, 2 for a usage error (a folder as the script, --manifest with\n"
-           "--typescript) or a module that cannot be loaded, N after Host.exit(N).\n";
+           "--typescript) or a module that cannot be loaded, N after Host.exit(N).\n"
+           "\n"
+           "info reads each FILE as App.open does and prints what it holds, one line\n"
+           "per file (meshes, vertices, faces by kind, materials, nodes, bounding box),\n"
+           "or one JSON object per file with --json, the object of Host.documentStats()\n"
+           "with \"file\" in front. A file that cannot be read gives its error on\n"
+           "standard error (and {\"file\", \"error\"} with --json); the others still\n"
+           "print, and the status is 1. A script named info is run as ./info.\n";
 }
 
 }  // namespace TavoShell

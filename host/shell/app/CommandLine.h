@@ -25,6 +25,10 @@ struct ShellOptions {
     double readTimeoutSeconds = 0;         // --read-timeout; 0: the core's default
     std::size_t memoryLimitMegabytes = 0;  // --memory-limit MB; 0: no limit
     double lockWaitSeconds = 60;           // --lock-wait SECONDS
+    // `tavo-shell info FILE... [--json]`: what each file holds, no script.
+    bool info = false;
+    std::vector<std::string> infoFiles;
+    bool infoJson = false;
 };
 
 // The options, or std::nullopt with `error` set for a usage error.

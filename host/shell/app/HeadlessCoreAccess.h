@@ -29,6 +29,8 @@ class HeadlessCoreAccess final : public CoreAccess {
     }
     void SetHistoryBudget(std::size_t bytes) override { core_.SetHistoryBudget(bytes); }
     void RenderView() override { core_.GetView().Update(true); }
+    TavoHost::DocumentStats GetDocumentStats() override { return core_.GetDocumentStats(); }
+    TavoHost::FormatList GetFormats() override { return TavoHost::ListFormats(); }
 
   private:
     TavoHost::HeadlessCore& core_;

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <string>
 
+#include "DocumentStats.h"
 #include "FileEncoding.h"
+#include "FormatList.h"
 #include "HeadlessCamera.h"
 #include "ViewSettings.h"
 #include "ZELVizCore/Ray.h"
@@ -42,6 +44,9 @@ class CoreAccess {
     virtual void SetHistoryBudget(std::size_t bytes) = 0;
     // Renders the 3D view once, whether or not it is stale.
     virtual void RenderView() = 0;
+    // What the document holds; what opens and what saves.
+    virtual TavoHost::DocumentStats GetDocumentStats() = 0;
+    virtual TavoHost::FormatList GetFormats() = 0;
 };
 
 }  // namespace TavoShell

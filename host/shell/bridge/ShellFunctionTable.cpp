@@ -1,8 +1,10 @@
 #include "bridge/ShellFunctionTable.h"
 
 #include "bridge/CameraFunctions.h"
+#include "bridge/DocumentFunctions.h"
 #include "bridge/DocumentSettingFunctions.h"
 #include "bridge/FileFunctions.h"
+#include "bridge/FormatFunctions.h"
 #include "bridge/HostFunctions.h"
 #include "bridge/PictureFunctions.h"
 #include "bridge/ProcessFunctions.h"
@@ -25,8 +27,9 @@ const std::vector<ShellFunction>& ShellFunctionTable() {
     // The order of the groups is the order of the manifest's host functions
     // and of the declarations within each namespace.
     static const std::vector<ShellFunction> functions =
-        Concatenated({ProcessFunctions(), FileFunctions(), HostFunctions(), ViewFunctions(),
-                      CameraFunctions(), PictureFunctions(), DocumentSettingFunctions()});
+        Concatenated({ProcessFunctions(), FileFunctions(), HostFunctions(), FormatFunctions(),
+                      DocumentFunctions(), ViewFunctions(), CameraFunctions(), PictureFunctions(),
+                      DocumentSettingFunctions()});
     return functions;
 }
 
