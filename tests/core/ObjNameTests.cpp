@@ -3,6 +3,7 @@
 #include <assimp/texture.h>
 #include <assimp/Importer.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -168,7 +169,10 @@ INSTANTIATE_TEST_SUITE_P(Paths, UnsafeTexturePath, ::testing::ValuesIn(kUnsafeNa
 // with a height, raw texels.
 aiTexture* NewTexture(const char* hint, const std::string& bytes, unsigned height = 0) {
     auto* texture = new aiTexture;
-    std::strncpy(texture->achFormatHint, hint, sizeof texture->achFormatHint - 1);
+    // The hint field holds at most its size less one characters and a NUL.
+    const std::size_t hintLength = std::min(std::strlen(hint), sizeof texture->achFormatHint - 1);
+    std::memcpy(texture->achFormatHint, hint, hintLength);
+    texture->achFormatHint[hintLength] = '\0';
     if (height == 0) {
         texture->mWidth = static_cast<unsigned>(bytes.size());
         texture->pcData = new aiTexel[(bytes.size() + sizeof(aiTexel) - 1) / sizeof(aiTexel)];
