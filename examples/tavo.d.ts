@@ -314,11 +314,11 @@ declare const View: {
 };
 interface Console {
     /**
-     * Writes its arguments, joined by a blank, and a newline to standard output.
+     * Writes its arguments, joined by a blank, and a newline to standard output; arrays and objects as JSON, as the prompt shows them.
      */
     log(...values: any[]): void;
     /**
-     * Writes its arguments, joined by a blank, and a newline to standard error.
+     * Writes its arguments, joined by a blank, and a newline to standard error; arrays and objects as JSON, as the prompt shows them.
      */
     error(...values: any[]): void;
 }

@@ -54,6 +54,14 @@ check "$root/examples/tour.js" "$root/examples/convert.js"
 echo "typescript: the examples type-check as ECMAScript 5"
 "$tsc" -p "$root/examples/jsconfig.json"
 echo "typescript: examples/jsconfig.json checks its folder"
+# Beside scripts that run on their own, each with the same top-level names,
+# the same settings find no clash between them.
+separate="$work/separate-scripts"
+mkdir -p "$separate"
+cp "$root/examples/jsconfig.json" "$work/tavo.d.ts" "$root"/tests/manifest/separate-scripts/*.js \
+  "$separate/"
+"$tsc" -p "$separate/jsconfig.json"
+echo "typescript: examples/jsconfig.json checks separate scripts each on its own"
 # An editor may load the browser's libraries beside ours; they must merge.
 lib=es5,dom check "$root/tests/manifest/with-browser-libraries.js"
 echo "typescript: the declarations merge with the browser's libraries"

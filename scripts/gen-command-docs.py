@@ -29,6 +29,48 @@ SAFEGUARDS = [
 ]
 
 
+# Written by hand: what a command's own texts leave out or say loosely,
+# printed after its entry.
+NOTES = {
+    "App.help": [
+        "`App.help` finds a name only as it is spelt in full, with its namespace and in the "
+        "same case: `App.help(\"App.open\")` or `App.help(\"Docs.setColorScheme\")`; a part "
+        "of a name (`\"open\"`) or another case (`\"App.Open\"`) finds nothing. It returns "
+        "the call form and, on a line of its own, the description. For a name it does not know "
+        "it returns `\"\"` and warns on standard error, `\"open\" not found: Did you forget "
+        "to include the namespace in the name?` (for a name with a dot: `Is the spelling "
+        "correct?`). `App.findExtensions` is the one that finds a part of a name.",
+    ],
+    "App.getPickRayEvent": [
+        "The seven numbers are the ray's origin (x, y, z), its direction (x, y, z) and its "
+        "parameter t, in the scene's world coordinates (every node's transform applied), "
+        "which the camera uses too. Origin and direction are kept as single-precision "
+        "numbers (0.1 arrives as 0.10000000149011612), t exactly. A ray from "
+        "`Host.pickAt` starts at the camera's eye, has a direction of length 1 and a t that is "
+        "the distance to the first triangle it hits, or -1 when it hits none; one from "
+        "`Host.fireRay` holds what was given. Each ray is handed out once: without a ray "
+        "fired since the last call the result is `[]`, and of two rays fired between calls "
+        "only the second is kept.",
+    ],
+    "App.setHotkey": [
+        "`App.setHotkey` returns `true` once the call is bound and never `false`: it throws "
+        "instead. A combination that is not valid throws `Invalid hotkey specified! Valid "
+        "examples are 'Ctrl-Z' and 'Ctrl-Alt-T'`; a call text that does not end in `()` after "
+        "at least one character throws `Invalid function specified! Valid examples are "
+        "'App.undo()' and 'View.top()'`. A combination is zero or more modifiers (`Ctrl` or "
+        "`Control`, `Alt`, `Shift`, `Meta`, each at most once), then a key (`A` to `Z`, `0` "
+        "to `9`, `F1` to `F24`, `Space`, `Tab`, `Enter`, `Escape`, `Backspace`, `Delete`, "
+        "`Insert`, `Home`, `End`, `PageUp`, `PageDown`, `Up`, `Down`, `Left`, `Right`, "
+        "`Plus`, `Minus`), joined by `-`, in any case and without blanks: `Ctrl+Z` and "
+        "`Ctrl-` are not valid. Binding a combination again replaces its call.",
+    ],
+    "App.unsetHotkey": [
+        "`App.unsetHotkey` returns `true`, also when nothing was bound to the combination; a "
+        "combination that is not valid throws the text that `App.setHotkey` throws for it.",
+    ],
+}
+
+
 def cell(text):
     return text.replace("|", "\\|").replace("\n", " ")
 
@@ -71,6 +113,9 @@ def main():
         else:
             out.append("Returns nothing.")
         out.append("")
+        for note in NOTES.get(command["call"], []):
+            out.append(note)
+            out.append("")
     out.extend(SAFEGUARDS)
     out.append("")
     out.append("## Extensions registered by the start-up script")

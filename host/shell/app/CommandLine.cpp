@@ -232,6 +232,57 @@ std::optional<ShellOptions> ParseInfo(const std::vector<std::string>& arguments,
     return options;
 }
 
+// "-qe" is "-q -e": a word of one dash and several letters is a group of
+// short options. Only its last letter may take a value, which is the next
+// word, as it is for the option alone.
+std::vector<std::string> SplitGroup(const std::string& argument) {
+    std::vector<std::string> names;
+    if (argument.size() > 2 && argument[0] == '-' && argument[1] != '-') {
+        for (std::size_t j = 1; j < argument.size(); ++j) {
+            names.push_back(std::string("-") + argument[j]);
+        }
+    } else {
+        names.push_back(argument);
+    }
+    return names;
+}
+
+// Applies the options of one word, `arguments[i]`; `i` moves past a value
+// taken from the next word. A non-empty answer is the usage error.
+std::string ApplyWord(const std::vector<std::string>& arguments, std::size_t& i,
+                      ShellOptions& options) {
+    const std::string& argument = arguments[i];
+    const std::vector<std::string> names = SplitGroup(argument);
+    const bool grouped = names.size() > 1;
+    for (std::size_t j = 0; j < names.size(); ++j) {
+        const Word word = grouped ? Word{names[j], std::nullopt} : SplitAttachedValue(argument);
+        const Option* option = FindOption(word.name);
+        if (option == nullptr) {
+            return "unknown option " + word.name + (grouped ? " in " + argument : "");
+        }
+        std::string value;
+        if (option->argument.empty()) {
+            if (word.value) {
+                return "option " + word.name + " takes no value";
+            }
+        } else if (grouped && j + 1 < names.size()) {
+            return "option " + word.name + " needs a value, so it must come last in " + argument +
+                   " (its value is the next word)";
+        } else if (word.value) {
+            value = *word.value;
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            return "option " + word.name + " needs a value";
+        }
+        std::string error = option->apply(options, value);
+        if (!error.empty()) {
+            return error;
+        }
+    }
+    return std::string();
+}
+
 }  // namespace
 
 std::optional<ShellOptions> ParseCommandLine(const std::vector<std::string>& arguments,
@@ -251,27 +302,7 @@ std::optional<ShellOptions> ParseCommandLine(const std::vector<std::string>& arg
             options.scriptArguments.assign(arguments.begin() + i + 1, arguments.end());
             break;
         }
-        const Word word = SplitAttachedValue(argument);
-        const Option* option = FindOption(word.name);
-        if (option == nullptr) {
-            error = "unknown option " + word.name;
-            return std::nullopt;
-        }
-        std::string value;
-        if (option->argument.empty()) {
-            if (word.value) {
-                error = "option " + word.name + " takes no value";
-                return std::nullopt;
-            }
-        } else if (word.value) {
-            value = *word.value;
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        } else {
-            error = "option " + word.name + " needs a value";
-            return std::nullopt;
-        }
-        error = option->apply(options, value);
+        error = ApplyWord(arguments, i, options);
         if (!error.empty()) {
             return std::nullopt;
         }
@@ -298,6 +329,8 @@ std::string UsageText() {
            "The first word that is not an option is the script; \"-\" reads it from\n"
            "standard input. Every word after it, or after \"--\", reaches the script\n"
            "in Host.args. An option's value may also be attached: --timeout=5.\n"
+           "Short options may be grouped: -qe CODE is -q -e CODE; only the last\n"
+           "one of a group may take a value.\n"
            "Each -e code runs first, in order, then each -f file, then the script.\n"
            "Without any of them the prompt starts when standard input is a terminal,\n"
            "and standard input is the script otherwise.\n"

@@ -24,6 +24,7 @@
 #include "ZELCommandsHost/ModuleAccess.h"
 #include "app/EngineSetup.h"
 #include "app/InteractivePrompt.h"
+#include "app/LaterSyntax.h"
 #include "app/ModuleLibrary.h"
 #include "app/ScriptHost.h"
 #include "app/UncaughtError.h"
@@ -59,10 +60,16 @@ bool ReadStandardInput(std::string& text, std::string& error) {
     }
 }
 
-// One script to run, with the name its errors carry.
+// One script to run, with the name its errors carry and the lines on which
+// it writes syntax the engine lacks, found before the text is handed over.
 struct Source {
+    Source(std::wstring sourceName, std::wstring sourceText)
+        : name(std::move(sourceName)),
+          text(std::move(sourceText)),
+          laterSyntaxLines(LinesWithLaterSyntax(text)) {}
     std::wstring name;
     std::wstring text;
+    std::vector<std::size_t> laterSyntaxLines;
 };
 
 // Prints the manifest or the TypeScript declarations of what scripts can call
@@ -103,6 +110,15 @@ bool ReadScript(const std::string& file, std::wstring& text, std::string& error)
     }
 }
 
+// A first line "#!..." names the program to run a script with; the engine
+// would take it for code. Its text goes, its line feed stays, so that the
+// line numbers of errors still count from the file's first line.
+void SkipInterpreterLine(std::wstring& text) {
+    if (text.compare(0, 2, L"#!") == 0) {
+        text.erase(0, text.find(L'\n'));
+    }
+}
+
 // Adds the script in `file` ("-": standard input) to `sources`; false, with
 // the reason on standard error, when it cannot be read.
 bool AddScriptFile(const std::string& file, std::vector<Source>& sources) {
@@ -113,15 +129,16 @@ bool AddScriptFile(const std::string& file, std::vector<Source>& sources) {
                      file == "-" ? "from standard input" : file.c_str(), error.c_str());
         return false;
     }
-    sources.push_back(
-        {file == "-" ? std::wstring(L"<stdin>") : TavoCore::Utf8ToUtf16(file), std::move(text)});
+    SkipInterpreterLine(text);
+    sources.emplace_back(file == "-" ? std::wstring(L"<stdin>") : TavoCore::Utf8ToUtf16(file),
+                         std::move(text));
     return true;
 }
 
 bool CollectSources(const ShellOptions& options, std::vector<Source>& sources) {
     try {
         for (const std::string& code : options.codes) {
-            sources.push_back({L"-e", TavoCore::Utf8ToUtf16(code)});
+            sources.emplace_back(L"-e", TavoCore::Utf8ToUtf16(code));
         }
     } catch (const std::bad_alloc& failure) {
         std::fprintf(stderr, "tavo-shell: cannot hold the code of -e: %s\n", failure.what());
@@ -202,8 +219,14 @@ int RunShell(const ShellOptions& options) {
         for (Source& source : sources) {
             const RunOutcome outcome = RunSource(engine, source);
             if (outcome == RunOutcome::Failed) {
-                WriteLine(stderr, UncaughtErrorReport(engine.GetLastErrorMessage(),
-                                                      engine.GetLastErrorStack(), options.verbose));
+                const std::wstring error = engine.GetLastErrorMessage();
+                WriteLine(stderr,
+                          UncaughtErrorReport(error, engine.GetLastErrorStack(), options.verbose));
+                const std::wstring note =
+                    LaterSyntaxNote(error, source.name, source.laterSyntaxLines);
+                if (!note.empty()) {
+                    WriteLine(stderr, note);
+                }
             }
             if (outcome != RunOutcome::Succeeded) {
                 status = outcome == RunOutcome::Failed ? kStatusScriptError : kStatusUsage;

@@ -8,28 +8,35 @@
 #include "bridge/ShellBinding.h"
 #include "bridge/WriteLine.h"
 #include "engine/EngineStrings.h"
+#include "engine/ValueText.h"
 
 namespace TavoShell {
 namespace {
 
-// The arguments as String(value) shows each, joined by a blank.
-std::wstring Joined(const CallContext& call, const RestArguments& values) {
+// The arguments joined by a blank, each as String(value) shows it or, for
+// console's functions, as the prompt shows a value: objects as JSON.
+std::wstring Joined(const CallContext& call, const RestArguments& values,
+                    std::wstring (*text)(duk_context*, duk_idx_t)) {
     std::wstring line;
     for (duk_idx_t i = values.First(); i < values.End(); ++i) {
         if (i > values.First()) {
             line += L' ';
         }
-        line += ToWide(call.Engine(), i);
+        line += text(call.Engine(), i);
     }
     return line;
 }
 
-void WriteToStandardOutput(const CallContext& call, RestArguments values) {
-    WriteLine(stdout, Joined(call, values));
+void Print(const CallContext& call, RestArguments values) {
+    WriteLine(stdout, Joined(call, values, &ToWide));
 }
 
-void WriteToStandardError(const CallContext& call, RestArguments values) {
-    WriteLine(stderr, Joined(call, values));
+void ConsoleLog(const CallContext& call, RestArguments values) {
+    WriteLine(stdout, Joined(call, values, &ValueText));
+}
+
+void ConsoleError(const CallContext& call, RestArguments values) {
+    WriteLine(stderr, Joined(call, values, &ValueText));
 }
 
 std::vector<std::wstring> GetScriptArguments(const CallContext& call) {
@@ -50,15 +57,14 @@ std::vector<std::wstring> GetScriptArguments(const CallContext& call) {
 
 std::vector<ShellFunction> ProcessFunctions() {
     return {
-        Bind<&WriteToStandardOutput>(
-            "print", {"values"},
-            "Writes its arguments, joined by a blank, and a newline to standard output."),
-        Bind<&WriteToStandardOutput>(
-            "console.log", {"values"},
-            "Writes its arguments, joined by a blank, and a newline to standard output."),
-        Bind<&WriteToStandardError>(
-            "console.error", {"values"},
-            "Writes its arguments, joined by a blank, and a newline to standard error."),
+        Bind<&Print>("print", {"values"},
+                     "Writes its arguments, joined by a blank, and a newline to standard output."),
+        Bind<&ConsoleLog>("console.log", {"values"},
+                          "Writes its arguments, joined by a blank, and a newline to standard "
+                          "output; arrays and objects as JSON, as the prompt shows them."),
+        Bind<&ConsoleError>("console.error", {"values"},
+                            "Writes its arguments, joined by a blank, and a newline to standard "
+                            "error; arrays and objects as JSON, as the prompt shows them."),
         BindValue<&GetScriptArguments>(
             "Host.args", "The words after the script on the command line, or after \"--\"."),
         Bind<&Exit>("Host.exit", {"status"},

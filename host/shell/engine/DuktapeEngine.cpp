@@ -6,6 +6,7 @@
 #include "ModuleText.h"
 #include "TextEncoding.h"
 #include "engine/EngineStrings.h"
+#include "engine/ValueText.h"
 
 namespace TavoShell {
 
@@ -25,21 +26,10 @@ std::string SecondsText(double seconds) {
     return text.str();
 }
 
-// What the prompt shows for a value: strings as they are, arrays and plain
-// objects as JSON, everything else as String(value) would.
+// What the prompt shows for a value: nothing for undefined, the rest as
+// console.log shows it.
 std::wstring DisplayText(duk_context* context, duk_idx_t index) {
-    if (duk_is_undefined(context, index)) {
-        return std::wstring();
-    }
-    if (duk_is_object(context, index) && !duk_is_function(context, index) &&
-        !duk_is_error(context, index)) {
-        duk_dup(context, index);
-        duk_json_encode(context, -1);
-        std::wstring text = ToWide(context, -1);
-        duk_pop(context);
-        return text;
-    }
-    return ToWide(context, index);
+    return duk_is_undefined(context, index) ? std::wstring() : ValueText(context, index);
 }
 
 // Runs `body` as a protected call on `nargs` values from the top of the

@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,62 @@ TEST(CommandLine, UsageListsEveryOptionWithItsHelp) {
               "      --typescript   print TypeScript declarations of the same, and exit\n"
               "  -h, --help         show this text and exit\n"
               "      --version      show the version and exit\n");
+}
+
+// A group of short options is the options one by one; the last one may take
+// the next word as its value.
+TEST(CommandLine, GroupedShortOptionsAreTheOptionsOneByOne) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool quiet, verbose, interactive;
+        std::vector<std::string> codes, preludes;
+        std::optional<std::string> script;
+        std::vector<std::string> scriptArguments;
+    };
+    const Case cases[] = {
+        {{"-qe", "a()"}, true, false, false, {"a()"}, {}, std::nullopt, {}},
+        {{"-qi"}, true, false, true, {}, {}, std::nullopt, {}},
+        {{"-vq", "s.js", "-qe"}, true, true, false, {}, {}, "s.js", {"-qe"}},
+        {{"-vqf", "p.js", "-ie", "-q", "-e", "b()"},
+         true,
+         true,
+         true,
+         {"-q", "b()"},
+         {"p.js"},
+         std::nullopt,
+         {}},
+        {{"-qq", "--", "-qe"}, true, false, false, {}, {}, std::nullopt, {"-qe"}},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto options = ParseCommandLine(c.arguments, error);
+        ASSERT_TRUE(options) << c.arguments[0] << ": " << error;
+        EXPECT_EQ(options->quiet, c.quiet) << c.arguments[0];
+        EXPECT_EQ(options->verbose, c.verbose) << c.arguments[0];
+        EXPECT_EQ(options->interactive, c.interactive) << c.arguments[0];
+        EXPECT_EQ(options->codes, c.codes) << c.arguments[0];
+        EXPECT_EQ(options->preludes, c.preludes) << c.arguments[0];
+        EXPECT_EQ(options->script, c.script) << c.arguments[0];
+        EXPECT_EQ(options->scriptArguments, c.scriptArguments) << c.arguments[0];
+    }
+}
+
+TEST(CommandLine, RejectsAGroupItCannotSplit) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"-eq", "a()"},
+         "option -e needs a value, so it must come last in -eq (its value is the next word)"},
+        {{"-qfv", "p.js"},
+         "option -f needs a value, so it must come last in -qfv (its value is the next word)"},
+        {{"-qe"}, "option -e needs a value"},
+        {{"-qx"}, "unknown option -x in -qx"},
+        {{"-q=1"}, "unknown option -= in -q=1"},
+        {{"-qh", "--frob"}, "unknown option --frob"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine(arguments, error)) << arguments[0];
+        EXPECT_EQ(error, message);
+    }
 }
 
 TEST(CommandLine, FlagsSetTheirOption) {

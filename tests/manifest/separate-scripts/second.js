@@ -1,0 +1,4 @@
+// The other script: the same names, other types.
+var report = "second";
+var limit = "none";
+print(report, limit);

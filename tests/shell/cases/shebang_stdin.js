@@ -1,0 +1,1 @@
+print("never runs: standard input is the script");
