@@ -22,33 +22,17 @@
 #include "ObjWriter.h"
 #include "PlyWriter.h"
 #include "StlWriter.h"
+#include "TestScenes.h"
 
 namespace TavoCoreTest {
 namespace {
 
 using TavoHost::FileEncoding;
 
+// The meshes of these tests, as the other writer tests make them.
 aiMesh* NewMesh(const std::vector<aiVector3D>& vertices,
                 const std::vector<std::vector<unsigned>>& faces, const char* name) {
-    auto* mesh = new aiMesh;
-    mesh->mName = name;
-    mesh->mNumVertices = static_cast<unsigned>(vertices.size());
-    mesh->mVertices = new aiVector3D[vertices.size()];
-    std::copy(vertices.begin(), vertices.end(), mesh->mVertices);
-    mesh->mNumFaces = static_cast<unsigned>(faces.size());
-    mesh->mFaces = faces.empty() ? nullptr : new aiFace[faces.size()];
-    for (std::size_t f = 0; f < faces.size(); ++f) {
-        mesh->mFaces[f].mNumIndices = static_cast<unsigned>(faces[f].size());
-        mesh->mFaces[f].mIndices = new unsigned[faces[f].size()];
-        std::copy(faces[f].begin(), faces[f].end(), mesh->mFaces[f].mIndices);
-        mesh->mPrimitiveTypes |= faces[f].size() >= 3   ? aiPrimitiveType_TRIANGLE
-                                 : faces[f].size() == 2 ? aiPrimitiveType_LINE
-                                                        : aiPrimitiveType_POINT;
-    }
-    if (faces.empty()) {
-        mesh->mPrimitiveTypes = aiPrimitiveType_POINT;
-    }
-    return mesh;
+    return NewTestMesh(vertices, faces, name);
 }
 
 void GiveNormalsAndColours(aiMesh& mesh) {
