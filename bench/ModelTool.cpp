@@ -1,24 +1,27 @@
 // The program the large-model benchmarks (bench/models.py) run, one job per
 // process so that each has its own peak memory:
 //
-//   generate mesh|cloud VERTICES OUT     a grid mesh (OBJ) or a point cloud (binary PLY)
+//   generate mesh|cloud VERTICES OUT     a grid mesh or a point cloud, as OBJ if OUT ends
+//                                        in .obj, else as binary PLY
 //   convert IN OUT [text] [unchecked]    open IN and save OUT as App.open and App.save do:
 //                                        the session's load, then the save path with its
 //                                        staging, writer child, read-back check and
 //                                        replacement; text asks for the text forms,
 //                                        unchecked leaves the read-back out
-//   io IN BYTES OUT                      read IN whole, write BYTES bytes to OUT
+//   io IN BYTES OUT                      the I/O floor: read IN, write BYTES bytes to OUT,
+//                                        fsync
 //   history IN IMPORTS                   IMPORTS undoable imports of IN into one document
 //
 // Each job prints one JSON line of its phases' seconds and its peak memory.
 #include <assimp/scene.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -55,7 +58,7 @@ int Generate(const std::string& kind, unsigned vertices, const fs::path& out) {
     const std::unique_ptr<aiScene> scene =
         kind == "mesh" ? TavoBench::GridMesh(vertices) : TavoBench::PointCloud(vertices);
     TavoHost::FileByteSink sink(out);
-    if (kind == "mesh") {
+    if (out.extension() == ".obj") {
         fs::path mtl = out;
         mtl.replace_extension(".mtl");
         TavoHost::FileByteSink materials(mtl);
@@ -117,17 +120,38 @@ int Convert(const fs::path& in, const fs::path& out, const std::vector<std::stri
     return 0;
 }
 
+// The I/O floor: what any conversion must at least do. read(2) the input
+// into one reused buffer, write(2) as many bytes as the output has, fsync.
 int Io(const fs::path& in, std::size_t bytes, const fs::path& out) {
     const auto start = Clock::now();
-    std::ifstream input(in, std::ios::binary);
-    const std::vector<char> read((std::istreambuf_iterator<char>(input)),
-                                 std::istreambuf_iterator<char>());
-    std::vector<char> written(bytes, 'x');
-    TavoHost::FileByteSink sink(out);
-    sink.Write(written.data(), written.size());
-    sink.Close();
+    std::vector<char> buffer(std::size_t(1) << 20);
+    const int input = open(in.c_str(), O_RDONLY | O_CLOEXEC);
+    if (input < 0) {
+        throw std::runtime_error("cannot open " + in.string());
+    }
+    std::size_t read = 0;
+    for (ssize_t got; (got = ::read(input, buffer.data(), buffer.size())) != 0; read += got) {
+        if (got < 0) {
+            throw std::runtime_error("cannot read " + in.string());
+        }
+    }
+    close(input);
+    const int output = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (output < 0) {
+        throw std::runtime_error("cannot create " + out.string());
+    }
+    for (std::size_t left = bytes; left != 0;) {
+        const ssize_t put = write(output, buffer.data(), std::min(left, buffer.size()));
+        if (put < 0) {
+            throw std::runtime_error("cannot write " + out.string());
+        }
+        left -= std::size_t(put);
+    }
+    if (fsync(output) != 0 || close(output) != 0) {
+        throw std::runtime_error("cannot write " + out.string());
+    }
     std::printf("{\"io_s\": %.4f, \"read_bytes\": %zu, \"peak_kb\": %ld}\n", SecondsSince(start),
-                read.size(), PeakKilobytes());
+                read, PeakKilobytes());
     return 0;
 }
 

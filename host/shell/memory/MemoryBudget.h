@@ -6,7 +6,8 @@
 namespace TavoShell {
 
 // The shell's memory limit: one process-wide count of the bytes that the
-// budgeted allocations hold. Past the limit an allocation fails, with
+// budgeted allocations hold (each block with a small header), which threads
+// take in chunks. Past the limit an allocation fails, with
 // MemoryLimitReached where C++ code allocates, so that a reader asked for
 // gigabytes by a few bytes of a hostile file gives up at once with a clear
 // text while the shell goes on.
@@ -16,6 +17,8 @@ namespace MemoryBudget {
 // through the engine heap that should be counted.
 void SetLimit(std::size_t bytes);
 std::size_t Limit();
+// Bytes held as the calling thread sees them: exact for its own blocks, the
+// unused part of other threads' chunks counted as held.
 std::size_t InUse();
 
 // malloc, realloc and free that keep the count; the budgeted ones answer
