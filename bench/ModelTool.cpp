@@ -1,13 +1,9 @@
-// The program the large-model benchmarks (bench/models.py) run, one job per
-// process so that each has its own peak memory:
+// The helper of the large-model benchmarks (bench/models.py), one job per
+// process so that each has its own peak memory; the conversions themselves
+// run in tavo-shell:
 //
 //   generate mesh|cloud VERTICES OUT     a grid mesh or a point cloud, as OBJ if OUT ends
 //                                        in .obj, else as binary PLY
-//   convert IN OUT [text] [unchecked]    open IN and save OUT as App.open and App.save do:
-//                                        the session's load, then the save path with its
-//                                        staging, writer child, read-back check and
-//                                        replacement; text asks for the text forms,
-//                                        unchecked leaves the read-back out
 //   io IN BYTES OUT                      the I/O floor: read IN, write BYTES bytes to OUT,
 //                                        fsync
 //   history IN IMPORTS                   IMPORTS undoable imports of IN into one document
@@ -69,54 +65,6 @@ int Generate(const std::string& kind, unsigned vertices, const fs::path& out) {
     }
     sink.Close();
     std::printf("{\"generate_s\": %.4f}\n", SecondsSince(start));
-    return 0;
-}
-
-std::size_t PointBytes(const TavoHost::SceneContent& content) {
-    std::size_t bytes = 0;
-    for (const TavoHost::SceneContent::Part& part : content.Parts()) {
-        const aiScene& scene = part->Scene();
-        for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
-            bytes += std::size_t(scene.mMeshes[m]->mNumVertices) * sizeof(aiVector3D);
-        }
-    }
-    return bytes;
-}
-
-int Convert(const fs::path& in, const fs::path& out, const std::vector<std::string>& options) {
-    TavoHost::WriteOptions writeOptions;
-    for (const std::string& option : options) {
-        if (option == "text") {
-            writeOptions.encoding = TavoHost::FileEncoding::Text;
-        } else if (option == "unchecked") {
-            writeOptions.readBack = false;
-        } else {
-            throw std::invalid_argument("unknown option " + option);
-        }
-    }
-    const auto start = Clock::now();
-    TavoHost::HeadlessSession session;
-    std::wstring error;
-    std::vector<std::wstring> warnings;
-    bool open = true;
-    if (!session.LoadFile(TavoCore::Utf8ToUtf16(in.string()), error, open, warnings)) {
-        std::fprintf(stderr, "%s\n", TavoCore::Utf16ToUtf8(error).c_str());
-        return 1;
-    }
-    const TavoHost::SceneContent& content = *session.Document().GetContent();
-    const double loadSeconds = SecondsSince(start);
-    const auto saveStart = Clock::now();
-    // What HeadlessSession::SaveFile does, with the read-back as chosen.
-    if (!TavoHost::WriteContent(content, TavoCore::Utf8ToUtf16(out.string()), error,
-                                writeOptions)) {
-        std::fprintf(stderr, "%s\n", TavoCore::Utf16ToUtf8(error).c_str());
-        return 1;
-    }
-    std::printf(
-        "{\"load_s\": %.4f, \"save_s\": %.4f, \"points_bytes\": %zu, \"peak_kb\": %ld, "
-        "\"writer_peak_kb\": %ld}\n",
-        loadSeconds, SecondsSince(saveStart), PointBytes(content), PeakKilobytes(),
-        PeakKilobytes(RUSAGE_CHILDREN));
     return 0;
 }
 
@@ -186,10 +134,6 @@ int main(int argc, char** argv) {
     try {
         if (args.size() == 4 && args[0] == "generate") {
             return Generate(args[1], std::stoul(args[2]), args[3]);
-        }
-        if (args.size() >= 3 && args[0] == "convert") {
-            return Convert(args[1], args[2],
-                           std::vector<std::string>(args.begin() + 3, args.end()));
         }
         if (args.size() == 4 && args[0] == "io") {
             return Io(args[1], std::stoull(args[2]), args[3]);

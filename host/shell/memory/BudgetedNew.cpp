@@ -2,11 +2,13 @@
 // C++ allocation, those of the libraries included, counts against the
 // shell's memory limit. Linked into the program only: a library must not
 // replace them for whoever loads it.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <new>
 
+#include "memory/BudgetReserve.h"
 #include "memory/MemoryBudget.h"
 
 namespace {
@@ -14,19 +16,17 @@ namespace {
 using TavoShell::MemoryBudget::InUse;
 using TavoShell::MemoryBudget::Limit;
 
+// Whether a block of `size` bytes, with the header the budget counts, would
+// pass the limit.
 bool LimitReachedBy(std::size_t size) {
     const std::size_t most = Limit();
-    return most != 0 && (size > most || InUse() > most - size);
+    const std::size_t header = TavoShell::MemoryBudget::Reserves::kHeader;
+    return most != 0 && (size > most - std::min(most, header) || InUse() > most - header - size);
 }
 
-void* AllocateOrThrow(std::size_t size) {
-    if (size == 0) {
-        size = 1;
-    }
+// The allocation failed once: ask the new-handler, or throw.
+__attribute__((noinline)) void* RetryOrThrow(std::size_t size) {
     for (;;) {
-        if (void* block = TavoShell::MemoryBudget::Allocate(size)) {
-            return block;
-        }
         if (LimitReachedBy(size)) {
             throw TavoShell::MemoryLimitReached();
         }
@@ -35,7 +35,20 @@ void* AllocateOrThrow(std::size_t size) {
             throw std::bad_alloc();
         }
         handler();
+        if (void* block = TavoShell::MemoryBudget::Reserves::Allocate(size)) {
+            return block;
+        }
     }
+}
+
+inline void* AllocateOrThrow(std::size_t size) {
+    if (size == 0) {
+        size = 1;
+    }
+    if (void* block = TavoShell::MemoryBudget::Reserves::Allocate(size)) {
+        return block;
+    }
+    return RetryOrThrow(size);
 }
 
 // Over-aligned blocks: the alignment is paid for in front of the block, with
@@ -54,7 +67,7 @@ void* AllocateAlignedOrThrow(std::size_t size, std::align_val_t alignment) {
 
 void FreeAligned(void* block) {
     if (block != nullptr) {
-        TavoShell::MemoryBudget::Free(static_cast<void**>(block)[-1]);
+        TavoShell::MemoryBudget::Reserves::Free(static_cast<void**>(block)[-1]);
     }
 }
 
@@ -64,7 +77,7 @@ void* operator new(std::size_t size) {
     return AllocateOrThrow(size);
 }
 void* operator new[](std::size_t size) {
-    return AllocateOrThrow(size);
+    return operator new(size);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     try {
@@ -95,22 +108,22 @@ void* operator new[](std::size_t size, std::align_val_t alignment,
 }
 
 void operator delete(void* block) noexcept {
-    TavoShell::MemoryBudget::Free(block);
+    TavoShell::MemoryBudget::Reserves::Free(block);
 }
 void operator delete[](void* block) noexcept {
-    TavoShell::MemoryBudget::Free(block);
+    TavoShell::MemoryBudget::Reserves::Free(block);
 }
 void operator delete(void* block, std::size_t) noexcept {
-    TavoShell::MemoryBudget::Free(block);
+    TavoShell::MemoryBudget::Reserves::Free(block);
 }
 void operator delete[](void* block, std::size_t) noexcept {
-    TavoShell::MemoryBudget::Free(block);
+    TavoShell::MemoryBudget::Reserves::Free(block);
 }
 void operator delete(void* block, const std::nothrow_t&) noexcept {
-    TavoShell::MemoryBudget::Free(block);
+    TavoShell::MemoryBudget::Reserves::Free(block);
 }
 void operator delete[](void* block, const std::nothrow_t&) noexcept {
-    TavoShell::MemoryBudget::Free(block);
+    TavoShell::MemoryBudget::Reserves::Free(block);
 }
 void operator delete(void* block, std::align_val_t) noexcept {
     FreeAligned(block);
