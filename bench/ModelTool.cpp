@@ -1,24 +1,23 @@
-// The program the large-model benchmarks (bench/models.py) run, one job per
-// process so that each has its own peak memory:
+// The helper of the large-model benchmarks (bench/models.py), one job per
+// process so that each has its own peak memory; the conversions themselves
+// run in tavo-shell:
 //
-//   generate mesh|cloud VERTICES OUT     a grid mesh (OBJ) or a point cloud (binary PLY)
-//   convert IN OUT [text] [unchecked]    open IN and save OUT as App.open and App.save do:
-//                                        the session's load, then the save path with its
-//                                        staging, writer child, read-back check and
-//                                        replacement; text asks for the text forms,
-//                                        unchecked leaves the read-back out
-//   io IN BYTES OUT                      read IN whole, write BYTES bytes to OUT
+//   generate mesh|cloud VERTICES OUT     a grid mesh or a point cloud, as OBJ if OUT ends
+//                                        in .obj, else as binary PLY
+//   io IN BYTES OUT                      the I/O floor: read IN, write BYTES bytes to OUT,
+//                                        fsync
 //   history IN IMPORTS                   IMPORTS undoable imports of IN into one document
 //
 // Each job prints one JSON line of its phases' seconds and its peak memory.
 #include <assimp/scene.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -55,7 +54,7 @@ int Generate(const std::string& kind, unsigned vertices, const fs::path& out) {
     const std::unique_ptr<aiScene> scene =
         kind == "mesh" ? TavoBench::GridMesh(vertices) : TavoBench::PointCloud(vertices);
     TavoHost::FileByteSink sink(out);
-    if (kind == "mesh") {
+    if (out.extension() == ".obj") {
         fs::path mtl = out;
         mtl.replace_extension(".mtl");
         TavoHost::FileByteSink materials(mtl);
@@ -69,65 +68,38 @@ int Generate(const std::string& kind, unsigned vertices, const fs::path& out) {
     return 0;
 }
 
-std::size_t PointBytes(const TavoHost::SceneContent& content) {
-    std::size_t bytes = 0;
-    for (const TavoHost::SceneContent::Part& part : content.Parts()) {
-        const aiScene& scene = part->Scene();
-        for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
-            bytes += std::size_t(scene.mMeshes[m]->mNumVertices) * sizeof(aiVector3D);
-        }
-    }
-    return bytes;
-}
-
-int Convert(const fs::path& in, const fs::path& out, const std::vector<std::string>& options) {
-    TavoHost::WriteOptions writeOptions;
-    for (const std::string& option : options) {
-        if (option == "text") {
-            writeOptions.encoding = TavoHost::FileEncoding::Text;
-        } else if (option == "unchecked") {
-            writeOptions.readBack = false;
-        } else {
-            throw std::invalid_argument("unknown option " + option);
-        }
-    }
-    const auto start = Clock::now();
-    TavoHost::HeadlessSession session;
-    std::wstring error;
-    std::vector<std::wstring> warnings;
-    bool open = true;
-    if (!session.LoadFile(TavoCore::Utf8ToUtf16(in.string()), error, open, warnings)) {
-        std::fprintf(stderr, "%s\n", TavoCore::Utf16ToUtf8(error).c_str());
-        return 1;
-    }
-    const TavoHost::SceneContent& content = *session.Document().GetContent();
-    const double loadSeconds = SecondsSince(start);
-    const auto saveStart = Clock::now();
-    // What HeadlessSession::SaveFile does, with the read-back as chosen.
-    if (!TavoHost::WriteContent(content, TavoCore::Utf8ToUtf16(out.string()), error,
-                                writeOptions)) {
-        std::fprintf(stderr, "%s\n", TavoCore::Utf16ToUtf8(error).c_str());
-        return 1;
-    }
-    std::printf(
-        "{\"load_s\": %.4f, \"save_s\": %.4f, \"points_bytes\": %zu, \"peak_kb\": %ld, "
-        "\"writer_peak_kb\": %ld}\n",
-        loadSeconds, SecondsSince(saveStart), PointBytes(content), PeakKilobytes(),
-        PeakKilobytes(RUSAGE_CHILDREN));
-    return 0;
-}
-
+// The I/O floor: what any conversion must at least do. read(2) the input
+// into one reused buffer, write(2) as many bytes as the output has, fsync.
 int Io(const fs::path& in, std::size_t bytes, const fs::path& out) {
     const auto start = Clock::now();
-    std::ifstream input(in, std::ios::binary);
-    const std::vector<char> read((std::istreambuf_iterator<char>(input)),
-                                 std::istreambuf_iterator<char>());
-    std::vector<char> written(bytes, 'x');
-    TavoHost::FileByteSink sink(out);
-    sink.Write(written.data(), written.size());
-    sink.Close();
+    std::vector<char> buffer(std::size_t(1) << 20);
+    const int input = open(in.c_str(), O_RDONLY | O_CLOEXEC);
+    if (input < 0) {
+        throw std::runtime_error("cannot open " + in.string());
+    }
+    std::size_t read = 0;
+    for (ssize_t got; (got = ::read(input, buffer.data(), buffer.size())) != 0; read += got) {
+        if (got < 0) {
+            throw std::runtime_error("cannot read " + in.string());
+        }
+    }
+    close(input);
+    const int output = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (output < 0) {
+        throw std::runtime_error("cannot create " + out.string());
+    }
+    for (std::size_t left = bytes; left != 0;) {
+        const ssize_t put = write(output, buffer.data(), std::min(left, buffer.size()));
+        if (put < 0) {
+            throw std::runtime_error("cannot write " + out.string());
+        }
+        left -= std::size_t(put);
+    }
+    if (fsync(output) != 0 || close(output) != 0) {
+        throw std::runtime_error("cannot write " + out.string());
+    }
     std::printf("{\"io_s\": %.4f, \"read_bytes\": %zu, \"peak_kb\": %ld}\n", SecondsSince(start),
-                read.size(), PeakKilobytes());
+                read, PeakKilobytes());
     return 0;
 }
 
@@ -162,10 +134,6 @@ int main(int argc, char** argv) {
     try {
         if (args.size() == 4 && args[0] == "generate") {
             return Generate(args[1], std::stoul(args[2]), args[3]);
-        }
-        if (args.size() >= 3 && args[0] == "convert") {
-            return Convert(args[1], args[2],
-                           std::vector<std::string>(args.begin() + 3, args.end()));
         }
         if (args.size() == 4 && args[0] == "io") {
             return Io(args[1], std::stoull(args[2]), args[3]);

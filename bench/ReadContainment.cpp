@@ -89,10 +89,10 @@ std::string Summary(const TavoHost::LoadedScene& loaded) {
                   scene.mNumCameras, scene.mNumLights, scene.mNumAnimations, tally.triangles,
                   tally.points, tally.curveSegments);
     std::string summary = text;
-    if (tally.bounds) {
-        std::snprintf(text, sizeof text, " box %.9g %.9g %.9g .. %.9g %.9g %.9g",
-                      tally.bounds->min.x, tally.bounds->min.y, tally.bounds->min.z,
-                      tally.bounds->max.x, tally.bounds->max.y, tally.bounds->max.z);
+    for (const TavoHost::AxisExtent& axis : tally.axes) {
+        std::snprintf(text, sizeof text, " %s%.9g..%.9g%s%s%s", axis.finite ? "" : "no finite ",
+                      axis.min, axis.max, axis.positiveInfinity ? " +inf" : "",
+                      axis.negativeInfinity ? " -inf" : "", axis.notANumber ? " nan" : "");
         summary += text;
     }
     return summary;

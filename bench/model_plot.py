@@ -28,9 +28,8 @@ def size_name(vertices):
 
 
 def table(results):
-    """The Markdown rows of the conversions: time and peak (MiB) of ours through
-    the save path, the read-back's share of our time, ours without the
-    read-back, `assimp export`, the same bytes, the ratios, and for point
+    """The Markdown rows of the conversions: time and peak (MiB) of the shell's
+    open+save, `assimp export`, the I/O floor, the ratios, and for point
     clouds the peak over the bytes of the points."""
     def mib(kb):
         return f"{kb / 1024:.0f} MB"
@@ -38,10 +37,9 @@ def table(results):
     def seconds(s):
         return f"{s:.3f} s" if s < 1 else f"{s:.2f} s"
 
-    rows = ["| Model | Save as | Ours: time, peak | Read-back share | Ours unchecked: time, peak "
-            "| `assimp export`: time, peak | Same bytes (io) | Time ratio | Peak ratio "
-            "| ns/vertex | Peak / points |",
-            "|---|---|---|---|---|---|---|---|---|---|---|"]
+    rows = ["| Model | Save as | Shell: time, peak | `assimp export`: time, peak | I/O floor "
+            "| Shell / floor | Time ratio | Peak ratio | ns/vertex | Peak / points |",
+            "|---|---|---|---|---|---|---|---|---|---|"]
     order = {"mesh": 0, "cloud": 1, "real": 2}
     for e in sorted(results, key=lambda e: (order.get(e["kind"], 3),
                                             e.get("vertices", 0) if e["kind"] != "real" else 0)):
@@ -50,20 +48,17 @@ def table(results):
         model = e.get("name") or f"{e['kind']} {size_name(e['vertices'])}"
         form = " ".join(part for part in ("." + e["format"], e["form"]) if part)
         if e.get("ours_failed"):
-            rows.append(f"| {model} | {form} | refused | | | | | | | | |")
+            rows.append(f"| {model} | {form} | refused | | | | | | | |")
             continue
         theirs = ("fails" if e.get("assimp_failed") else
                   f"{seconds(e['assimp_s'])}, {mib(e['assimp_peak_kb'])}" if "assimp_s" in e
                   else "not run")
         ratio_t = f"{e['ours_s'] / e['assimp_s']:.2f}" if "assimp_s" in e else "-"
         ratio_p = f"{e['ours_peak_kb'] / e['assimp_peak_kb']:.2f}" if "assimp_s" in e else "-"
-        share = (e["ours_s"] - e["unchecked_s"]) / e["ours_s"]
-        points = (f"{e['ours_peak_kb'] * 1024 / e['points_bytes']:.2f} "
-                  f"({e['unchecked_peak_kb'] * 1024 / e['points_bytes']:.2f} unchecked)"
+        points = (f"{e['ours_peak_kb'] * 1024 / e['points_bytes']:.2f}"
                   if e["kind"] == "cloud" and e.get("points_bytes") else "")
         rows.append(f"| {model} | {form} | {seconds(e['ours_s'])}, {mib(e['ours_peak_kb'])} "
-                    f"| {share * 100:.0f}% | {seconds(e['unchecked_s'])}, "
-                    f"{mib(e['unchecked_peak_kb'])} | {theirs} | {seconds(e['io_s'])} "
+                    f"| {theirs} | {seconds(e['io_s'])} | {e['ours_s'] / e['io_s']:.1f} "
                     f"| {ratio_t} | {ratio_p} | {e['ours_s'] / e['vertices'] * 1e9:.0f} "
                     f"| {points} |")
     return "\n".join(rows)

@@ -2,13 +2,13 @@
 """Large-model benchmarks: open+save of generated meshes and point clouds by
 size and format, and of the largest real models of assimp-testmodels, side by
 side with the file-format library's own command-line tool (`assimp export`)
-and with reading and writing the same bytes; then the undo history of 200
-imports. Our open+save is the real one (the session's load, then the save
-path with its staging folder, writer child, read-back check and
-replacement), once more without the read-back check to give that check's
-share. Every job runs in a process of its own, so its wall time and peak
-memory (from wait4, the writer child included) are its own; the programs of a
-job alternate over the rounds.
+and with the I/O floor (read the input, write as many bytes as our output
+has, fsync); then the undo history of 200 imports. Our open+save is the
+shell itself, `tavo-shell -q -e "App.open(IN); App.save(OUT)"`, with its
+memory budget, staging folder, writer child, read-back check and
+replacement. Every job runs in a process of its own, so its wall time and
+peak memory (from wait4, the writer child included) are its own; the
+programs of a job alternate over the rounds.
 
 Usage: models.py BIN_DIR RESULT_DIR [--mesh N,N] [--cloud N,N] [--real FILE,FILE]
                  [--rounds R] [--assimp-max N] [--history-imports N] [--out-name NAME]
@@ -42,10 +42,11 @@ parser.add_argument("--out-name", default="models.json")
 args = parser.parse_args()
 
 TOOL = os.path.join(args.bin, "tavo_model_tool")
+SHELL = os.path.join(args.bin, "tavo-shell")
 WORK = os.path.join(args.out, os.path.splitext(args.out_name)[0] + "-work")
 ASSIMP = shutil.which("assimp")
 
-# Output extension, the option of our conversion ("text" or ""), and the
+# Output extension, the save option of our conversion ("text" or ""), and the
 # format id `assimp export` takes for the same form (None: it has no such
 # writer).
 MESH_JOBS = [("obj", "", "obj"), ("ply", "", "plyb"), ("ply", "text", "ply"),
@@ -78,6 +79,13 @@ def run_measured(command):
     return float(wall), int(peak)
 
 
+def shell_convert(source, out, option=""):
+    """The shell's command line that opens `source` and saves it as `out`."""
+    script = ("Host.setSaveOptions({ text: true }); " if option == "text" else "") + \
+        f"App.open({json.dumps(source)}); App.save({json.dumps(out)});"
+    return [SHELL, "-q", "-e", script]
+
+
 def size_name(vertices):
     return f"{vertices // 1000000}M" if vertices >= 1000000 else f"{vertices // 1000}k"
 
@@ -87,9 +95,9 @@ def measure(kind, vertices, source, jobs, results, name=None):
         form = option or ("binary" if extension in ("ply", "stl") else "")
         ours_out = os.path.join(WORK, f"ours.{extension}")
         theirs_out = os.path.join(WORK, f"theirs.{extension}")
-        samples = {"ours": [], "unchecked": [], "assimp": [], "io": []}
+        samples = {"ours": [], "assimp": [], "io": []}
         failures = {}
-        ours_command = [TOOL, "convert", source, ours_out] + ([option] if option else [])
+        ours_command = shell_convert(source, ours_out, option)
         for _ in range(args.rounds):
             if (ASSIMP and assimp_format and "assimp_failed" not in failures
                     and vertices <= args.assimp_max):
@@ -103,7 +111,6 @@ def measure(kind, vertices, source, jobs, results, name=None):
                 failures["ours_failed"] = True
                 break
             samples["ours"].append(ours)
-            samples["unchecked"].append(run_measured(ours_command + ["unchecked"]))
             written = os.path.getsize(ours_out)
             samples["io"].append(run_measured([TOOL, "io", source, str(written),
                                                os.path.join(WORK, "io.bin")]))
@@ -140,11 +147,9 @@ def print_row(e):
         print(f"{e['kind']:5} {label:>4} {e['format']:3} {e['form']:8} ours failed | {theirs}",
               flush=True)
         return
-    share = (e["ours_s"] - e["unchecked_s"]) / e["ours_s"] if e["ours_s"] else 0
     print(f"{e['kind']:5} {label:>4} {e['format']:3} {e['form']:8} "
           f"ours {e['ours_s']:7.3f} s {e['ours_peak_kb'] / 1024:7.0f} MB "
-          f"(unchecked {e['unchecked_s']:7.3f} s {e['unchecked_peak_kb'] / 1024:6.0f} MB, "
-          f"read-back {share * 100:3.0f}%) | {theirs} | io {e['io_s']:6.3f} s | "
+          f"| {theirs} | io {e['io_s']:6.3f} s x{ratio('ours_s', 'io_s')} | "
           f"time x{ratio('ours_s', 'assimp_s')} peak x{ratio('ours_peak_kb', 'assimp_peak_kb')} "
           f"| {e['ours_s'] / e['vertices'] * 1e9:6.0f} ns/vertex", flush=True)
 
@@ -152,7 +157,7 @@ def print_row(e):
 def vertices_of(path):
     """The vertices of a model as the core opens it."""
     out = os.path.join(WORK, "count.ply")
-    run([TOOL, "convert", path, out, "unchecked"])
+    run(shell_convert(path, out))
     with open(out, "rb") as f:
         for line in f:
             if line.startswith(b"element vertex "):

@@ -17,11 +17,17 @@ std::unique_ptr<aiScene> WavedGrid(unsigned vertices) {
     auto* mesh = new aiMesh;
     mesh->mNumVertices = vertices;
     mesh->mVertices = new aiVector3D[vertices];
+    // Scans and exports carry normals, and readers and writers pay for them.
+    mesh->mNormals = new aiVector3D[vertices];
     const unsigned side = GridSide(vertices);
     for (unsigned v = 0; v < vertices; ++v) {
         const float x = float(v % side) / side;
         const float y = float(v / side) / side;
         mesh->mVertices[v] = aiVector3D(x, y, 0.1f * std::sin(40 * x) * std::cos(30 * y));
+        // The surface's own normal: (-dz/dx, -dz/dy, 1), made unit.
+        aiVector3D normal(-4 * std::cos(40 * x) * std::cos(30 * y),
+                          3 * std::sin(40 * x) * std::sin(30 * y), 1);
+        mesh->mNormals[v] = normal.Normalize();
     }
     mesh->mPrimitiveTypes = aiPrimitiveType_POINT;
     scene->mNumMeshes = 1;
