@@ -17,7 +17,6 @@
 #include "ContainedRun.h"
 #include "FilePath.h"
 #include "FolderLock.h"
-#include "InterruptDeferral.h"
 #include "NodeGraphCheck.h"
 #include "PointFaces.h"
 #include "SceneHandover.h"
@@ -229,30 +228,15 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& dis
         return result;
     }
     // A save in the same folder moves a file and its companions into place
-    // under the exclusive lock; the read sees all of one save. A wait for it,
-    // and the read, end as a save's do: by the wait's limit, by Ctrl-C at the
-    // prompt, or by SIGINT or SIGTERM, which then take their course.
+    // under the exclusive lock; the read sees all of one save.
     std::error_code ignored;
-    const std::filesystem::path folder =
-        std::filesystem::weakly_canonical(path, ignored).parent_path();
+    const FolderLock folderLock(std::filesystem::weakly_canonical(path, ignored).parent_path(),
+                                FolderLock::Mode::Shared);
     if (InContainedChild()) {
-        const FolderLock folderLock(folder, FolderLock::Mode::Shared);
         return ReadSceneHere(path, displayName);
-    }
-    const InterruptDeferral deferral;
-    const FolderLock folderLock(folder, FolderLock::Mode::Shared,
-                                [&] { return deferral.Interrupted(); });
-    if (folderLock.Result() == FolderLock::Outcome::Stopped || deferral.Interrupted()) {
-        result.error = CannotRead(displayName) + L"the read was interrupted.";
-        return result;
-    }
-    if (folderLock.Result() == FolderLock::Outcome::TimedOut) {
-        result.error = CannotRead(displayName) + FolderLockWaitText(folder);
-        return result;
     }
     ContainedLimits limits;
     limits.seconds = ReadTimeLimit();
-    limits.stop = [&] { return deferral.Interrupted(); };
     std::string failure;
     bool unpacked = false;
     limits.takeAnswer = [&](ContainedOutcome& answered) {
@@ -283,9 +267,7 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& dis
         },
         limits);
     if (!outcome.finished) {
-        result.error = deferral.Interrupted()
-                           ? CannotRead(displayName) + L"the read was interrupted."
-                           : UnfinishedText(outcome, displayName, limits.seconds);
+        result.error = UnfinishedText(outcome, displayName, limits.seconds);
         return result;
     }
     if (unpacked) {

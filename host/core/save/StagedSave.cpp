@@ -52,6 +52,12 @@ bool CollectCompanions(const fs::path& staging, const fs::path& stagedMain,
     return true;
 }
 
+std::wstring LockWaitText(const fs::path& folder) {
+    return L"the folder \"" + TavoCore::Utf8ToUtf16(folder.string()) +
+           L"\" is locked by another process, and the wait for it passed its limit of " +
+           FolderLockWaitLimitText() + L".";
+}
+
 }  // namespace
 
 std::wstring CannotWrite(const std::wstring& displayName) {
@@ -104,7 +110,7 @@ bool SaveStaged(const SaveTarget& target, const std::wstring& displayName,
         return false;
     }
     if (lock.Result() == FolderLock::Outcome::TimedOut) {
-        error = cannotWrite + FolderLockWaitText(targetFolder);
+        error = cannotWrite + LockWaitText(targetFolder);
         return false;
     }
     std::vector<StagedFile> companions;
