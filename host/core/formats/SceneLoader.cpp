@@ -17,6 +17,7 @@
 #include "ContainedRun.h"
 #include "FilePath.h"
 #include "FolderLock.h"
+#include "InterruptDeferral.h"
 #include "NodeGraphCheck.h"
 #include "PointFaces.h"
 #include "SceneHandover.h"
@@ -228,15 +229,30 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& dis
         return result;
     }
     // A save in the same folder moves a file and its companions into place
-    // under the exclusive lock; the read sees all of one save.
+    // under the exclusive lock; the read sees all of one save. A wait for it,
+    // and the read, end as a save's do: by the wait's limit, by Ctrl-C at the
+    // prompt, or by SIGINT or SIGTERM, which then take their course.
     std::error_code ignored;
-    const FolderLock folderLock(std::filesystem::weakly_canonical(path, ignored).parent_path(),
-                                FolderLock::Mode::Shared);
+    const std::filesystem::path folder =
+        std::filesystem::weakly_canonical(path, ignored).parent_path();
     if (InContainedChild()) {
+        const FolderLock folderLock(folder, FolderLock::Mode::Shared);
         return ReadSceneHere(path, displayName);
+    }
+    const InterruptDeferral deferral;
+    const FolderLock folderLock(folder, FolderLock::Mode::Shared,
+                                [&] { return deferral.Interrupted(); });
+    if (folderLock.Result() == FolderLock::Outcome::Stopped || deferral.Interrupted()) {
+        result.error = CannotRead(displayName) + L"the read was interrupted.";
+        return result;
+    }
+    if (folderLock.Result() == FolderLock::Outcome::TimedOut) {
+        result.error = CannotRead(displayName) + FolderLockWaitText(folder);
+        return result;
     }
     ContainedLimits limits;
     limits.seconds = ReadTimeLimit();
+    limits.stop = [&] { return deferral.Interrupted(); };
     std::string failure;
     bool unpacked = false;
     limits.takeAnswer = [&](ContainedOutcome& answered) {
@@ -267,7 +283,9 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& dis
         },
         limits);
     if (!outcome.finished) {
-        result.error = UnfinishedText(outcome, displayName, limits.seconds);
+        result.error = deferral.Interrupted()
+                           ? CannotRead(displayName) + L"the read was interrupted."
+                           : UnfinishedText(outcome, displayName, limits.seconds);
         return result;
     }
     if (unpacked) {

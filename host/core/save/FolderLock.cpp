@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "TextEncoding.h"
+
 namespace TavoHost {
 namespace {
 
@@ -38,6 +40,12 @@ std::wstring FolderLockWaitLimitText() {
     wchar_t text[64];
     std::swprintf(text, sizeof text / sizeof text[0], L"%g s", FolderLockWaitLimit());
     return text;
+}
+
+std::wstring FolderLockWaitText(const std::filesystem::path& folder) {
+    return L"the folder \"" + TavoCore::Utf8ToUtf16(folder.string()) +
+           L"\" is locked by another process, and the wait for it passed its limit of " +
+           FolderLockWaitLimitText() + L".";
 }
 
 FolderLock::FolderLock(const std::filesystem::path& folder, Mode mode,

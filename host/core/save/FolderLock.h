@@ -45,4 +45,8 @@ double FolderLockWaitLimit();
 // "60 s", "0.5 s": the limit as texts show it.
 std::wstring FolderLockWaitLimitText();
 
+// What a wait for `folder`'s lock that passed its limit says, as the end of
+// an error text: "the folder "..." is locked by another process, and ...".
+std::wstring FolderLockWaitText(const std::filesystem::path& folder);
+
 }  // namespace TavoHost

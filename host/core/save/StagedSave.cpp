@@ -52,12 +52,6 @@ bool CollectCompanions(const fs::path& staging, const fs::path& stagedMain,
     return true;
 }
 
-std::wstring LockWaitText(const fs::path& folder) {
-    return L"the folder \"" + TavoCore::Utf8ToUtf16(folder.string()) +
-           L"\" is locked by another process, and the wait for it passed its limit of " +
-           FolderLockWaitLimitText() + L".";
-}
-
 }  // namespace
 
 std::wstring CannotWrite(const std::wstring& displayName) {
@@ -110,7 +104,7 @@ bool SaveStaged(const SaveTarget& target, const std::wstring& displayName,
         return false;
     }
     if (lock.Result() == FolderLock::Outcome::TimedOut) {
-        error = cannotWrite + LockWaitText(targetFolder);
+        error = cannotWrite + FolderLockWaitText(targetFolder);
         return false;
     }
     std::vector<StagedFile> companions;
