@@ -118,12 +118,16 @@ TEST_F(CoreTest, TheFieldOfViewSetsTheFittedDistanceAndThePicturesRays) {
     EXPECT_NEAR(Distance(camera.GetEye(), camera.GetTarget()), std::sqrt(2.0) / std::sqrt(0.5),
                 1e-9);
     // Picks look through the same angle: the centre of the top left pixel of
-    // a picture of 2 x 2 lies half way to the edge, at tan(45°) = 1 there.
+    // a picture of W x H lies 1 - 1/H of the way to the top edge, where
+    // tan(45°) = 1, and (W - 1) / H to the left, the picture being W/H wide.
+    // No frame is drawn: a test that forks after this one must not inherit
+    // the drawing library's threads.
     TavoHost::HeadlessView& view = *Session().GetView3D();
-    view.RenderImage(2, 2);
+    const double width = view.Width();
+    const double height = view.Height();
     const TavoHost::WorldRay ray = view.PickAt(0, 0).ray;
-    EXPECT_NEAR(ray.direction.y / -ray.direction.z, 0.5, 1e-9);
-    EXPECT_NEAR(ray.direction.x / ray.direction.z, 0.5, 1e-9);
+    EXPECT_NEAR(ray.direction.y / -ray.direction.z, 1 - 1 / height, 1e-9);
+    EXPECT_NEAR(ray.direction.x / ray.direction.z, (width - 1) / height, 1e-9);
 }
 
 TEST_F(CoreTest, TheOpenSequenceLooksAtTheContentFromTheFront) {

@@ -192,9 +192,16 @@ TEST_P(InterruptedSave, EndsByTheSignalAndRemovesTheStagedFiles) {
     if (saver == 0) {
         setpgid(0, 0);
         // As from a terminal, whatever started the tests: a shell's
-        // background job, for one, inherits SIGINT ignored.
-        std::signal(SIGINT, SIG_DFL);
-        std::signal(SIGTERM, SIG_DFL);
+        // background job, for one, inherits SIGINT ignored. A handler that
+        // an earlier test in this process installed (the exit clean-up's,
+        // installed once a process) stays: it is what the save relies on.
+        for (const int signal : {SIGINT, SIGTERM}) {
+            struct sigaction current {};
+            sigaction(signal, nullptr, &current);
+            if (current.sa_handler == SIG_IGN) {
+                std::signal(signal, SIG_DFL);
+            }
+        }
         const std::unique_ptr<aiScene> scene = SceneWithBonesNamingNoNode();
         TavoHost::FormatWriter writer;
         writer.write = WriteAndHang;
