@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libassimp-dev assimp-testmodels assimp-utils duktape-dev libedit-dev tmux
-  nlohmann-json3-dev python3
+  nlohmann-json3-dev libfast-float-dev python3
   # libclang's Python bindings: the build's contract check lists declarations with them.
   python3-clang-14
   libosmesa6-dev libpng-dev

@@ -1,0 +1,71 @@
+#include "MappedFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace TavoHost {
+
+namespace {
+
+Failure SystemFailure(const char* what) {
+    int errorNumber = errno;
+    return Failure{std::string(what) + ": " + std::strerror(errorNumber) + ".", errorNumber};
+}
+
+}  // namespace
+
+Expected<MappedFile> MappedFile::Open(const std::filesystem::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return SystemFailure("Cannot open the file");
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        Failure failure = SystemFailure("Cannot read the file");
+        ::close(fd);
+        return failure;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return Failure{"It is not a regular file.", EINVAL};
+    }
+    std::size_t size = static_cast<std::size_t>(status.st_size);
+    if (size == 0) {
+        ::close(fd);
+        return MappedFile(nullptr, 0);
+    }
+    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (data == MAP_FAILED) {
+        Failure failure = SystemFailure("Cannot map the file");
+        ::close(fd);
+        return failure;
+    }
+    ::close(fd);
+    // Readers go through the bytes from the front to the back once.
+    ::madvise(data, size, MADV_SEQUENTIAL | MADV_WILLNEED);
+    return MappedFile(static_cast<const char*>(data), size);
+}
+
+MappedFile::MappedFile(MappedFile&& other) noexcept : data_(other.data_), size_(other.size_) {
+    other.data_ = nullptr;
+    other.size_ = 0;
+}
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+    if (this != &other) {
+        if (data_ != nullptr) ::munmap(const_cast<char*>(data_), size_);
+        data_ = other.data_;
+        size_ = other.size_;
+        other.data_ = nullptr;
+        other.size_ = 0;
+    }
+    return *this;
+}
+
+MappedFile::~MappedFile() {
+    if (data_ != nullptr) ::munmap(const_cast<char*>(data_), size_);
+}
+
+}  // namespace TavoHost
