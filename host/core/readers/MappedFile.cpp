@@ -19,7 +19,9 @@ Failure SystemFailure(const char* what) {
 }  // namespace
 
 Expected<MappedFile> MappedFile::Open(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a FIFO or a device behind the name must not hold the
+    // open up before the check below refuses it.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return SystemFailure("Cannot open the file");
     struct stat status {};
     if (::fstat(fd, &status) != 0) {

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <fstream>
+#include <string>
+
+#include "MappedFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path TemporaryFile(const std::string& name, const std::string& bytes) {
+    fs::path path = fs::temp_directory_path() / (name + "." + std::to_string(::getpid()));
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+TEST(MappedFile, HoldsTheFilesBytes) {
+    for (const std::string& bytes :
+         {std::string(), std::string("ply\n"), std::string(1 << 20, '\0')}) {
+        fs::path path = TemporaryFile("mapped", bytes);
+        TavoHost::Expected<TavoHost::MappedFile> file = TavoHost::MappedFile::Open(path);
+        ASSERT_TRUE(file) << file.failure().text;
+        EXPECT_EQ(file->Bytes(), bytes);
+        fs::remove(path);
+    }
+}
+
+TEST(MappedFile, FailsWithTheReasonAndItsNumber) {
+    TavoHost::Expected<TavoHost::MappedFile> missing =
+        TavoHost::MappedFile::Open("/nonexistent/a.ply");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.failure().errorNumber, ENOENT);
+    EXPECT_EQ(missing.failure().text, "Cannot open the file: No such file or directory.");
+
+    TavoHost::Expected<TavoHost::MappedFile> folder = TavoHost::MappedFile::Open("/tmp");
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.failure().text, "It is not a regular file.");
+
+    // A FIFO with no writer is refused at once instead of waiting for one.
+    fs::path fifo = fs::temp_directory_path() / ("mapped-fifo." + std::to_string(::getpid()));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    TavoHost::Expected<TavoHost::MappedFile> pipe = TavoHost::MappedFile::Open(fifo);
+    fs::remove(fifo);
+    ASSERT_FALSE(pipe);
+    EXPECT_EQ(pipe.failure().text, "It is not a regular file.");
+}
+
+}  // namespace
