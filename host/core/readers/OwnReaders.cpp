@@ -22,7 +22,8 @@ std::optional<OwnReader> FindOwnReader(const std::string& extension) {
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (const OwnReader& reader : ReaderTable()) {
-        if (reader.extension == lower) return reader;
+        if (reader.extension == lower)
+            return reader;
     }
     return std::nullopt;
 }
