@@ -9,6 +9,7 @@
 #include "CoreTestSupport.h"
 #include "CornerComparison.h"
 #include "FormatWriters.h"
+#include "LibraryWriters.h"
 #include "SceneContent.h"
 #include "SceneWriter.h"
 #include "TestScenes.h"
@@ -176,6 +177,53 @@ TEST(CornerComparison, ASaveWhoseFacesMovedIsRefusedAndTheFileKept) {
                   std::wstring::npos)
             << Narrow(error);
         EXPECT_EQ(ReadBytes(folder.Path() / "model.ply"), "precious");
+    }
+}
+
+// The library's .3ds writer writes the scene's Y-up coordinates into the
+// Z-up format unturned, and its reader turns them: a cube around the
+// origin, whose box and counts survive the turn, came back turned by a quarter around x. Written
+// turned to Z-up first, it comes back in place.
+TEST(CornerComparison, ThreeDsSavesComeBackUnturned) {
+    const std::unique_ptr<aiScene> cube = OneMesh({{-1, -1, -1},
+                                                   {1, -1, -1},
+                                                   {1, 1, -1},
+                                                   {-1, 1, -1},
+                                                   {-1, -1, 1},
+                                                   {1, -1, 1},
+                                                   {1, 1, 1},
+                                                   {-1, 1, 1}},
+                                                  {{0, 3, 2},
+                                                   {0, 2, 1},
+                                                   {4, 5, 6},
+                                                   {4, 6, 7},
+                                                   {0, 1, 5},
+                                                   {0, 5, 4},
+                                                   {1, 2, 6},
+                                                   {1, 6, 5},
+                                                   {2, 3, 7},
+                                                   {2, 7, 6},
+                                                   {3, 0, 4},
+                                                   {3, 4, 7}});
+    for (const auto& [write, saved] :
+         {std::make_pair(&TavoHost::WriteWithLibraryPlacementsBaked, false),
+          std::make_pair(&TavoHost::WriteWithLibraryPlacementsBakedZUp, true)}) {
+        ScratchFolder folder;
+        TavoHost::FormatWriter writer = *TavoHost::FindFormatWriter("3ds");
+        writer.write = write;
+        TavoHost::WriteOptions options;
+        options.writer = &writer;
+        std::wstring error;
+        EXPECT_EQ(TavoHost::WriteScene(*cube, TavoHost::PolygonMeshes, folder.Name("cube.3ds"),
+                                       error, options),
+                  saved)
+            << Narrow(error);
+        if (!saved) {
+            EXPECT_NE(error.find(L"read back, the .3ds file holds corner 1 of triangle 1 at (-1, "
+                                 L"-1, 1) where the document's is at (-1, -1, -1)"),
+                      std::wstring::npos)
+                << Narrow(error);
+        }
     }
 }
 

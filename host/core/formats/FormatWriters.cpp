@@ -80,10 +80,10 @@ constexpr Companions kNone = Companions::None;
 //
 // The read-back is compared corner by corner where the writer keeps the
 // order of the meshes and faces and cuts polygons as fans (ours, and the
-// library's .3mf, .dae, .x, .x3d and .assbin writers, over the corpus), bit
-// for bit where the numbers read back exactly. Against the others the
-// corpus shows other orders (the .3ds writer; the OBJ reader groups faces
-// by material) or other cuts of concave polygons (the glTF writers), and
+// library's .3ds, .3mf, .dae, .x, .x3d and .assbin writers, over the
+// corpus), bit for bit where the numbers read back exactly. Against the
+// others the corpus shows another order (the OBJ reader groups faces by
+// material) or other cuts of concave polygons (the glTF writers), and
 // nothing saves as .fbx or .stp to measure: their read-back is compared by
 // the tally alone.
 const std::vector<FormatWriter>& FormatWriterTable() {
@@ -99,7 +99,8 @@ const std::vector<FormatWriter>& FormatWriterTable() {
             kReadBack | kRoundedCorners | kPointsAsHeld | kOnlyTriangles),
         Row("obj", kText, "obj", WriteObjFile, Companions::MaterialLibrary,
             kReadBack | kPointsAsHeld),
-        Row("3ds", kBinary, "3ds", WriteWithLibraryPlacementsBaked, kNone, kReadBack),
+        Row("3ds", kBinary, "3ds", WriteWithLibraryPlacementsBakedZUp, kNone,
+            kReadBack | kRoundedCorners),
         Row("3mf", kBinary, "3mf", WriteWithLibraryPlacementsBaked, kNone,
             kReadBack | kRoundedCorners),
         Row("assbin", kBinary, "assbin", WriteWithLibrary, kNone,
