@@ -61,15 +61,16 @@ constexpr Companions kNone = Companions::None;
 
 }  // namespace
 
-// Our own writers where the library's are slow, text only or grow faster
-// than linearly; they write a point cloud as it is held. The library's
+// Our own writers where the library's are slow, text only, grow faster
+// than linearly or lose corners (glTF); they write a point cloud as it is
+// held. The library's
 // writers each get the scene in the form that keeps its vertices where they
 // are (see LibraryWriters.h): as it is where the writer keeps every node's
 // transform exactly (measured for .dae, .x, .assbin and text .fbx, the same
 // writer as binary .fbx; the .assxml and .json dumps write the scene as it
-// is), with near-identity nodes put apart for glTF, and baked for the
-// others. Where the library has several writers of an extension, the row
-// is the one a plain extension asked it for: glTF 2, binary .fbx.
+// is), with near-identity nodes put apart for glTF with bones or
+// animations, and baked for the others. Where the library has several writers of an extension, the
+// row is the one a plain extension asked it for: glTF 2, binary .fbx.
 const std::vector<FormatWriter>& FormatWriterTable() {
     static const std::vector<FormatWriter> table = {
         Row("ply", kBinary, "plyb", WriteBinaryPlyFile, kNone, kReadBack | kPointsAsHeld),
@@ -87,12 +88,13 @@ const std::vector<FormatWriter>& FormatWriterTable() {
         Row("assxml", kText, "assxml", WriteWithLibrary, kNone, 0),
         Row("dae", kText, "collada", WriteWithLibrary, kNone, kReadBack),
         Row("fbx", kBinary, "fbx", WriteWithLibrary, kNone, kReadBack),
-        // A bone that names no node makes the glTF writers read past their
-        // node list.
-        Row("glb", kBinary, "glb2", WriteWithLibraryNearIdentityApart, kNone,
-            kReadBack | kPointsAsHeld, BoneWithoutNode),
-        Row("gltf", kText, "gltf2", WriteWithLibraryNearIdentityApart, Companions::Buffers,
-            kReadBack | kPointsAsHeld, BoneWithoutNode),
+        // Ours, but a scene with bones, morph targets or animations goes to
+        // the library's writer, where a bone that names no node makes it
+        // read past its node list.
+        Row("glb", kBinary, "glb2", WriteGlbFile, kNone, kReadBack | kPointsAsHeld,
+            BoneWithoutNode),
+        Row("gltf", kText, "gltf2", WriteGltfFile, Companions::Buffers, kReadBack | kPointsAsHeld,
+            BoneWithoutNode),
         Row("json", kText, "assjson", WriteWithLibrary, kNone, 0),
         Row("pbrt", kText, "pbrt", WriteWithLibraryPlacementsBaked, kNone, 0),
         Row("stp", kText, "stp", WriteWithLibraryPlacementsBaked, kNone, kReadBack),
