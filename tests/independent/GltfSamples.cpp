@@ -494,7 +494,9 @@ int main(int argc, char** argv) {
             std::sort(files.begin(), files.end());
             const std::size_t step = std::max<std::size_t>(1, std::stoul(argv[4]));
             for (std::size_t i = 0; i < files.size(); i += step) {
-                TavoHost::LoadedScene loaded = TavoHost::ReadSceneHere(files[i], L"model");
+                // In a child process, as the core opens files: the library's readers
+                // crash or leak on some.
+                TavoHost::LoadedScene loaded = TavoHost::LoadScene(files[i], L"model");
                 if (!loaded.scene) {
                     continue;
                 }
