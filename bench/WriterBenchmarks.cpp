@@ -1,14 +1,27 @@
 // Our scene writers alone, from a scene in memory into a sink that only
 // counts, at 100 000, 1 000 000 and 10 000 000 vertices: the cost per vertex
 // (items per second) must not grow with size. No files, no process start-up;
-// bench/models.py measures whole conversions.
+// bench/models.py measures whole conversions. The .glb rows are the
+// exception: our writer, the library's and the floor (the same number of
+// bytes written from memory) each write a 1M-vertex mesh into a file of a
+// fresh folder, so that the three compare; run them interleaved with
+//   tavo_bench_writers --benchmark_filter=Glb --benchmark_repetitions=5
+//     --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <assimp/Exporter.hpp>
+
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "FileByteSink.h"
 #include "GeneratedModels.h"
+#include "GltfWriter.h"
 #include "ObjWriter.h"
 #include "PlyWriter.h"
 #include "StlWriter.h"
@@ -67,6 +80,61 @@ void Obj(benchmark::State& state, bool mesh) {
     });
 }
 
+// A file in a folder of its own under the system's temporary folder, removed
+// with the folder afterwards.
+class ScratchFile {
+  public:
+    ScratchFile()
+        : folder_(std::filesystem::temp_directory_path() /
+                  ("tavo-bench-glb-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(folder_);
+    }
+    ~ScratchFile() { std::filesystem::remove_all(folder_); }
+    std::string Path() const { return (folder_ / "model.glb").string(); }
+
+  private:
+    std::filesystem::path folder_;
+};
+
+std::uintmax_t OurGlb(const aiScene& scene, const std::string& path) {
+    TavoHost::FileByteSink sink(path);
+    TavoHost::WriteGlb(scene, sink);
+    sink.Close();
+    return std::filesystem::file_size(path);
+}
+
+enum class GlbWriter { Ours, Library, Floor };
+
+void Glb(benchmark::State& state, GlbWriter writer) {
+    const unsigned vertices = static_cast<unsigned>(state.range(0));
+    const aiScene& scene = Model(true, vertices);
+    const ScratchFile file;
+    // The floor writes as many bytes as our writer does, from memory.
+    const std::vector<char> bytes(OurGlb(scene, file.Path()), 'x');
+    for (auto _ : state) {
+        switch (writer) {
+            case GlbWriter::Ours:
+                OurGlb(scene, file.Path());
+                break;
+            case GlbWriter::Library: {
+                Assimp::Exporter exporter;
+                if (exporter.Export(&scene, "glb2", file.Path()) != AI_SUCCESS) {
+                    state.SkipWithError(exporter.GetErrorString());
+                }
+                break;
+            }
+            case GlbWriter::Floor: {
+                TavoHost::FileByteSink sink(file.Path());
+                sink.Write(bytes.data(), bytes.size());
+                sink.Close();
+                break;
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * vertices);
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
 void Sizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 }
@@ -79,5 +147,8 @@ BENCHMARK_CAPTURE(Obj, Mesh, true)->Apply(Sizes);
 BENCHMARK_CAPTURE(Ply, CloudBinary, false, FileEncoding::Binary)->Apply(Sizes);
 BENCHMARK_CAPTURE(Ply, CloudText, false, FileEncoding::Text)->Apply(Sizes);
 BENCHMARK_CAPTURE(Obj, Cloud, false)->Apply(Sizes);
+BENCHMARK_CAPTURE(Glb, Ours, GlbWriter::Ours)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Glb, Library, GlbWriter::Library)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Glb, Floor, GlbWriter::Floor)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

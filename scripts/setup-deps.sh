@@ -42,3 +42,14 @@ if ((${#missing[@]} > 0)); then
   "${as_root[@]}" apt-get update -q
   "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# The Khronos glTF validator, pinned, from the npm registry into .tools: the
+# glTF writer's tests run it over what the writer wrote (tests/independent).
+gltf_validator=gltf-validator@2.0.0-dev.3.10
+tools="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/.tools"
+installed="$(node -p "require('$tools/node_modules/gltf-validator/package.json').version" 2>/dev/null || true)"
+if [[ gltf-validator@$installed != "$gltf_validator" ]]; then
+  echo "Installing: $gltf_validator"
+  mkdir -p "$tools"
+  npm install --silent --no-audit --no-fund --no-save --prefix "$tools" "$gltf_validator"
+fi

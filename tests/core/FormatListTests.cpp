@@ -67,10 +67,11 @@ TEST(FormatList, NamesOurWritersAndTheLibrarys) {
         FileEncoding encoding;
         bool own;
     } cases[] = {
-        {"ply", FileEncoding::Binary, true},  {"ply", FileEncoding::Text, true},
-        {"stl", FileEncoding::Binary, true},  {"stl", FileEncoding::Text, true},
-        {"obj", FileEncoding::Text, true},    {"3ds", FileEncoding::Binary, false},
-        {"glb", FileEncoding::Binary, false}, {"dae", FileEncoding::Text, false},
+        {"ply", FileEncoding::Binary, true}, {"ply", FileEncoding::Text, true},
+        {"stl", FileEncoding::Binary, true}, {"stl", FileEncoding::Text, true},
+        {"obj", FileEncoding::Text, true},   {"3ds", FileEncoding::Binary, false},
+        {"glb", FileEncoding::Binary, true}, {"gltf", FileEncoding::Text, true},
+        {"dae", FileEncoding::Text, false},
     };
     const TavoHost::FormatList formats = TavoHost::ListFormats();
     for (const Case& c : cases) {

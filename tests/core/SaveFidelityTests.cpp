@@ -289,6 +289,26 @@ INSTANTIATE_TEST_SUITE_P(OurWriters, InfiniteCoordinateSave,
                              return RowName(info.param);
                          });
 
+// glTF holds finite numbers only (and the validator rejects a file with
+// others), so our glTF writer refuses such a scene, saying why, and the
+// target stays as it was.
+TEST(InfiniteCoordinateSave, GltfIsRefusedWithTheReasonAndTheTargetKept) {
+    const std::unique_ptr<aiScene> scene = TriangleReachingInfinity();
+    for (const char* name : {"model.glb", "model.gltf"}) {
+        ScratchFolder folder;
+        folder.Write(name, "precious");
+        std::wstring error;
+        EXPECT_FALSE(
+            TavoHost::WriteScene(*scene, TavoHost::PolygonMeshes, folder.Name(name), error));
+        EXPECT_NE(error.find(L"glTF files hold finite numbers only, and the position of vertex 1 "
+                             L"of mesh 0 \"mesh\" is not finite."),
+                  std::wstring::npos)
+            << Narrow(error);
+        EXPECT_EQ(ReadBytes(folder.Path() / name), "precious");
+        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{name}));
+    }
+}
+
 // Writers of a whole, readable PLY of one triangle that is not the
 // document's.
 template <const char* const& kVertices>

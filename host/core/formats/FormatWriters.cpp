@@ -68,24 +68,25 @@ constexpr Companions kNone = Companions::None;
 
 }  // namespace
 
-// Our own writers where the library's are slow, text only or grow faster
-// than linearly; they write a point cloud as it is held. The library's
+// Our own writers where the library's are slow, text only, grow faster
+// than linearly or lose corners (glTF); they write a point cloud as it is
+// held. The library's
 // writers each get the scene in the form that keeps its vertices where they
 // are (see LibraryWriters.h): as it is where the writer keeps every node's
 // transform exactly (measured for .dae, .x, .assbin and text .fbx, the same
 // writer as binary .fbx; the .assxml and .json dumps write the scene as it
-// is), with near-identity nodes put apart for glTF, and baked for the
-// others. Where the library has several writers of an extension, the row
-// is the one a plain extension asked it for: glTF 2, binary .fbx.
+// is), with near-identity nodes put apart for glTF with bones or
+// animations, and baked for the others. Where the library has several
+// writers of an extension, the row is the one a plain extension asked it
+// for: glTF 2, binary .fbx.
 //
 // The read-back is compared corner by corner where the writer keeps the
 // order of the meshes and faces and cuts polygons as fans (ours, and the
 // library's .3ds, .3mf, .dae, .x, .x3d and .assbin writers, over the
 // corpus), bit for bit where the numbers read back exactly. Against the
 // others the corpus shows another order (the OBJ reader groups faces by
-// material) or other cuts of concave polygons (the glTF writers), and
-// nothing saves as .fbx or .stp to measure: their read-back is compared by
-// the tally alone.
+// material), and nothing saves as .fbx or .stp to measure: their read-back
+// is compared by the tally alone.
 const std::vector<FormatWriter>& FormatWriterTable() {
     static const std::vector<FormatWriter> table = {
         Row("ply", kBinary, "plyb", WriteBinaryPlyFile, kNone,
@@ -108,12 +109,13 @@ const std::vector<FormatWriter>& FormatWriterTable() {
         Row("assxml", kText, "assxml", WriteWithLibrary, kNone, 0),
         Row("dae", kText, "collada", WriteWithLibrary, kNone, kReadBack | kRoundedCorners),
         Row("fbx", kBinary, "fbx", WriteWithLibrary, kNone, kReadBack),
-        // A bone that names no node makes the glTF writers read past their
-        // node list.
-        Row("glb", kBinary, "glb2", WriteWithLibraryNearIdentityApart, kNone,
-            kReadBack | kPointsAsHeld, BoneWithoutNode),
-        Row("gltf", kText, "gltf2", WriteWithLibraryNearIdentityApart, Companions::Buffers,
-            kReadBack | kPointsAsHeld, BoneWithoutNode),
+        // Ours, but a scene with bones, morph targets or animations goes to
+        // the library's writer, where a bone that names no node makes it
+        // read past its node list.
+        Row("glb", kBinary, "glb2", WriteGlbFile, kNone, kReadBack | kExactCorners | kPointsAsHeld,
+            BoneWithoutNode),
+        Row("gltf", kText, "gltf2", WriteGltfFile, Companions::Buffers,
+            kReadBack | kExactCorners | kPointsAsHeld, BoneWithoutNode),
         Row("json", kText, "assjson", WriteWithLibrary, kNone, 0),
         Row("pbrt", kText, "pbrt", WriteWithLibraryPlacementsBaked, kNone, 0),
         Row("stp", kText, "stp", WriteWithLibraryPlacementsBaked, kNone, kReadBack),

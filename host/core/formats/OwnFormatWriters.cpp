@@ -4,7 +4,11 @@
 
 #include <exception>
 #include <filesystem>
+#include <memory>
+#include <utility>
 
+#include "GltfWriter.h"
+#include "LibraryWriters.h"
 #include "ObjWriter.h"
 #include "PlyWriter.h"
 #include "StlWriter.h"
@@ -75,6 +79,54 @@ bool WriteObjFile(const aiScene& scene, const char*, const std::string& path, As
         WriteObj(scene, materials.filename().string(), obj, mtl, writeTexture);
         obj.Close();
         mtl.Close();
+    });
+}
+
+bool WriteGltfFile(const aiScene& scene, const char* formatId, const std::string& path,
+                   Assimp::IOSystem& io, std::string& error) {
+    if (NeedsLibraryGltfWriter(scene)) {
+        return WriteWithLibraryNearIdentityApart(scene, formatId, path, io, error);
+    }
+    return Guarded(error, [&] {
+        const std::filesystem::path bin = std::filesystem::path(path).replace_extension(".bin");
+        StreamByteSink json(io, path);
+        // The buffer's file only when there is a buffer.
+        class OnFirstWrite : public ByteSink {
+          public:
+            OnFirstWrite(Assimp::IOSystem& io, std::string path)
+                : io_(io), path_(std::move(path)) {}
+            void Write(const void* data, std::size_t size) override {
+                if (!sink_) {
+                    sink_ = std::make_unique<StreamByteSink>(io_, path_);
+                }
+                sink_->Write(data, size);
+            }
+            void Close() {
+                if (sink_) {
+                    sink_->Close();
+                }
+            }
+
+          private:
+            Assimp::IOSystem& io_;
+            std::string path_;
+            std::unique_ptr<StreamByteSink> sink_;
+        } buffer(io, bin.string());
+        WriteGltf(scene, bin.filename().string(), json, buffer);
+        json.Close();
+        buffer.Close();
+    });
+}
+
+bool WriteGlbFile(const aiScene& scene, const char* formatId, const std::string& path,
+                  Assimp::IOSystem& io, std::string& error) {
+    if (NeedsLibraryGltfWriter(scene)) {
+        return WriteWithLibraryNearIdentityApart(scene, formatId, path, io, error);
+    }
+    return Guarded(error, [&] {
+        StreamByteSink sink(io, path);
+        WriteGlb(scene, sink);
+        sink.Close();
     });
 }
 
