@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "GltfWriter.h"
 #include "LibraryWriters.h"
 #include "OwnFormatWriters.h"
 #include "TextEncoding.h"
@@ -62,6 +63,11 @@ FormatWriter Row(const char* extension, FileEncoding encoding, const char* forma
     return row;
 }
 
+FormatWriter WithLibraryFallback(FormatWriter row, bool (*handsToLibrary)(const aiScene&)) {
+    row.handsToLibrary = handsToLibrary;
+    return row;
+}
+
 constexpr FileEncoding kBinary = FileEncoding::Binary;
 constexpr FileEncoding kText = FileEncoding::Text;
 constexpr Companions kNone = Companions::None;
@@ -112,10 +118,12 @@ const std::vector<FormatWriter>& FormatWriterTable() {
         // Ours, but a scene with bones, morph targets or animations goes to
         // the library's writer, where a bone that names no node makes it
         // read past its node list.
-        Row("glb", kBinary, "glb2", WriteGlbFile, kNone, kReadBack | kExactCorners | kPointsAsHeld,
-            BoneWithoutNode),
-        Row("gltf", kText, "gltf2", WriteGltfFile, Companions::Buffers,
-            kReadBack | kExactCorners | kPointsAsHeld, BoneWithoutNode),
+        WithLibraryFallback(Row("glb", kBinary, "glb2", WriteGlbFile, kNone,
+                                kReadBack | kExactCorners | kPointsAsHeld, BoneWithoutNode),
+                            NeedsLibraryGltfWriter),
+        WithLibraryFallback(Row("gltf", kText, "gltf2", WriteGltfFile, Companions::Buffers,
+                                kReadBack | kExactCorners | kPointsAsHeld, BoneWithoutNode),
+                            NeedsLibraryGltfWriter),
         Row("json", kText, "assjson", WriteWithLibrary, kNone, 0),
         Row("pbrt", kText, "pbrt", WriteWithLibraryPlacementsBaked, kNone, 0),
         Row("stp", kText, "stp", WriteWithLibraryPlacementsBaked, kNone, kReadBack),

@@ -51,6 +51,10 @@ struct FormatWriter {
     // per point.
     bool takesMeshesWithoutFaces = false;
     HazardFunction hazard = nullptr;
+    // Whether our writer of the row hands `scene` to the library's writer
+    // (what ours does not write); its read-back is then compared within the
+    // rounding, as the library's writers' are.
+    bool (*handsToLibrary)(const aiScene& scene) = nullptr;
 };
 
 // Every row of the writer table, in the table's order.

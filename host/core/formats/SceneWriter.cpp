@@ -84,7 +84,9 @@ bool WriteAndCheck(const aiScene& scene, const FormatWriter& writer, const fs::p
     }
     std::wstring loss = DescribeLoss(TallyGeometry(scene), TallyGeometry(*readBack.scene));
     if (loss.empty() && writer.corners) {
-        loss = DescribeCornerDifference(scene, *readBack.scene, *writer.corners);
+        const bool library = writer.handsToLibrary != nullptr && writer.handsToLibrary(scene);
+        loss = DescribeCornerDifference(scene, *readBack.scene,
+                                        library ? CornerPrecision::Rounded : *writer.corners);
     }
     if (!loss.empty()) {
         message = "read back, the ." + Utf8(extension) + " file holds " + Utf8(loss) +
