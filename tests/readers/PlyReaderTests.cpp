@@ -286,6 +286,15 @@ std::vector<FeatureCase> FeatureCases() {
          {},
          3},
     };
+    cases.push_back({"binary file of no vertices",
+                     Header("binary_big_endian", "element vertex 0\n" + std::string(kXyz)),
+                     {},
+                     {},
+                     {},
+                     {},
+                     {},
+                     {},
+                     3});
     for (const bool big : {false, true}) {
         cases.push_back({big ? "binary big-endian: doubles, skipped values, lists of ushort"
                              : "binary little-endian: doubles, skipped values, lists of ushort",
@@ -408,6 +417,8 @@ TEST(PlyReader, DeclinesWhatItLeavesToTheLibrary) {
         {"not a PLY file", "solid cube\nendsolid\n"},
         {"a header line of no keyword",
          "ply\nformat ascii 1.0\nCreated by hand\n" + vertices + "end_header\n0 0 0\n"},
+        // The hostile tests' endless reader: the library never ends on it.
+        {"a format line without its version", "ply\nformat ascii\n"},
         {"another version", "ply\nformat ascii 2.0\n" + vertices + "end_header\n0 0 0\n"},
         {"an unknown encoding", "ply\nformat binary 1.0\n" + vertices + "end_header\n0 0 0\n"},
         {"a texture file",

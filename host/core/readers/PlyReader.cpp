@@ -519,6 +519,8 @@ Status ReadBinaryVertices(Body& body, const Element& vertex, CompactMesh& mesh) 
         return Fail(ByteText(body.position + whole * stride) + "the file ends inside vertex " +
                     Of(whole + 1, vertex.count) + ".");
     }
+    if (vertex.count == 0)
+        return Status{};  // the arrays are empty, with no data to point into
     struct Slot {
         std::size_t offset;
         Scalar type;
