@@ -286,6 +286,35 @@ std::vector<FeatureCase> FeatureCases() {
          {},
          3},
     };
+    {
+        // Beside the corners, a face value and a list of no use, and an
+        // element of lists before the faces: skipped, each of its size.
+        Binary body(false);
+        body.Put<float>(0).Put<float>(0).Put<float>(0).Put<float>(1).Put<float>(0).Put<float>(0);
+        body.Put<float>(0).Put<float>(1).Put<float>(0);
+        body.Put<std::uint8_t>(2).Put<std::int16_t>(5).Put<std::int16_t>(6);
+        body.Put<double>(0.5)
+            .Put<std::uint8_t>(3)
+            .Put<std::int8_t>(2)
+            .Put<std::int8_t>(1)
+            .Put<std::int8_t>(0);
+        body.Put<std::uint32_t>(1).Put<float>(9);
+        cases.push_back(
+            {"binary faces beside other values and lists",
+             Header("binary_little_endian", "element vertex 3\n" + std::string(kXyz) +
+                                                "element edge 1\nproperty list uchar short ends\n"
+                                                "element face 1\nproperty double quality\n"
+                                                "property list uchar char vertex_indices\n"
+                                                "property list uint float weights\n") +
+                 body.bytes,
+             {0, 0, 0, 1, 0, 0, 0, 1, 0},
+             {},
+             {},
+             {},
+             {2, 1, 0},
+             {},
+             3});
+    }
     cases.push_back({"binary file of no vertices",
                      Header("binary_big_endian", "element vertex 0\n" + std::string(kXyz)),
                      {},

@@ -539,15 +539,86 @@ Status ReadBinaryVertices(Body& body, const Element& vertex, CompactMesh& mesh) 
         offset += SizeOf(property.type);
     }
     const char* data = body.bytes.data() + body.position;
-    for (std::uint64_t v = 0; v < vertex.count; ++v) {
-        const char* record = data + v * stride;
-        for (const Slot& slot : slots) {
-            const float value = LoadFloat(record + slot.offset, slot.type, body.swap);
-            slot.out[v * slot.stride] = slot.scale == 1.0f ? value : value / slot.scale;
+    bool floats = true;
+    for (const Slot& slot : slots)
+        floats = floats && slot.type == Scalar::Float32;
+    if (floats) {
+        // The common file, floats alone: no conversion to choose per value.
+        for (std::uint64_t v = 0; v < vertex.count; ++v) {
+            const char* record = data + v * stride;
+            for (const Slot& slot : slots) {
+                slot.out[v * slot.stride] = Load<float>(record + slot.offset, body.swap);
+            }
+        }
+    } else {
+        for (std::uint64_t v = 0; v < vertex.count; ++v) {
+            const char* record = data + v * stride;
+            for (const Slot& slot : slots) {
+                const float value = LoadFloat(record + slot.offset, slot.type, body.swap);
+                slot.out[v * slot.stride] = slot.scale == 1.0f ? value : value / slot.scale;
+            }
         }
     }
     body.position += vertex.count * stride;
     return Status{};
+}
+
+Status EndsInside(const Body& body, const char* what, std::uint64_t item, std::uint64_t count);
+
+// The faces of a face element that holds its corners alone, as most files
+// do: one tight loop per index type.
+template <class Index>
+Status ReadBinaryCorners(Body& body, const Element& face, CompactMesh& mesh) {
+    const Property& list = face.properties[0];
+    const std::size_t countSize = SizeOf(list.countType);
+    const std::uint64_t vertices = mesh.VertexCount();
+    const char* data = body.bytes.data();
+    const std::size_t size = body.bytes.size();
+    for (std::uint64_t f = 0; f < face.count; ++f) {
+        if (size - body.position < countSize)
+            return EndsInside(body, "face", f, face.count);
+        const std::int64_t length = LoadInteger(data + body.position, list.countType, body.swap);
+        if (length <= 0) {
+            if (length == 0)
+                return Decline();  // the library keeps or drops it in its way
+            return Fail(ByteText(body.position) + "the list " + Quote(list.name) + " of face " +
+                        Of(f + 1, face.count) + " has " + std::to_string(length) + " items.");
+        }
+        if (static_cast<std::uint64_t>(length) >
+            (size - body.position - countSize) / sizeof(Index)) {
+            return EndsInside(body, "face", f, face.count);
+        }
+        body.position += countSize;
+        const char* corner = data + body.position;
+        for (std::int64_t c = 0; c < length; ++c, corner += sizeof(Index)) {
+            const std::int64_t index = Load<Index>(corner, body.swap);
+            if (index < 0 || static_cast<std::uint64_t>(index) >= vertices) {
+                return Fail(ByteText(static_cast<std::size_t>(corner - data)) +
+                            CornerFault(index, f + 1, face.count, vertices));
+            }
+            mesh.indices.push_back(static_cast<std::uint32_t>(index));
+        }
+        mesh.faceSizes.push_back(static_cast<std::uint32_t>(length));
+        body.position += static_cast<std::size_t>(length) * sizeof(Index);
+    }
+    return Status{};
+}
+
+Status ReadBinaryCorners(Body& body, const Element& face, CompactMesh& mesh) {
+    switch (face.properties[0].type) {
+        case Scalar::Int8:
+            return ReadBinaryCorners<std::int8_t>(body, face, mesh);
+        case Scalar::UInt8:
+            return ReadBinaryCorners<std::uint8_t>(body, face, mesh);
+        case Scalar::Int16:
+            return ReadBinaryCorners<std::int16_t>(body, face, mesh);
+        case Scalar::UInt16:
+            return ReadBinaryCorners<std::uint16_t>(body, face, mesh);
+        case Scalar::Int32:
+            return ReadBinaryCorners<std::int32_t>(body, face, mesh);
+        default:
+            return ReadBinaryCorners<std::uint32_t>(body, face, mesh);
+    }
 }
 
 Status EndsInside(const Body& body, const char* what, std::uint64_t item, std::uint64_t count) {
@@ -558,6 +629,9 @@ Status EndsInside(const Body& body, const char* what, std::uint64_t item, std::u
 // Reads the faces, or skips an element of no use, of a binary file.
 Status ReadBinaryElement(Body& body, const Element& element, const std::size_t* cornerProperty,
                          CompactMesh& mesh) {
+    if (cornerProperty != nullptr && element.properties.size() == 1) {
+        return ReadBinaryCorners(body, element, mesh);
+    }
     const std::size_t vertices = mesh.VertexCount();
     const char* what = cornerProperty != nullptr ? "face" : "element";
     for (std::uint64_t item = 0; item < element.count; ++item) {
