@@ -1,5 +1,7 @@
 #include "OwnReaders.h"
 
+#include "PlyReader.h"
+
 #include <algorithm>
 #include <cctype>
 #include <vector>
@@ -11,7 +13,9 @@ namespace {
 // One row per format that a reader of ours takes; a format without a row is
 // read by the file-format library.
 const std::vector<OwnReader>& ReaderTable() {
-    static const std::vector<OwnReader> table = {};
+    static const std::vector<OwnReader> table = {
+        {"ply", &ReadPly},
+    };
     return table;
 }
 
