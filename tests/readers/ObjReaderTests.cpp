@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ByteSink.h"
+#include "LibrarySceneFromCompact.h"
 #include "MappedFile.h"
 #include "ObjReader.h"
 #include "ObjWriter.h"
@@ -425,6 +426,38 @@ void CompareWithLibrary(const CompactScene& ours, const aiScene& theirs, Differe
     }
 }
 
+// The library's scene the loader makes of ours: the same materials, key by
+// key and byte by byte, the same primitive types and root name.
+void CompareConverted(CompactScene ours, const aiScene& theirs, const std::string& file) {
+    std::vector<std::string> warnings;
+    const auto made = TavoHost::LibrarySceneFromCompact(std::move(ours), "obj", warnings);
+    ASSERT_TRUE(made) << file << ": " << made.failure().text;
+    EXPECT_TRUE(warnings.empty()) << file;
+    const aiScene& scene = **made;
+    EXPECT_STREQ(scene.mRootNode->mName.C_Str(), theirs.mRootNode->mName.C_Str()) << file;
+    ASSERT_EQ(scene.mNumMeshes, theirs.mNumMeshes);
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        EXPECT_EQ(scene.mMeshes[m]->mPrimitiveTypes, theirs.mMeshes[m]->mPrimitiveTypes) << file;
+    }
+    ASSERT_EQ(scene.mNumMaterials, theirs.mNumMaterials);
+    for (unsigned m = 0; m < scene.mNumMaterials; ++m) {
+        const aiMaterial& a = *scene.mMaterials[m];
+        const aiMaterial& b = *theirs.mMaterials[m];
+        ASSERT_EQ(a.mNumProperties, b.mNumProperties) << file << " material " << m;
+        for (unsigned p = 0; p < a.mNumProperties; ++p) {
+            const aiMaterialProperty& x = *a.mProperties[p];
+            const aiMaterialProperty& y = *b.mProperties[p];
+            const std::string what = file + " material " + std::to_string(m) + " " + y.mKey.C_Str();
+            EXPECT_STREQ(x.mKey.C_Str(), y.mKey.C_Str()) << what;
+            EXPECT_EQ(x.mSemantic, y.mSemantic) << what;
+            EXPECT_EQ(x.mIndex, y.mIndex) << what;
+            EXPECT_EQ(x.mType, y.mType) << what;
+            ASSERT_EQ(x.mDataLength, y.mDataLength) << what;
+            EXPECT_EQ(std::memcmp(x.mData, y.mData, x.mDataLength), 0) << what;
+        }
+    }
+}
+
 TEST(ObjReader, CorpusFilesReadAsTheLibraryReadsThem) {
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(TAVO_TEST_MODELS)) {
@@ -443,7 +476,8 @@ TEST(ObjReader, CorpusFilesReadAsTheLibraryReadsThem) {
     for (const fs::path& path : files) {
         auto mapped = TavoHost::MappedFile::Open(path);
         ASSERT_TRUE(mapped) << path;
-        const auto ours = TavoHost::ReadObj({mapped->Bytes(), path.parent_path()});
+        const auto ours =
+            TavoHost::ReadObj({mapped->Bytes(), path.parent_path(), path.filename().string()});
         const LibraryRead theirs = ReadByLibrary(path);
         const std::string name = path.filename().string();
         if (!ours) {
@@ -461,6 +495,7 @@ TEST(ObjReader, CorpusFilesReadAsTheLibraryReadsThem) {
         ASSERT_NE(theirs.scene, nullptr) << name;
         EXPECT_TRUE(theirs.messages.empty()) << name << ": " << theirs.messages.front();
         CompareWithLibrary(**ours, *theirs.scene, differences, name);
+        CompareConverted(**ours, *theirs.scene, name);
     }
     std::cout << "[ corpus ] " << files.size() << " files: " << read
               << " read, declined:" << declined << "; failed:" << failed << "; "
@@ -491,12 +526,13 @@ TEST(ObjReader, HandWrittenFilesReadAsTheLibraryReadsThem) {
         TemporaryFolder folder;
         folder.Write("scene.mtl", mtl);
         folder.Write("scene.obj", obj);
-        const auto ours = TavoHost::ReadObj({obj, folder.Path()});
+        const auto ours = TavoHost::ReadObj({obj, folder.Path(), "scene.obj"});
         ASSERT_TRUE(ours && *ours) << obj;
         const LibraryRead theirs = ReadByLibrary(folder.Path() / "scene.obj");
         ASSERT_NE(theirs.scene, nullptr) << obj;
         EXPECT_TRUE(theirs.messages.empty()) << obj << theirs.messages.front();
         CompareWithLibrary(**ours, *theirs.scene, differences, obj);
+        CompareConverted(**ours, *theirs.scene, obj);
     }
     EXPECT_EQ(differences.roundings, 0u);
 }

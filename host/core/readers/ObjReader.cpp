@@ -573,6 +573,7 @@ CompactScene ObjParser::PointCloud() {
     }
     scene.meshes.push_back(std::move(mesh));
     scene.nodes.emplace_back();
+    scene.nodes[0].name = source_.fileName;
     scene.nodes[0].meshes.push_back(0);
     return scene;
 }
@@ -595,7 +596,8 @@ Expected<std::optional<CompactScene>> ObjParser::Build() {
         scene.materials = materials_.Take();
         return std::optional<CompactScene>(std::move(scene));
     }
-    scene.nodes.emplace_back();  // the root, named after the file by the loader
+    scene.nodes.emplace_back();
+    scene.nodes[0].name = source_.fileName;
     for (const ParsedObject& object : objects_) {
         CompactNode node;
         node.name = object.name;
