@@ -1,5 +1,7 @@
 #include "OwnReaders.h"
 
+#include "PlyReader.h"
+
 #include <algorithm>
 #include <cctype>
 #include <vector>
@@ -15,6 +17,7 @@ namespace {
 const std::vector<OwnReader>& ReaderTable() {
     static const std::vector<OwnReader> table = {
         {"obj", &ReadObj},
+        {"ply", &ReadPly},
     };
     return table;
 }
