@@ -180,8 +180,17 @@ aiMaterial* PlyMaterial(const CompactMaterial& from, bool pointsOnly) {
 // The library's .obj reader gives each material (its default one among
 // them) the same keys in this order, with the values of an MTL file that
 // sets no more than a compact material holds.
-aiMaterial* ObjMaterial(const CompactMaterial& from) {
+// A file of vertices alone gets none from it, but the library's default
+// material: the diffuse colour, then the name.
+aiMaterial* ObjMaterial(const CompactMaterial& from, bool pointsOnly) {
     auto* to = new aiMaterial;
+    if (pointsOnly) {
+        const aiColor3D colour(from.baseColour[0], from.baseColour[1], from.baseColour[2]);
+        to->AddProperty(&colour, 1, AI_MATKEY_COLOR_DIFFUSE);
+        const aiString name(from.name);
+        to->AddProperty(&name, AI_MATKEY_NAME);
+        return to;
+    }
     const aiString name(from.name);
     to->AddProperty(&name, AI_MATKEY_NAME);
     const int gouraud = aiShadingMode_Gouraud;
@@ -321,7 +330,7 @@ Expected<std::unique_ptr<aiScene>> LibrarySceneFromCompact(CompactScene scene,
     for (const CompactMaterial& material : scene.materials) {
         made->mMaterials[made->mNumMaterials++] = extension == "ply"
                                                       ? PlyMaterial(material, pointsOnly)
-                                                  : extension == "obj" ? ObjMaterial(material)
+                                                  : extension == "obj" ? ObjMaterial(material, pointsOnly)
                                                                        : PlainMaterial(material);
     }
     BuildNodes(scene, *made);
