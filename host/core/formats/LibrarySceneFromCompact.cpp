@@ -328,10 +328,10 @@ Expected<std::unique_ptr<aiScene>> LibrarySceneFromCompact(CompactScene scene,
     }
     made->mMaterials = new aiMaterial*[scene.materials.size()]();
     for (const CompactMaterial& material : scene.materials) {
-        made->mMaterials[made->mNumMaterials++] = extension == "ply"
-                                                      ? PlyMaterial(material, pointsOnly)
-                                                  : extension == "obj" ? ObjMaterial(material, pointsOnly)
-                                                                       : PlainMaterial(material);
+        made->mMaterials[made->mNumMaterials++] =
+            extension == "ply"   ? PlyMaterial(material, pointsOnly)
+            : extension == "obj" ? ObjMaterial(material, pointsOnly)
+                                 : PlainMaterial(material);
     }
     BuildNodes(scene, *made);
     if (unreferenced)
