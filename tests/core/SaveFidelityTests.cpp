@@ -72,9 +72,6 @@ std::string RowName(const FormatWriter& row) {
 // The readable formats whose saves the read-back refuses whatever the
 // placement: what their readers give back is not what their writers wrote.
 const std::map<std::string, const wchar_t*> kRefusedByTheReadBack = {
-    {"3dsBinary",
-     L"read back, the .3ds file holds the bounding box (-0.00845307112, -0.5, -3.03364182) to "
-     L"(6.5, 3, 0) where the document's is (-0.00845307112, 0, -0.5) to (6.5, 3.03364182, 3)"},
     {"fbxBinary", L"the written file cannot be read back"},
     {"stpText", L"the written file cannot be read back"},
 };

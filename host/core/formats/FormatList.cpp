@@ -14,7 +14,7 @@ namespace {
 
 bool IsLibraryWriter(FormatWriter::WriteFunction write) {
     return write == WriteWithLibrary || write == WriteWithLibraryNearIdentityApart ||
-           write == WriteWithLibraryPlacementsBaked;
+           write == WriteWithLibraryPlacementsBaked || write == WriteWithLibraryPlacementsBakedZUp;
 }
 
 // "obj OBJ" or "*.glb;gltf": the library's lists are separated by blanks.

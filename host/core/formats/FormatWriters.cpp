@@ -34,9 +34,11 @@ bool NamesNode(const aiNode& node, const aiString& name) {
 
 // The flags of a row.
 enum Flag : unsigned {
-    kReadBack = 1,       // FormatWriter::readable
-    kOnlyTriangles = 2,  // FormatWriter::holdsOnlyTriangles
-    kPointsAsHeld = 4,   // FormatWriter::takesMeshesWithoutFaces
+    kReadBack = 1,         // FormatWriter::readable
+    kOnlyTriangles = 2,    // FormatWriter::holdsOnlyTriangles
+    kPointsAsHeld = 4,     // FormatWriter::takesMeshesWithoutFaces
+    kExactCorners = 8,     // FormatWriter::corners, CornerPrecision::Exact
+    kRoundedCorners = 16,  // FormatWriter::corners, CornerPrecision::Rounded
 };
 
 FormatWriter Row(const char* extension, FileEncoding encoding, const char* formatId,
@@ -51,6 +53,11 @@ FormatWriter Row(const char* extension, FileEncoding encoding, const char* forma
     row.readable = (flags & kReadBack) != 0;
     row.holdsOnlyTriangles = (flags & kOnlyTriangles) != 0;
     row.takesMeshesWithoutFaces = (flags & kPointsAsHeld) != 0;
+    if ((flags & kExactCorners) != 0) {
+        row.corners = CornerPrecision::Exact;
+    } else if ((flags & kRoundedCorners) != 0) {
+        row.corners = CornerPrecision::Rounded;
+    }
     row.hazard = hazard;
     return row;
 }
@@ -70,22 +77,36 @@ constexpr Companions kNone = Companions::None;
 // is), with near-identity nodes put apart for glTF, and baked for the
 // others. Where the library has several writers of an extension, the row
 // is the one a plain extension asked it for: glTF 2, binary .fbx.
+//
+// The read-back is compared corner by corner where the writer keeps the
+// order of the meshes and faces and cuts polygons as fans (ours, and the
+// library's .3ds, .3mf, .dae, .x, .x3d and .assbin writers, over the
+// corpus), bit for bit where the numbers read back exactly. Against the
+// others the corpus shows another order (the OBJ reader groups faces by
+// material) or other cuts of concave polygons (the glTF writers), and
+// nothing saves as .fbx or .stp to measure: their read-back is compared by
+// the tally alone.
 const std::vector<FormatWriter>& FormatWriterTable() {
     static const std::vector<FormatWriter> table = {
-        Row("ply", kBinary, "plyb", WriteBinaryPlyFile, kNone, kReadBack | kPointsAsHeld),
-        Row("ply", kText, "ply", WriteTextPlyFile, kNone, kReadBack | kPointsAsHeld),
+        Row("ply", kBinary, "plyb", WriteBinaryPlyFile, kNone,
+            kReadBack | kExactCorners | kPointsAsHeld),
+        Row("ply", kText, "ply", WriteTextPlyFile, kNone,
+            kReadBack | kRoundedCorners | kPointsAsHeld),
         // STL holds facets only, so a line or a point would be lost.
         Row("stl", kBinary, "stlb", WriteBinaryStlFile, kNone,
-            kReadBack | kPointsAsHeld | kOnlyTriangles),
+            kReadBack | kExactCorners | kPointsAsHeld | kOnlyTriangles),
         Row("stl", kText, "stl", WriteTextStlFile, kNone,
-            kReadBack | kPointsAsHeld | kOnlyTriangles),
+            kReadBack | kRoundedCorners | kPointsAsHeld | kOnlyTriangles),
         Row("obj", kText, "obj", WriteObjFile, Companions::MaterialLibrary,
             kReadBack | kPointsAsHeld),
-        Row("3ds", kBinary, "3ds", WriteWithLibraryPlacementsBaked, kNone, kReadBack),
-        Row("3mf", kBinary, "3mf", WriteWithLibraryPlacementsBaked, kNone, kReadBack),
-        Row("assbin", kBinary, "assbin", WriteWithLibrary, kNone, kReadBack | kPointsAsHeld),
+        Row("3ds", kBinary, "3ds", WriteWithLibraryPlacementsBakedZUp, kNone,
+            kReadBack | kRoundedCorners),
+        Row("3mf", kBinary, "3mf", WriteWithLibraryPlacementsBaked, kNone,
+            kReadBack | kRoundedCorners),
+        Row("assbin", kBinary, "assbin", WriteWithLibrary, kNone,
+            kReadBack | kRoundedCorners | kPointsAsHeld),
         Row("assxml", kText, "assxml", WriteWithLibrary, kNone, 0),
-        Row("dae", kText, "collada", WriteWithLibrary, kNone, kReadBack),
+        Row("dae", kText, "collada", WriteWithLibrary, kNone, kReadBack | kRoundedCorners),
         Row("fbx", kBinary, "fbx", WriteWithLibrary, kNone, kReadBack),
         // A bone that names no node makes the glTF writers read past their
         // node list.
@@ -96,8 +117,9 @@ const std::vector<FormatWriter>& FormatWriterTable() {
         Row("json", kText, "assjson", WriteWithLibrary, kNone, 0),
         Row("pbrt", kText, "pbrt", WriteWithLibraryPlacementsBaked, kNone, 0),
         Row("stp", kText, "stp", WriteWithLibraryPlacementsBaked, kNone, kReadBack),
-        Row("x", kText, "x", WriteWithLibrary, kNone, kReadBack),
-        Row("x3d", kText, "x3d", WriteWithLibraryPlacementsBaked, kNone, kReadBack),
+        Row("x", kText, "x", WriteWithLibrary, kNone, kReadBack | kRoundedCorners),
+        Row("x3d", kText, "x3d", WriteWithLibraryPlacementsBaked, kNone,
+            kReadBack | kRoundedCorners),
     };
     return table;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CornerComparison.h"
 #include "FileEncoding.h"
 
 struct aiScene;
@@ -40,6 +41,10 @@ struct FormatWriter {
     // Whether the loader reads the format, so that a save can be checked:
     // the file is read back with it and compared with the scene.
     bool readable = false;
+    // How the read-back is compared with the document beyond the tally of
+    // GeometryTally.h: corner by corner, exactly or within the rounding of
+    // the format's numbers (see CornerComparison.h), or not at all.
+    std::optional<CornerPrecision> corners;
     bool holdsOnlyTriangles = false;
     // Whether the writer takes a point cloud as the core holds it, a mesh
     // of vertices without faces; other writers get a copy with a point face

@@ -49,4 +49,11 @@ bool WriteWithLibraryPlacementsBaked(const aiScene& scene, const char* formatId,
     return WriteWithLibrary(baked->Scene(), formatId, path, io, error);
 }
 
+bool WriteWithLibraryPlacementsBakedZUp(const aiScene& scene, const char* formatId,
+                                        const std::string& path, Assimp::IOSystem& io,
+                                        std::string& error) {
+    const std::unique_ptr<WriterScene> turned = WriterScene::PlacementsBakedZUp(scene);
+    return WriteWithLibrary(turned->Scene(), formatId, path, io, error);
+}
+
 }  // namespace TavoHost

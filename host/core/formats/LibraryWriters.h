@@ -27,4 +27,11 @@ bool WriteWithLibraryPlacementsBaked(const aiScene& scene, const char* formatId,
                                      const std::string& path, Assimp::IOSystem& io,
                                      std::string& error);
 
+// For writers that keep no transform exactly and write a Z-up format whose
+// reader turns it to Y-up, while the writer does not turn it back (.3ds):
+// every placement baked, and turned to Z-up (WriterScene::PlacementsBakedZUp).
+bool WriteWithLibraryPlacementsBakedZUp(const aiScene& scene, const char* formatId,
+                                        const std::string& path, Assimp::IOSystem& io,
+                                        std::string& error);
+
 }  // namespace TavoHost

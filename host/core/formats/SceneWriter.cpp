@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "CheckedIOSystem.h"
+#include "CornerComparison.h"
 #include "FilePath.h"
 #include "FormatList.h"
 #include "GeometryTally.h"
@@ -81,7 +82,10 @@ bool WriteAndCheck(const aiScene& scene, const FormatWriter& writer, const fs::p
                   Unstaged(Utf8(readBack.error), staged.parent_path(), finalFolder) + ")";
         return false;
     }
-    const std::wstring loss = DescribeLoss(TallyGeometry(scene), TallyGeometry(*readBack.scene));
+    std::wstring loss = DescribeLoss(TallyGeometry(scene), TallyGeometry(*readBack.scene));
+    if (loss.empty() && writer.corners) {
+        loss = DescribeCornerDifference(scene, *readBack.scene, *writer.corners);
+    }
     if (!loss.empty()) {
         message = "read back, the ." + Utf8(extension) + " file holds " + Utf8(loss) +
                   ", so the save would not keep the document's geometry.";

@@ -250,4 +250,31 @@ std::unique_ptr<WriterScene> WriterScene::PlacementsBaked(const aiScene& origina
     return made;
 }
 
+namespace {
+
+void TurnToZUp(aiVector3D* vectors, unsigned count) {
+    if (vectors == nullptr) {
+        return;
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        const float y = vectors[i].y;
+        vectors[i].y = -vectors[i].z;
+        vectors[i].z = y;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<WriterScene> WriterScene::PlacementsBakedZUp(const aiScene& original) {
+    std::unique_ptr<WriterScene> made = PlacementsBaked(original);
+    for (unsigned m = 0; m < made->scene_.mNumMeshes; ++m) {
+        aiMesh& mesh = *made->scene_.mMeshes[m];
+        TurnToZUp(mesh.mVertices, mesh.mNumVertices);
+        TurnToZUp(mesh.mNormals, mesh.mNumVertices);
+        TurnToZUp(mesh.mTangents, mesh.mNumVertices);
+        TurnToZUp(mesh.mBitangents, mesh.mNumVertices);
+    }
+    return made;
+}
+
 }  // namespace TavoHost

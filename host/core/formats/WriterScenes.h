@@ -37,6 +37,13 @@ class WriterScene {
     // place too, are left out: the writers given such a scene hold none of them.
     static std::unique_ptr<WriterScene> PlacementsBaked(const aiScene& original);
 
+    // PlacementsBaked, and then every vertex turned from the scene's Y-up to
+    // the Z-up of a format whose reader turns it back: (x, y, z) becomes
+    // (x, -z, y), and so do normals, tangents and bitangents. The turn only
+    // moves and negates coordinates, so a reader's turn back gives every
+    // value to the bit.
+    static std::unique_ptr<WriterScene> PlacementsBakedZUp(const aiScene& original);
+
   private:
     explicit WriterScene(const aiScene& original);
 

@@ -1,0 +1,231 @@
+#include <assimp/scene.h>
+#include <assimp/IOStream.hpp>
+
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CoreTestSupport.h"
+#include "CornerComparison.h"
+#include "FormatWriters.h"
+#include "LibraryWriters.h"
+#include "SceneContent.h"
+#include "SceneWriter.h"
+#include "TestScenes.h"
+
+namespace TavoCoreTest {
+namespace {
+
+using TavoHost::CornerPrecision;
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+std::unique_ptr<aiScene> OneMesh(const std::vector<aiVector3D>& vertices,
+                                 const std::vector<std::vector<unsigned>>& faces,
+                                 const aiMatrix4x4& transform = aiMatrix4x4()) {
+    return NewTestScene({NewTestMesh(vertices, faces)}, NewTestNode("root", transform, {0}));
+}
+
+struct CornerCase {
+    const char* name;
+    std::unique_ptr<aiScene> (*original)();
+    std::unique_ptr<aiScene> (*readBack)();
+    CornerPrecision precision;
+    const wchar_t* difference;  // empty: the two match
+};
+
+const std::vector<aiVector3D> kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+
+std::unique_ptr<aiScene> Square() {
+    return OneMesh(kSquare, {{0, 1, 2, 3}});
+}
+// The square as the fan of its first corner, as STL holds it.
+std::unique_ptr<aiScene> SquareAsFan() {
+    return OneMesh(kSquare, {{0, 1, 2}, {0, 2, 3}});
+}
+// The same four corners cut along the other diagonal: the same box, the
+// same counts.
+std::unique_ptr<aiScene> SquareCutOtherwise() {
+    return OneMesh(kSquare, {{0, 1, 3}, {1, 2, 3}});
+}
+// The square turned by a quarter around its middle: every corner where
+// another was.
+std::unique_ptr<aiScene> SquareTurned() {
+    return OneMesh({{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}}, {{0, 1, 2, 3}});
+}
+// The square placed by a node, and its vertices where the node puts them.
+std::unique_ptr<aiScene> SquareMovedByItsNode() {
+    aiMatrix4x4 move;
+    aiMatrix4x4::Translation(aiVector3D(2, 0, 0), move);
+    return OneMesh(kSquare, {{0, 1, 2, 3}}, move);
+}
+std::unique_ptr<aiScene> SquareMovedInPlace() {
+    return OneMesh({{2, 0, 0}, {3, 0, 0}, {3, 1, 0}, {2, 1, 0}}, {{0, 1, 2, 3}});
+}
+std::unique_ptr<aiScene> SquareOneUlpOff() {
+    return OneMesh({{0, 0, 0}, {1, 0, 0}, {1, std::nextafter(1.0f, 2.0f), 0}, {0, 1, 0}},
+                   {{0, 1, 2, 3}});
+}
+std::unique_ptr<aiScene> SquareWithATriangleMore() {
+    return OneMesh(kSquare, {{0, 1, 2, 3}, {0, 1, 2}});
+}
+std::unique_ptr<aiScene> LinesAndPoints() {
+    return OneMesh({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {{0, 1}, {1, 2}, {2}});
+}
+// The same segments and point in a file that keeps the point as a vertex
+// of a mesh without faces.
+std::unique_ptr<aiScene> LinesAndAPointCloud() {
+    return NewTestScene({NewTestMesh({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {{0, 1}, {1, 2}}),
+                         NewTestMesh({{2, 0, 0}}, {})},
+                        NewTestNode("root", aiMatrix4x4(), {0, 1}));
+}
+std::unique_ptr<aiScene> LinesReversed() {
+    return OneMesh({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {{1, 0}, {1, 2}, {2}});
+}
+std::unique_ptr<aiScene> NonFinite() {
+    return OneMesh({{kInfinity, 0, 0}, {0, kNaN, 0}, {0, 0, -0.0f}}, {{0, 1, 2}});
+}
+std::unique_ptr<aiScene> NonFiniteWithZero() {
+    return OneMesh({{kInfinity, 0, 0}, {0, kNaN, 0}, {0, 0, 0}}, {{0, 1, 2}});
+}
+std::unique_ptr<aiScene> NonFiniteSwapped() {
+    return OneMesh({{kNaN, 0, 0}, {0, kInfinity, 0}, {0, 0, 0}}, {{0, 1, 2}});
+}
+std::unique_ptr<aiScene> NonFiniteOtherSign() {
+    return OneMesh({{-kInfinity, 0, 0}, {0, kNaN, 0}, {0, 0, 0}}, {{0, 1, 2}});
+}
+
+std::vector<CornerCase> Cases() {
+    std::vector<CornerCase> cases;
+    auto add = [&](const char* name, std::unique_ptr<aiScene> (*original)(),
+                   std::unique_ptr<aiScene> (*readBack)(), CornerPrecision precision,
+                   const wchar_t* difference) {
+        cases.push_back({name, original, readBack, precision, difference});
+    };
+    const CornerPrecision exact = CornerPrecision::Exact;
+    const CornerPrecision rounded = CornerPrecision::Rounded;
+    add("itself", Square, Square, exact, L"");
+    add("a polygon and its fan", Square, SquareAsFan, exact, L"");
+    add("the other cut", Square, SquareCutOtherwise, exact,
+        L"corner 3 of triangle 1 at (0, 1, 0) where the document's is at (1, 1, 0)");
+    add("turned by a quarter", Square, SquareTurned, rounded,
+        L"corner 1 of triangle 1 at (1, 0, 0) where the document's is at (0, 0, 0)");
+    add("placed by the node", SquareMovedByItsNode, SquareMovedInPlace, exact, L"");
+    add("one unit in the last place, exactly", Square, SquareOneUlpOff, exact,
+        L"corner 3 of triangle 1 at (1, 1.0000001, 0) where the document's is at (1, 1, 0)");
+    add("one unit in the last place, rounded", Square, SquareOneUlpOff, rounded, L"");
+    add("a triangle more", Square, SquareWithATriangleMore, exact,
+        L"3 triangles where the document holds 2");
+    add("a triangle less", SquareWithATriangleMore, Square, exact,
+        L"2 triangles where the document holds 3");
+    add("a point face and a point of a cloud", LinesAndPoints, LinesAndAPointCloud, exact, L"");
+    add("a segment turned round", LinesAndPoints, LinesReversed, exact,
+        L"corner 1 of line 1 at (1, 0, 0) where the document's is at (0, 0, 0)");
+    add("non-finite values by class, zero by value", NonFinite, NonFiniteWithZero, exact, L"");
+    add("non-finite values swapped", NonFinite, NonFiniteSwapped, rounded,
+        L"corner 1 of triangle 1 at (NaN, 0, 0) where the document's is at (Infinity, 0, 0)");
+    add("an infinity of the other sign", NonFinite, NonFiniteOtherSign, rounded,
+        L"corner 1 of triangle 1 at (-Infinity, 0, 0) where the document's is at (Infinity, 0, "
+        L"0)");
+    return cases;
+}
+
+TEST(CornerComparison, FindsTheFirstCornerThatDiffers) {
+    for (const CornerCase& c : Cases()) {
+        const std::unique_ptr<aiScene> original = c.original();
+        const std::unique_ptr<aiScene> readBack = c.readBack();
+        EXPECT_EQ(Narrow(TavoHost::DescribeCornerDifference(*original, *readBack, c.precision)),
+                  Narrow(c.difference))
+            << c.name;
+    }
+}
+
+// A writer that writes the document's two triangles with the corners of
+// the second in another order: the counts and the box stay, the faces do
+// not.
+bool WriteSquareCutOtherwise(const aiScene&, const char*, const std::string& path,
+                             Assimp::IOSystem& io, std::string&) {
+    const std::string bytes =
+        "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
+        "property float z\nelement face 2\nproperty list uchar int vertex_indices\nend_header\n"
+        "0 0 0\n1 0 0\n1 1 0\n0 1 0\n3 0 1 3\n3 1 2 3\n";
+    Assimp::IOStream* stream = io.Open(path.c_str(), "wb");
+    stream->Write(bytes.data(), 1, bytes.size());
+    io.Close(stream);
+    return true;
+}
+
+TEST(CornerComparison, ASaveWhoseFacesMovedIsRefusedAndTheFileKept) {
+    for (TavoHost::FileEncoding encoding :
+         {TavoHost::FileEncoding::Binary, TavoHost::FileEncoding::Text}) {
+        ScratchFolder folder;
+        folder.Write("model.ply", "precious");
+        TavoHost::FormatWriter writer = *TavoHost::FindFormatWriter("ply", encoding);
+        ASSERT_TRUE(writer.corners.has_value());
+        writer.write = WriteSquareCutOtherwise;
+        TavoHost::WriteOptions options;
+        options.writer = &writer;
+        std::wstring error;
+        const std::unique_ptr<aiScene> scene = SquareAsFan();
+        EXPECT_FALSE(TavoHost::WriteScene(*scene, TavoHost::PolygonMeshes, folder.Name("model.ply"),
+                                          error, options));
+        EXPECT_NE(error.find(L"read back, the .ply file holds corner 3 of triangle 1 at (0, 1, 0) "
+                             L"where the document's is at (1, 1, 0), so the save would not keep "
+                             L"the document's geometry."),
+                  std::wstring::npos)
+            << Narrow(error);
+        EXPECT_EQ(ReadBytes(folder.Path() / "model.ply"), "precious");
+    }
+}
+
+// The library's .3ds writer writes the scene's Y-up coordinates into the
+// Z-up format unturned, and its reader turns them: a cube around the
+// origin, whose box and counts survive the turn, came back turned by a quarter around x. Written
+// turned to Z-up first, it comes back in place.
+TEST(CornerComparison, ThreeDsSavesComeBackUnturned) {
+    const std::unique_ptr<aiScene> cube = OneMesh({{-1, -1, -1},
+                                                   {1, -1, -1},
+                                                   {1, 1, -1},
+                                                   {-1, 1, -1},
+                                                   {-1, -1, 1},
+                                                   {1, -1, 1},
+                                                   {1, 1, 1},
+                                                   {-1, 1, 1}},
+                                                  {{0, 3, 2},
+                                                   {0, 2, 1},
+                                                   {4, 5, 6},
+                                                   {4, 6, 7},
+                                                   {0, 1, 5},
+                                                   {0, 5, 4},
+                                                   {1, 2, 6},
+                                                   {1, 6, 5},
+                                                   {2, 3, 7},
+                                                   {2, 7, 6},
+                                                   {3, 0, 4},
+                                                   {3, 4, 7}});
+    for (const auto& [write, saved] :
+         {std::make_pair(&TavoHost::WriteWithLibraryPlacementsBaked, false),
+          std::make_pair(&TavoHost::WriteWithLibraryPlacementsBakedZUp, true)}) {
+        ScratchFolder folder;
+        TavoHost::FormatWriter writer = *TavoHost::FindFormatWriter("3ds");
+        writer.write = write;
+        TavoHost::WriteOptions options;
+        options.writer = &writer;
+        std::wstring error;
+        EXPECT_EQ(TavoHost::WriteScene(*cube, TavoHost::PolygonMeshes, folder.Name("cube.3ds"),
+                                       error, options),
+                  saved)
+            << Narrow(error);
+        if (!saved) {
+            EXPECT_NE(error.find(L"read back, the .3ds file holds corner 1 of triangle 1 at (-1, "
+                                 L"-1, 1) where the document's is at (-1, -1, -1)"),
+                      std::wstring::npos)
+                << Narrow(error);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace TavoCoreTest
