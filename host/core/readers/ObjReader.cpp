@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -132,10 +133,39 @@ bool StartsWithByteOrderMark(std::string_view bytes) {
            bytes.substr(0, 2) == "\xFF\xFE";
 }
 
+// The arrays of the file's values reserved from a count of the lines that
+// start them, so that they do not grow and copy: each such line takes at
+// least two bytes, so the count never exceeds what the file can hold.
+void ReserveValues(std::string_view bytes, std::vector<float>& positions, std::vector<float>& uvs,
+                   std::vector<float>& normals) {
+    std::size_t counts[3] = {0, 0, 0};
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    while (end - at >= 2) {
+        if (at[0] == 'v') {
+            const char next = at[1];
+            if (next == ' ' || next == '\t')
+                ++counts[0];
+            if (next == 't')
+                ++counts[1];
+            if (next == 'n')
+                ++counts[2];
+        }
+        const void* lineEnd = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+        if (lineEnd == nullptr)
+            break;
+        at = static_cast<const char*>(lineEnd) + 1;
+    }
+    positions.reserve(counts[0] * 3);
+    uvs.reserve(counts[1] * 2);
+    normals.reserve(counts[2] * 3);
+}
+
 Expected<std::optional<CompactScene>> ObjParser::Read() {
     if (source_.bytes.size() < kSmallestFile || StartsWithByteOrderMark(source_.bytes)) {
         return std::optional<CompactScene>();
     }
+    ReserveValues(source_.bytes, positions_, uvs_, normals_);
     while (const std::optional<std::string_view> line = lines_.Next()) {
         if (lines_.Declined() || !Statement(*line)) {
             if (lines_.Declined() || stop_.declined)
