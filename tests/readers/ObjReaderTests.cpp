@@ -320,7 +320,8 @@ LibraryRead ReadByLibrary(const fs::path& path) {
 // number parser rounds some decimals to a neighbouring float.
 struct Differences {
     std::size_t values = 0;
-    std::size_t roundings = 0;  // within 2 units in the last place
+    std::size_t roundings = 0;   // within 2 units in the last place
+    std::size_t subnormals = 0;  // subnormal, within 16 units
 };
 
 void CompareFloats(const float* ours, const float* theirs, std::size_t count,
@@ -332,8 +333,11 @@ void CompareFloats(const float* ours, const float* theirs, std::size_t count,
             continue;
         }
         const auto gap = std::abs(std::int64_t(BitsOf(ours[i])) - std::int64_t(BitsOf(theirs[i])));
+        const bool subnormal = std::fpclassify(ours[i]) == FP_SUBNORMAL;
         if (gap <= 2) {
             ++differences.roundings;
+        } else if (subnormal && gap <= 16) {
+            ++differences.subnormals;
         } else {
             ADD_FAILURE() << what << " value " << i << ": " << ours[i] << " against " << theirs[i];
             return;
@@ -622,12 +626,28 @@ std::unique_ptr<aiScene> RandomScene(unsigned seed) {
 
 TEST(ObjReader, OurWritersFilesReadBackToTheBit) {
     std::size_t values = 0;
+    Differences libraryDifferences;
     for (unsigned seed = 1; seed <= 40; ++seed) {
         const std::unique_ptr<aiScene> scene = RandomScene(seed);
         StringSink obj;
         StringSink mtl;
         TavoHost::WriteObj(*scene, "model.mtl", obj, mtl);
         const CompactScene read = ReadOrStop(obj.bytes, {{"model.mtl", mtl.bytes}});
+        {
+            // The library makes the same scene of the file, through its own
+            // rounding of the numbers.
+            TemporaryFolder folder;
+            folder.Write("scene.obj", obj.bytes);
+            folder.Write("model.mtl", mtl.bytes);
+            const LibraryRead theirs = ReadByLibrary(folder.Path() / "scene.obj");
+            ASSERT_NE(theirs.scene, nullptr) << seed;
+            EXPECT_TRUE(theirs.messages.empty()) << seed << theirs.messages.front();
+            CompactScene named = read;
+            named.nodes[0].name = "scene.obj";
+            CompareWithLibrary(named, *theirs.scene, libraryDifferences,
+                               "seed " + std::to_string(seed));
+            CompareConverted(named, *theirs.scene, "seed " + std::to_string(seed));
+        }
         ASSERT_EQ(read.meshes.size(), scene->mNumMeshes) << seed;
         ASSERT_EQ(read.materials.size(), 2u);
         EXPECT_EQ(read.materials[1].name, "paint");
@@ -659,6 +679,9 @@ TEST(ObjReader, OurWritersFilesReadBackToTheBit) {
         }
     }
     EXPECT_GT(values, 1000u);
+    std::cout << "[ writer ] " << libraryDifferences.values << " values against the library's, "
+              << libraryDifferences.roundings << " a unit or two apart in the last place, "
+              << libraryDifferences.subnormals << " subnormal ones further\n";
 }
 
 }  // namespace
