@@ -524,6 +524,8 @@ TEST(ObjReader, HandWrittenFilesReadAsTheLibraryReadsThem) {
         "v 0 0 0\r\nv 1 0 0\r\nv 1 1 0 2\r\nvt 0.25 0.5\r\nvt 1 1\r\nvn 0 0 1\r\ns off\r\n"
         "f 1/1/1 2/2/1 \\\r\n -1/-1/-1\r\nf 1//1 2//1 3//1\r\nf 1/2 2/2 3/1\r\nl 1/1 2/2 3/1\r\n",
         "vn 0 0 1\nv 1 2 3 1 1 1\nvn 1 0 0\nv 4 5 6 0.5 0.25 1\nvn 0 1 0\n",
+        "v nan inf -inf\nv 1e39 -1e39 infinity\nv NaN Inf 1\nvt nan inf\nvt -inf 1e39\nvt 1 1\n"
+        "f 1/1 2/2 3/3\n",
     };
     Differences differences;
     for (const std::string& obj : files) {
