@@ -1,10 +1,14 @@
 // Our OBJ reader on a 1M-vertex grid mesh with normals, written by our OBJ
 // writer into a file, against the floor of one plain pass over the same
-// mapped bytes (summing them). Items are vertices of the source mesh, so
-// the time per item is ns per vertex. Run the two interleaved:
+// mapped bytes (summing them), and for reference the file-format library's
+// reader of the same file with the loader's flags less the validation. Items are vertices of the
+// source mesh, so the time per item is ns per vertex. Run the two interleaved:
 //   tavo_bench_obj_reader --benchmark_enable_random_interleaving=true
 //                         --benchmark_repetitions=10
+#include <assimp/scene.h>
 #include <benchmark/benchmark.h>
+
+#include <assimp/Importer.hpp>
 
 #include <stdlib.h>
 
@@ -95,7 +99,25 @@ void ObjBytesFloor(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
+void ObjLibraryRead(benchmark::State& state) {
+    const ModelFile& model = Model();
+    const std::string path = (model.folder / "model.obj").string();
+    for (auto _ : state) {
+        Assimp::Importer importer;
+        const aiScene* scene = importer.ReadFile(path, 0);
+        if (scene == nullptr) {
+            state.SkipWithError("the library did not read the model");
+            return;
+        }
+        benchmark::DoNotOptimize(scene->mMeshes);
+    }
+    state.SetItemsProcessed(state.iterations() * kVertices);
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(model.file->Bytes().size()));
+}
+
 BENCHMARK(ObjRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(ObjLibraryRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(ObjBytesFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
