@@ -177,6 +177,49 @@ aiMaterial* PlyMaterial(const CompactMaterial& from, bool pointsOnly) {
     return to;
 }
 
+// The library's .obj reader gives each material (its default one among
+// them) the same keys in this order, with the values of an MTL file that
+// sets no more than a compact material holds.
+// A file of vertices alone gets none from it, but the library's default
+// material: the diffuse colour, then the name.
+aiMaterial* ObjMaterial(const CompactMaterial& from, bool pointsOnly) {
+    auto* to = new aiMaterial;
+    if (pointsOnly) {
+        const aiColor3D colour(from.baseColour[0], from.baseColour[1], from.baseColour[2]);
+        to->AddProperty(&colour, 1, AI_MATKEY_COLOR_DIFFUSE);
+        const aiString name(from.name);
+        to->AddProperty(&name, AI_MATKEY_NAME);
+        return to;
+    }
+    const aiString name(from.name);
+    to->AddProperty(&name, AI_MATKEY_NAME);
+    const int gouraud = aiShadingMode_Gouraud;
+    to->AddProperty(&gouraud, 1, AI_MATKEY_SHADING_MODEL);
+    const int illumination = 1;
+    // The key the library keeps the MTL illumination model under.
+    to->AddProperty(&illumination, 1, "$mat.illum", 0, 0);
+    const aiColor3D black(0, 0, 0);
+    const aiColor3D diffuse(from.baseColour[0], from.baseColour[1], from.baseColour[2]);
+    to->AddProperty(&black, 1, AI_MATKEY_COLOR_AMBIENT);
+    to->AddProperty(&diffuse, 1, AI_MATKEY_COLOR_DIFFUSE);
+    to->AddProperty(&black, 1, AI_MATKEY_COLOR_SPECULAR);
+    to->AddProperty(&black, 1, AI_MATKEY_COLOR_EMISSIVE);
+    const float zero = 0;
+    const float one = 1;
+    to->AddProperty(&zero, 1, AI_MATKEY_SHININESS);
+    to->AddProperty(&from.baseColour[3], 1, AI_MATKEY_OPACITY);
+    const aiColor3D white(1, 1, 1);
+    to->AddProperty(&white, 1, AI_MATKEY_COLOR_TRANSPARENT);
+    to->AddProperty(&zero, 1, AI_MATKEY_ANISOTROPY_FACTOR);
+    to->AddProperty(&one, 1, AI_MATKEY_REFRACTI);
+    if (!from.baseColourTexture.empty()) {
+        AddTexture(*to, from.baseColourTexture);
+        const int channel = 0;
+        to->AddProperty(&channel, 1, AI_MATKEY_UVWSRC_DIFFUSE(0));
+    }
+    return to;
+}
+
 // A material as the library's readers of most formats give it: the name, the
 // diffuse colour with its opacity, and the base colour where the file has one.
 aiMaterial* PlainMaterial(const CompactMaterial& from) {
@@ -286,7 +329,9 @@ Expected<std::unique_ptr<aiScene>> LibrarySceneFromCompact(CompactScene scene,
     made->mMaterials = new aiMaterial*[scene.materials.size()]();
     for (const CompactMaterial& material : scene.materials) {
         made->mMaterials[made->mNumMaterials++] =
-            extension == "ply" ? PlyMaterial(material, pointsOnly) : PlainMaterial(material);
+            extension == "ply"   ? PlyMaterial(material, pointsOnly)
+            : extension == "obj" ? ObjMaterial(material, pointsOnly)
+                                 : PlainMaterial(material);
     }
     BuildNodes(scene, *made);
     if (unreferenced)

@@ -197,7 +197,7 @@ std::optional<LoadedScene> ReadWithOwnReader(const std::filesystem::path& path,
             return result;
         }
         Expected<std::optional<CompactScene>> read =
-            reader->read(ReadSource{file->Bytes(), path.parent_path()});
+            reader->read(ReadSource{file->Bytes(), path.parent_path(), path.filename().u8string()});
         if (!read) {
             result.error = CannotRead(displayName) + FailureText(read.failure());
             return result;

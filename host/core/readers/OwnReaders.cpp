@@ -6,6 +6,8 @@
 #include <cctype>
 #include <vector>
 
+#include "ObjReader.h"
+
 namespace TavoHost {
 
 namespace {
@@ -14,6 +16,7 @@ namespace {
 // read by the file-format library.
 const std::vector<OwnReader>& ReaderTable() {
     static const std::vector<OwnReader> table = {
+        {"obj", &ReadObj},
         {"ply", &ReadPly},
     };
     return table;

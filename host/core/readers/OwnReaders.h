@@ -15,6 +15,9 @@ namespace TavoHost {
 struct ReadSource {
     std::string_view bytes;
     std::filesystem::path folder;  // empty: the file names none that can be read
+    // The file's own name (UTF-8, no folder), for formats whose scenes the
+    // library names after it (an OBJ model's root node).
+    std::string fileName = std::string();
 };
 
 // Reads a whole file into a compact scene. A failure says what is wrong

@@ -1,0 +1,661 @@
+#include "ObjReader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "MappedFile.h"
+#include "MtlReader.h"
+#include "ObjLines.h"
+
+namespace TavoHost {
+namespace {
+
+constexpr std::uint32_t kNoMaterial = std::numeric_limits<std::uint32_t>::max();
+constexpr std::int32_t kNone = -1;
+// The library's most vertices in a mesh.
+constexpr std::uint64_t kMostMeshVertices = 0x7fffffff;
+// The library refuses smaller files as too small to be a model.
+constexpr std::size_t kSmallestFile = 16;
+
+enum class FaceKind : std::uint8_t { Polygon, Line, Point };
+
+// A mesh as the library collects it while it reads: its faces' corners name
+// the file's values, which are copied per corner at the end.
+struct ParsedMesh {
+    std::string name;
+    std::uint32_t material = kNoMaterial;
+    std::vector<std::int32_t> corners;  // position, uv, normal (kNone) per corner
+    std::vector<std::uint32_t> faceSizes;
+    std::vector<FaceKind> kinds;
+    bool hasNormals = false;
+    bool hasUvs = false;
+    std::uint64_t vertices = 0;  // corners, and a second one inside each line
+    std::uint64_t faces = 0;     // as the library counts them
+};
+
+struct ParsedObject {
+    std::string name;
+    std::vector<std::uint32_t> meshes;
+};
+
+// The reason a file is left to the library or cannot be read.
+struct Stop {
+    bool declined = false;
+    std::string failure;  // empty when declined
+};
+
+class ObjParser {
+  public:
+    explicit ObjParser(const ReadSource& source) : source_(source), lines_(source.bytes) {}
+
+    Expected<std::optional<CompactScene>> Read();
+
+  private:
+    bool Statement(std::string_view line);
+    bool Vertex(std::string_view rest);
+    bool TextureCoordinate(std::string_view rest);
+    bool Normal(std::string_view rest);
+    bool Face(std::string_view rest, FaceKind kind);
+    bool Corner(std::string_view word, FaceKind kind, std::int32_t corner[3]);
+    bool Index(std::string_view digits, std::size_t count, const char* what, bool required,
+               std::int32_t& index);
+    bool UseMaterial(std::string_view rest);
+    bool MaterialLibrary(std::string_view rest);
+    bool Object(std::string_view rest);
+    bool Group(std::string_view rest);
+    bool CreateObject(const std::string& name);
+    bool CreateMesh(const std::string& name);
+
+    Expected<std::optional<CompactScene>> Build();
+    bool BuildMesh(const ParsedMesh& parsed, CompactMesh& mesh);
+    CompactScene PointCloud();
+
+    bool Decline() {
+        stop_.declined = true;
+        return false;
+    }
+    bool Fail(const std::string& text) {
+        stop_.failure = "line " + std::to_string(lines_.Number()) + ": " + text;
+        return false;
+    }
+
+    const ReadSource& source_;
+    ObjLines lines_;
+    Stop stop_;
+
+    std::vector<float> positions_;
+    std::vector<float> colours_;  // r g b per position, or none
+    std::vector<float> uvs_;
+    std::vector<float> normals_;
+
+    ObjMaterials materials_;
+    std::vector<ParsedMesh> meshes_;
+    std::vector<ParsedObject> objects_;
+    std::int64_t currentObject_ = -1;
+    std::int64_t currentMesh_ = -1;
+    std::optional<std::uint32_t> currentMaterial_;
+    std::string activeGroup_;
+
+    // The largest position a face named before the file gave it, checked
+    // against the file's count at its end, as the library does.
+    std::uint64_t largestAhead_ = 0;
+    std::size_t largestAheadLine_ = 0;
+};
+
+std::string Plural(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// Every word of `rest` as a number, at most `most`; the count, or -1 when a
+// word is none (the library reads such words in its own way).
+int Numbers(std::string_view rest, float* values, int most) {
+    int count = 0;
+    for (;;) {
+        const std::string_view word = NextObjWord(rest);
+        if (word.empty())
+            return count;
+        const std::optional<float> value = ObjNumber(word);
+        if (!value)
+            return -1;
+        if (count < most)
+            values[count] = *value;
+        ++count;
+    }
+}
+
+bool StartsWithByteOrderMark(std::string_view bytes) {
+    return bytes.substr(0, 3) == "\xEF\xBB\xBF" || bytes.substr(0, 2) == "\xFE\xFF" ||
+           bytes.substr(0, 2) == "\xFF\xFE";
+}
+
+// The arrays of the file's values reserved from a count of the lines that
+// start them, so that they do not grow and copy: each such line takes at
+// least two bytes, so the count never exceeds what the file can hold.
+void ReserveValues(std::string_view bytes, std::vector<float>& positions, std::vector<float>& uvs,
+                   std::vector<float>& normals) {
+    std::size_t counts[3] = {0, 0, 0};
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    while (end - at >= 2) {
+        if (at[0] == 'v') {
+            const char next = at[1];
+            if (next == ' ' || next == '\t')
+                ++counts[0];
+            if (next == 't')
+                ++counts[1];
+            if (next == 'n')
+                ++counts[2];
+        }
+        const void* lineEnd = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+        if (lineEnd == nullptr)
+            break;
+        at = static_cast<const char*>(lineEnd) + 1;
+    }
+    positions.reserve(counts[0] * 3);
+    uvs.reserve(counts[1] * 2);
+    normals.reserve(counts[2] * 3);
+}
+
+Expected<std::optional<CompactScene>> ObjParser::Read() {
+    if (source_.bytes.size() < kSmallestFile || StartsWithByteOrderMark(source_.bytes)) {
+        return std::optional<CompactScene>();
+    }
+    ReserveValues(source_.bytes, positions_, uvs_, normals_);
+    while (const std::optional<std::string_view> line = lines_.Next()) {
+        if (lines_.Declined() || !Statement(*line)) {
+            if (lines_.Declined() || stop_.declined)
+                return std::optional<CompactScene>();
+            return Failure{stop_.failure + "."};
+        }
+    }
+    if (largestAhead_ > positions_.size() / 3) {
+        return Failure{"line " + std::to_string(largestAheadLine_) + ": a face names vertex " +
+                       std::to_string(largestAhead_) + ", but the file has " +
+                       std::to_string(positions_.size() / 3) + "."};
+    }
+    return Build();
+}
+
+bool ObjParser::Statement(std::string_view line) {
+    if (line.empty() || line.front() == '#')
+        return true;
+    // The library skips a line that starts with a blank; we take it only
+    // when it is blank.
+    if (IsObjBlank(line.front()))
+        return TrimObjBlanks(line).empty() || Decline();
+    std::string_view rest = line;
+    const std::string_view keyword = NextObjWord(rest);
+    if (keyword == "v")
+        return Vertex(rest);
+    if (keyword == "vt")
+        return TextureCoordinate(rest);
+    if (keyword == "vn")
+        return Normal(rest);
+    if (keyword == "f")
+        return Face(rest, FaceKind::Polygon);
+    if (keyword == "l")
+        return Face(rest, FaceKind::Line);
+    if (keyword == "p")
+        return Face(rest, FaceKind::Point);
+    if (keyword == "o")
+        return Object(rest);
+    if (keyword == "g")
+        return Group(rest);
+    if (keyword == "usemtl")
+        return UseMaterial(rest);
+    if (keyword == "mtllib")
+        return MaterialLibrary(rest);
+    if (keyword == "s")
+        return true;  // smoothing groups: the library skips them
+    return Decline();
+}
+
+bool ObjParser::Vertex(std::string_view rest) {
+    float values[6];
+    const int count = Numbers(rest, values, 6);
+    if (count == 3) {
+        positions_.insert(positions_.end(), values, values + 3);
+    } else if (count == 4) {
+        const float w = values[3];
+        if (w == 0)
+            return Fail("the vertex has the weight 0");
+        positions_.insert(positions_.end(), {values[0] / w, values[1] / w, values[2] / w});
+    } else if (count == 6) {
+        // The library numbers colours apart from positions: a vertex before
+        // without one would shift them.
+        if (colours_.size() != positions_.size())
+            return Decline();
+        positions_.insert(positions_.end(), values, values + 3);
+        colours_.insert(colours_.end(), values + 3, values + 6);
+    } else {
+        return Decline();  // the library skips such a vertex
+    }
+    return true;
+}
+
+bool ObjParser::TextureCoordinate(std::string_view rest) {
+    float values[3];
+    const int count = Numbers(rest, values, 3);
+    if (count < 0 || count == 3)
+        return Decline();  // a third component has no place
+    if (count != 2) {
+        return Fail("a texture coordinate has " + Plural(count, "number", "numbers") +
+                    "; OBJ takes 2 or 3");
+    }
+    // As the library does, a non-finite coordinate becomes 0.
+    for (float& value : values) {
+        if (!(value - value == 0))
+            value = 0;
+    }
+    uvs_.insert(uvs_.end(), values, values + 2);
+    return true;
+}
+
+bool ObjParser::Normal(std::string_view rest) {
+    float values[3];
+    if (Numbers(rest, values, 3) != 3)
+        return Decline();
+    normals_.insert(normals_.end(), values, values + 3);
+    return true;
+}
+
+bool ObjParser::Index(std::string_view digits, std::size_t count, const char* what, bool required,
+                      std::int32_t& index) {
+    bool negative = false;
+    if (!digits.empty() && digits.front() == '-') {
+        negative = true;
+        digits.remove_prefix(1);
+    }
+    if (digits.empty() || digits.size() > 10)
+        return Decline();
+    std::uint64_t value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return Decline();
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+        return Decline();
+    }
+    if (value == 0)
+        return Fail(std::string("a face names ") + what + " 0; OBJ counts from 1");
+    if (!negative) {
+        index = static_cast<std::int32_t>(value - 1);
+        if (required && value > count && value > largestAhead_) {
+            largestAhead_ = value;
+            largestAheadLine_ = lines_.Number();
+        }
+        return true;
+    }
+    if (value > count) {
+        if (!required)
+            return Decline();  // the library drops them all
+        return Fail(std::string("a face names ") + what + " -" + std::to_string(value) +
+                    ", but there " + (count == 1 ? "is " : "are ") + std::to_string(count) +
+                    " before it");
+    }
+    index = static_cast<std::int32_t>(count - value);
+    return true;
+}
+
+bool ObjParser::Corner(std::string_view word, FaceKind kind, std::int32_t corner[3]) {
+    corner[0] = corner[1] = corner[2] = kNone;
+    const std::size_t first = word.find('/');
+    if (!Index(word.substr(0, first), positions_.size() / 3, "vertex", true, corner[0])) {
+        return false;
+    }
+    if (first == std::string_view::npos)
+        return true;
+    if (kind == FaceKind::Point)
+        return Decline();  // the library warns
+    const std::size_t second = word.find('/', first + 1);
+    const std::string_view uv = word.substr(first + 1, second - first - 1);
+    if (second == std::string_view::npos || !uv.empty()) {
+        // A texture coordinate before any: the library would take it for a
+        // normal when the file has normals.
+        if (uvs_.empty())
+            return Decline();
+        if (!Index(uv, uvs_.size() / 2, "texture coordinate", false, corner[1]))
+            return false;
+    }
+    if (second == std::string_view::npos)
+        return true;
+    const std::string_view normal = word.substr(second + 1);
+    if (normal.find('/') != std::string_view::npos)
+        return Decline();
+    return Index(normal, normals_.size() / 3, "normal", false, corner[2]);
+}
+
+bool ObjParser::Face(std::string_view rest, FaceKind kind) {
+    if (currentObject_ < 0 && !CreateObject("defaultobject"))
+        return false;
+    ParsedMesh& mesh = meshes_[static_cast<std::size_t>(currentMesh_)];
+    const std::size_t start = mesh.corners.size();
+    std::uint32_t size = 0;
+    bool uvs = false;
+    bool normals = false;
+    for (;;) {
+        const std::string_view word = NextObjWord(rest);
+        if (word.empty())
+            break;
+        std::int32_t corner[3];
+        if (!Corner(word, kind, corner)) {
+            mesh.corners.resize(start);
+            return false;
+        }
+        // The library pairs a face's corners with its coordinates by their
+        // order among those that have one: all or none must have one.
+        if (size != 0 && (uvs != (corner[1] != kNone) || normals != (corner[2] != kNone))) {
+            mesh.corners.resize(start);
+            return Decline();
+        }
+        uvs = corner[1] != kNone;
+        normals = corner[2] != kNone;
+        mesh.corners.insert(mesh.corners.end(), corner, corner + 3);
+        ++size;
+    }
+    const std::uint32_t fewest = kind == FaceKind::Polygon ? 3 : kind == FaceKind::Line ? 2 : 1;
+    if (size < fewest) {
+        mesh.corners.resize(start);
+        return Decline();  // the library warns, or fails in its own words
+    }
+    mesh.faceSizes.push_back(size);
+    mesh.kinds.push_back(kind);
+    mesh.hasUvs = mesh.hasUvs || uvs;
+    mesh.hasNormals = mesh.hasNormals || normals;
+    mesh.vertices += kind == FaceKind::Line ? 2 * std::uint64_t(size) - 2 : size;
+    mesh.faces += kind == FaceKind::Polygon ? 1 : kind == FaceKind::Line ? size - 1 : size;
+    if (mesh.vertices > kMostMeshVertices)
+        return Decline();
+    return true;
+}
+
+bool ObjParser::CreateMesh(const std::string& name) {
+    // The library leaves a mesh made before any object out, with an error.
+    if (currentObject_ < 0)
+        return Decline();
+    meshes_.emplace_back();
+    meshes_.back().name = name;
+    currentMesh_ = static_cast<std::int64_t>(meshes_.size() - 1);
+    objects_[static_cast<std::size_t>(currentObject_)].meshes.push_back(
+        static_cast<std::uint32_t>(currentMesh_));
+    return true;
+}
+
+bool ObjParser::CreateObject(const std::string& name) {
+    objects_.push_back(ParsedObject{name, {}});
+    currentObject_ = static_cast<std::int64_t>(objects_.size() - 1);
+    if (!CreateMesh(name))
+        return false;
+    if (currentMaterial_)
+        meshes_.back().material = *currentMaterial_;
+    return true;
+}
+
+bool ObjParser::Object(std::string_view rest) {
+    const std::string_view name = NextObjWord(rest);
+    // The library takes the first word; we decline names of more words.
+    if (name.empty() || !TrimObjBlanks(rest).empty())
+        return Decline();
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        if (objects_[i].name == name) {
+            // The library goes back to the object, and goes on with the
+            // mesh it had.
+            currentObject_ = static_cast<std::int64_t>(i);
+            return true;
+        }
+    }
+    return CreateObject(std::string(name));
+}
+
+bool ObjParser::Group(std::string_view rest) {
+    const std::string_view name = NextObjWord(rest);
+    // The library takes the rest of the line; we decline names of more
+    // words and trailing blanks.
+    if (name.empty() || !rest.empty())
+        return Decline();
+    if (name == activeGroup_)
+        return true;
+    activeGroup_ = std::string(name);
+    return CreateObject(activeGroup_);
+}
+
+bool ObjParser::UseMaterial(std::string_view rest) {
+    const std::string name(TrimObjBlanks(rest));
+    if (name.empty())
+        return Decline();
+    // The library skips a statement of the material it has.
+    if (currentMaterial_ && materials_[*currentMaterial_].name == name)
+        return true;
+    const std::optional<std::uint32_t> material = materials_.Find(name);
+    if (!material)
+        return Decline();  // the library warns and makes one
+    currentMaterial_ = material;
+    if (currentMesh_ < 0)
+        return Decline();  // the library warns
+    ParsedMesh* mesh = &meshes_[static_cast<std::size_t>(currentMesh_)];
+    if (mesh->material != kNoMaterial && mesh->material != *material && !mesh->faceSizes.empty()) {
+        if (!CreateMesh(name))
+            return false;
+        mesh = &meshes_.back();
+    }
+    mesh->material = *material;
+    return true;
+}
+
+bool ObjParser::MaterialLibrary(std::string_view rest) {
+    const std::string_view name = NextObjWord(rest);
+    // The library takes the rest of the line as the name; we decline names
+    // with blanks, files we cannot look up, names that leave the folder,
+    // missing files (the library warns and tries another), and any
+    // statement of the library we do not read.
+    if (name.empty() || !rest.empty() || source_.folder.empty() || !StaysInFolder(name)) {
+        return Decline();
+    }
+    Expected<MappedFile> file = MappedFile::Open(source_.folder / std::string(name));
+    if (!file)
+        return Decline();
+    const MtlOutcome outcome = ReadMtl(file->Bytes(), materials_);
+    if (outcome.declined)
+        return Decline();
+    if (outcome.lastAdded && currentMesh_ >= 0) {
+        meshes_[static_cast<std::size_t>(currentMesh_)].material = *outcome.lastAdded;
+    }
+    if (outcome.lastNamed)
+        currentMaterial_ = outcome.lastNamed;
+    return true;
+}
+
+// The corner slot of the line's point `i` of `size`: the library writes a
+// point inside a line twice, for the segments before and after it.
+std::uint32_t LineStart(std::uint32_t segment) {
+    return segment == 0 ? 0 : 2 * segment - 1;
+}
+std::uint32_t LineEnd(std::uint32_t segment, std::uint32_t size) {
+    return segment + 2 == size ? 2 * segment + 1 : 2 * segment + 2;
+}
+
+bool ObjParser::BuildMesh(const ParsedMesh& parsed, CompactMesh& mesh) {
+    const std::size_t positionCount = positions_.size() / 3;
+    const std::size_t uvCount = uvs_.size() / 2;
+    const std::size_t normalCount = normals_.size() / 3;
+    const bool normals = parsed.hasNormals && normalCount != 0;
+    const bool uvs = parsed.hasUvs && uvCount != 0;
+    const bool colours = !colours_.empty();
+    const std::size_t vertices = static_cast<std::size_t>(parsed.vertices);
+    mesh.name = parsed.name;
+    mesh.material = parsed.material == kNoMaterial ? 0 : parsed.material;
+    mesh.positions.resize(vertices * 3);
+    if (normals)
+        mesh.normals.assign(vertices * 3, 0.0f);
+    if (uvs)
+        mesh.textureCoordinates.assign(vertices * 2, 0.0f);
+    if (colours)
+        mesh.colours.assign(vertices * 4, 0.0f);
+    mesh.indices.reserve(vertices);
+
+    std::uint32_t out = 0;  // the next vertex
+    std::size_t corner = 0;
+    bool uniform = true;
+    std::uint32_t firstSize = 0;
+    std::vector<std::uint32_t> sizes;
+    const auto copy = [&](std::uint32_t to, const std::int32_t* from, bool colour) {
+        const auto v = static_cast<std::size_t>(from[0]);
+        std::copy_n(&positions_[v * 3], 3, &mesh.positions[std::size_t(to) * 3]);
+        if (normals && from[2] != kNone) {
+            std::copy_n(&normals_[std::size_t(from[2]) * 3], 3, &mesh.normals[std::size_t(to) * 3]);
+        }
+        if (uvs && from[1] != kNone) {
+            std::copy_n(&uvs_[std::size_t(from[1]) * 2], 2,
+                        &mesh.textureCoordinates[std::size_t(to) * 2]);
+        }
+        if (colours && colour) {
+            float* rgba = &mesh.colours[std::size_t(to) * 4];
+            std::copy_n(&colours_[v * 3], 3, rgba);
+            rgba[3] = 1.0f;
+        }
+    };
+    // The face sizes as the library makes them: a polygon whole, a line in
+    // segments, a point statement in points.
+    const auto addFace = [&](std::uint32_t size) {
+        if (firstSize == 0)
+            firstSize = size;
+        uniform = uniform && size == firstSize;
+        sizes.push_back(size);
+    };
+    for (std::size_t f = 0; f < parsed.faceSizes.size(); ++f) {
+        const std::uint32_t size = parsed.faceSizes[f];
+        const std::int32_t* corners = &parsed.corners[corner * 3];
+        for (std::uint32_t i = 0; i < size; ++i) {
+            const std::int32_t* c = corners + std::size_t(i) * 3;
+            if (static_cast<std::size_t>(c[0]) >= positionCount)
+                return Decline();
+            // The library drops all normals, or all texture coordinates, of
+            // a mesh when one index is out of range.
+            if ((c[1] != kNone && static_cast<std::size_t>(c[1]) >= uvCount) ||
+                (c[2] != kNone && static_cast<std::size_t>(c[2]) >= normalCount)) {
+                return Decline();
+            }
+        }
+        switch (parsed.kinds[f]) {
+            case FaceKind::Polygon:
+                for (std::uint32_t i = 0; i < size; ++i) {
+                    copy(out, corners + std::size_t(i) * 3, true);
+                    mesh.indices.push_back(out++);
+                }
+                addFace(size);
+                break;
+            case FaceKind::Point:
+                for (std::uint32_t i = 0; i < size; ++i) {
+                    copy(out, corners + std::size_t(i) * 3, true);
+                    mesh.indices.push_back(out++);
+                    addFace(1);
+                }
+                break;
+            case FaceKind::Line: {
+                const std::uint32_t base = out;
+                for (std::uint32_t i = 0; i < size; ++i) {
+                    const std::int32_t* c = corners + std::size_t(i) * 3;
+                    copy(out++, c, true);
+                    // The second copy of an inner point: the library gives it
+                    // no colour.
+                    if (i != 0 && i + 1 != size)
+                        copy(out++, c, false);
+                }
+                for (std::uint32_t s = 0; s + 1 < size; ++s) {
+                    mesh.indices.push_back(base + LineStart(s));
+                    mesh.indices.push_back(base + LineEnd(s, size));
+                    addFace(2);
+                }
+                break;
+            }
+        }
+        corner += size;
+    }
+    if (uniform) {
+        mesh.cornersPerFace = firstSize;
+    } else {
+        mesh.faceSizes = std::move(sizes);
+    }
+    return true;
+}
+
+CompactScene ObjParser::PointCloud() {
+    CompactScene scene;
+    CompactMesh mesh;
+    const std::size_t count = positions_.size() / 3;
+    mesh.positions = std::move(positions_);
+    if (!normals_.empty()) {
+        normals_.resize(count * 3);
+        mesh.normals = std::move(normals_);
+    }
+    if (!colours_.empty()) {
+        mesh.colours.resize(count * 4);
+        for (std::size_t v = 0; v < count; ++v) {
+            std::copy_n(&colours_[v * 3], 3, &mesh.colours[v * 4]);
+            mesh.colours[v * 4 + 3] = 1.0f;
+        }
+    }
+    scene.meshes.push_back(std::move(mesh));
+    scene.nodes.emplace_back();
+    scene.nodes[0].name = source_.fileName;
+    scene.nodes[0].meshes.push_back(0);
+    return scene;
+}
+
+Expected<std::optional<CompactScene>> ObjParser::Build() {
+    CompactScene scene;
+    // Colours on some vertices only: the library pairs them with positions
+    // by their order among the coloured ones.
+    if (!colours_.empty() && colours_.size() != positions_.size()) {
+        return std::optional<CompactScene>();
+    }
+    if (objects_.empty()) {
+        const std::size_t count = positions_.size() / 3;
+        // The library reads no scene of an empty file, fails on fewer
+        // normals than vertices, and leaves texture coordinates out.
+        if (count == 0 || (!normals_.empty() && normals_.size() / 3 < count) || !uvs_.empty()) {
+            return std::optional<CompactScene>();
+        }
+        scene = PointCloud();
+        scene.materials = materials_.Take();
+        return std::optional<CompactScene>(std::move(scene));
+    }
+    scene.nodes.emplace_back();
+    scene.nodes[0].name = source_.fileName;
+    for (const ParsedObject& object : objects_) {
+        CompactNode node;
+        node.name = object.name;
+        node.parent = 0;
+        for (const std::uint32_t m : object.meshes) {
+            const ParsedMesh& parsed = meshes_[m];
+            if (parsed.faceSizes.empty())
+                continue;
+            CompactMesh mesh;
+            if (!BuildMesh(parsed, mesh))
+                return std::optional<CompactScene>();
+            node.meshes.push_back(static_cast<std::uint32_t>(scene.meshes.size()));
+            scene.meshes.push_back(std::move(mesh));
+        }
+        scene.nodes.push_back(std::move(node));
+    }
+    // A file of objects without faces: the library's scene has no mesh.
+    if (scene.meshes.empty())
+        return std::optional<CompactScene>();
+    scene.materials = materials_.Take();
+    return std::optional<CompactScene>(std::move(scene));
+}
+
+}  // namespace
+
+Expected<std::optional<CompactScene>> ReadObj(const ReadSource& source) {
+    ObjParser parser(source);
+    return parser.Read();
+}
+
+}  // namespace TavoHost

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+
+#include "CompactScene.h"
+#include "Expected.h"
+#include "OwnReaders.h"
+
+namespace TavoHost {
+
+// Reads an OBJ model, and the material libraries it names in the source's
+// folder, into the scene the file-format library makes of it: a root node
+// with one child per object or group, a mesh per object, group and change
+// of material, a vertex per corner, the library's default material first.
+// Polygons keep their corners; a line of n points becomes n - 1 segments, a
+// point statement one point per vertex. A file of vertices and no faces is
+// a point cloud under the root.
+//
+// What the library reads in a way of its own, with a warning, or into what
+// a compact scene cannot hold (material statements other than Kd, d, Tr and
+// map_Kd, texture coordinates of three components, curves, unknown
+// statements, a missing material library or one outside the folder) is
+// declined and left to it.
+Expected<std::optional<CompactScene>> ReadObj(const ReadSource& source);
+
+}  // namespace TavoHost
