@@ -213,6 +213,7 @@ std::optional<LoadedScene> ReadWithOwnReader(const std::filesystem::path& path,
             return result;
         }
         result.scene = std::move(*made);
+        result.readByOwnReader = true;
         for (const std::string& message : messages) {
             if (!(message == kUnreferencedVerticesWarning && HasMeshWithoutFaces(*result.scene))) {
                 result.warnings.push_back(Shortened(TavoCore::Utf8ToUtf16(message)));

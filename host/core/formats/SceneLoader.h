@@ -14,6 +14,10 @@ struct LoadedScene {
     std::unique_ptr<aiScene> scene;
     std::vector<std::wstring> warnings;
     std::wstring error;  // set when `scene` is nullptr
+    // Whether one of our readers read the file (OwnReaders.h), whose text
+    // numbers are the nearest floats; the library's are not always. Not
+    // carried out of a contained read.
+    bool readByOwnReader = false;
 };
 
 // Reads a 3D file through the file-format library, with its structure

@@ -84,9 +84,14 @@ bool WriteAndCheck(const aiScene& scene, const FormatWriter& writer, const fs::p
     }
     std::wstring loss = DescribeLoss(TallyGeometry(scene), TallyGeometry(*readBack.scene));
     if (loss.empty() && writer.corners) {
-        const bool library = writer.handsToLibrary != nullptr && writer.handsToLibrary(scene);
-        loss = DescribeCornerDifference(scene, *readBack.scene,
-                                        library ? CornerPrecision::Rounded : *writer.corners);
+        // Exactly only where both sides are exact: the library's writer
+        // behind one of ours, or its reader of a text file, may round.
+        const bool libraryWrote = writer.handsToLibrary != nullptr && writer.handsToLibrary(scene);
+        const bool libraryReadText =
+            writer.encoding == FileEncoding::Text && !readBack.readByOwnReader;
+        loss = DescribeCornerDifference(
+            scene, *readBack.scene,
+            libraryWrote || libraryReadText ? CornerPrecision::Rounded : *writer.corners);
     }
     if (!loss.empty()) {
         message = "read back, the ." + Utf8(extension) + " file holds " + Utf8(loss) +
