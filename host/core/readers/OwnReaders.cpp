@@ -4,6 +4,8 @@
 #include <cctype>
 #include <vector>
 
+#include "StlReader.h"
+
 namespace TavoHost {
 
 namespace {
@@ -11,7 +13,9 @@ namespace {
 // One row per format that a reader of ours takes; a format without a row is
 // read by the file-format library.
 const std::vector<OwnReader>& ReaderTable() {
-    static const std::vector<OwnReader> table = {};
+    static const std::vector<OwnReader> table = {
+        {"stl", &ReadStl},
+    };
     return table;
 }
 
@@ -22,7 +26,8 @@ std::optional<OwnReader> FindOwnReader(const std::string& extension) {
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (const OwnReader& reader : ReaderTable()) {
-        if (reader.extension == lower) return reader;
+        if (reader.extension == lower)
+            return reader;
     }
     return std::nullopt;
 }
