@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ByteSink.h"
+#include "LibrarySceneFromCompact.h"
 #include "MappedFile.h"
 #include "OwnReaders.h"
 #include "StlReader.h"
@@ -649,6 +650,80 @@ TEST(StlReader, ReadsTheEdgeCasesAsTheLibraryDoes) {
         const bool text = bytes.substr(0, 5) == "solid" && bytes.size() % 50 != 34;
         ExpectAsTheLibraryReadsIt(*library, MustRead(bytes), text ? bytes : "", &apart);
         EXPECT_EQ(apart, 0u);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A material's properties as text, key by key, for comparing two materials.
+std::string MaterialText(const aiMaterial& material) {
+    std::ostringstream out;
+    for (unsigned p = 0; p < material.mNumProperties; ++p) {
+        const aiMaterialProperty& property = *material.mProperties[p];
+        out << property.mKey.C_Str() << " " << property.mSemantic << " " << property.mIndex << " "
+            << property.mType << ":";
+        for (unsigned b = 0; b < property.mDataLength; ++b) {
+            out << " " << static_cast<int>(static_cast<unsigned char>(property.mData[b]));
+        }
+        out << "\n";
+    }
+    return out.str();
+}
+
+// Once our scene is made into the library's, as the loader makes it, it is
+// the library's own reading of the file, materials with all their keys
+// included.
+TEST(StlReader, MadeIntoTheLibrarysSceneItIsWhatTheLibraryReads) {
+    std::string colourHeader = "COLOR=";
+    colourHeader += std::string{'\x10', '\x20', '\x30', '\x40'};
+    std::vector<std::string> files = {BinaryStl(colourHeader, kTwoTriangles),
+                                      Solid("a") + Solid("b", 2)};
+    for (const fs::path& path : CorpusStlFiles()) {
+        Expected<TavoHost::MappedFile> file = TavoHost::MappedFile::Open(path);
+        ASSERT_TRUE(file) << file.failure().text;
+        if (path.filename() != "triangle_with_empty_solid.stl") {
+            files.emplace_back(file->Bytes());
+        }
+    }
+    for (const std::string& bytes : files) {
+        SCOPED_TRACE(bytes.substr(0, 20));
+        Assimp::Importer importer;
+        const aiScene* library = importer.ReadFileFromMemory(
+            bytes.data(), bytes.size(), aiProcess_ValidateDataStructure, "stl");
+        ASSERT_NE(library, nullptr) << importer.GetErrorString();
+        std::vector<std::string> warnings;
+        Expected<std::unique_ptr<aiScene>> made =
+            TavoHost::LibrarySceneFromCompact(MustRead(bytes), "stl", warnings);
+        ASSERT_TRUE(made) << made.failure().text;
+        const aiScene& ours = **made;
+        EXPECT_TRUE(warnings.empty());
+        ASSERT_EQ(library->mNumMaterials, ours.mNumMaterials);
+        EXPECT_EQ(MaterialText(*library->mMaterials[0]), MaterialText(*ours.mMaterials[0]));
+        ASSERT_EQ(library->mNumMeshes, ours.mNumMeshes);
+        for (unsigned m = 0; m < ours.mNumMeshes; ++m) {
+            const aiMesh& theirs = *library->mMeshes[m];
+            const aiMesh& mine = *ours.mMeshes[m];
+            EXPECT_EQ(theirs.mName, mine.mName);
+            EXPECT_EQ(theirs.mPrimitiveTypes, mine.mPrimitiveTypes);
+            ASSERT_EQ(theirs.mNumVertices, mine.mNumVertices);
+            ASSERT_EQ(theirs.mNumFaces, mine.mNumFaces);
+            EXPECT_NE(mine.mNormals, nullptr);
+            EXPECT_EQ(mine.mColors[0], nullptr);
+            for (unsigned f = 0; f < mine.mNumFaces; ++f) {
+                ASSERT_EQ(mine.mFaces[f].mNumIndices, 3u);
+                for (unsigned i = 0; i < 3; ++i) {
+                    ASSERT_EQ(theirs.mFaces[f].mIndices[i], mine.mFaces[f].mIndices[i]);
+                }
+            }
+        }
+        EXPECT_EQ(library->mRootNode->mName, ours.mRootNode->mName);
+        ASSERT_EQ(library->mRootNode->mNumChildren, ours.mRootNode->mNumChildren);
+        for (unsigned c = 0; c < ours.mRootNode->mNumChildren; ++c) {
+            EXPECT_EQ(library->mRootNode->mChildren[c]->mName, ours.mRootNode->mChildren[c]->mName);
+            EXPECT_EQ(ours.mRootNode->mChildren[c]->mParent, ours.mRootNode);
+        }
     }
 }
 

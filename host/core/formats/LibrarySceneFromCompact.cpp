@@ -85,7 +85,7 @@ bool CopyFaces(const CompactMesh& from, aiMesh& to) {
         to.mPrimitiveTypes = aiPrimitiveType_POINT;
         return false;
     }
-    std::vector<unsigned char> used(from.VertexCount(), 0);
+    std::vector<unsigned char> used(to.mNumVertices, 0);
     to.mFaces = new aiFace[faceCount];
     to.mNumFaces = static_cast<unsigned>(faceCount);
     const std::uint32_t* corner = from.indices.data();
@@ -174,6 +174,21 @@ aiMaterial* PlyMaterial(const CompactMaterial& from, bool pointsOnly) {
         to->AddProperty(&on, 1, AI_MATKEY_TWOSIDED);
     }
     AddTexture(*to, from.baseColourTexture);
+    return to;
+}
+
+// The library's .stl reader gives its one material the name, the diffuse
+// colour and the same specular one, and a dim ambient one.
+aiMaterial* StlMaterial(const CompactMaterial& from) {
+    auto* to = new aiMaterial;
+    const aiString name(from.name);
+    to->AddProperty(&name, AI_MATKEY_NAME);
+    const aiColor4D colour(from.baseColour[0], from.baseColour[1], from.baseColour[2],
+                           from.baseColour[3]);
+    to->AddProperty(&colour, 1, AI_MATKEY_COLOR_DIFFUSE);
+    to->AddProperty(&colour, 1, AI_MATKEY_COLOR_SPECULAR);
+    const aiColor4D ambient(0.05f, 0.05f, 0.05f, 1.0f);
+    to->AddProperty(&ambient, 1, AI_MATKEY_COLOR_AMBIENT);
     return to;
 }
 
@@ -285,8 +300,10 @@ Expected<std::unique_ptr<aiScene>> LibrarySceneFromCompact(CompactScene scene,
     }
     made->mMaterials = new aiMaterial*[scene.materials.size()]();
     for (const CompactMaterial& material : scene.materials) {
-        made->mMaterials[made->mNumMaterials++] =
-            extension == "ply" ? PlyMaterial(material, pointsOnly) : PlainMaterial(material);
+        aiMaterial* to = extension == "ply"   ? PlyMaterial(material, pointsOnly)
+                         : extension == "stl" ? StlMaterial(material)
+                                              : PlainMaterial(material);
+        made->mMaterials[made->mNumMaterials++] = to;
     }
     BuildNodes(scene, *made);
     if (unreferenced)

@@ -37,7 +37,6 @@ CompactScene SceneWithMaterial(const char* rootName) {
     CompactScene scene;
     CompactMaterial material;
     material.name = kMaterialName;
-    material.hasBaseColour = true;
     scene.materials.push_back(std::move(material));
     CompactNode root;
     root.name = rootName;
@@ -103,6 +102,7 @@ bool ReadHeaderColour(std::string_view header, CompactMaterial& material) {
         // Multiplied, not divided, as the library does: the same float.
         material.baseColour[i] = static_cast<unsigned char>(header[start + i]) * (1.0f / 255.0f);
     }
+    material.hasBaseColour = true;
     return true;
 }
 
