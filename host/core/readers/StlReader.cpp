@@ -160,8 +160,20 @@ Result ReadBinary(std::string_view bytes) {
 
 // ---- text ----
 
+// White space by byte, looked up rather than compared six times: the text
+// reader spends most of its time between words.
+struct SpaceTable {
+    bool space[256] = {};
+    constexpr SpaceTable() {
+        for (const char c : {' ', '\n', '\r', '\t', '\v', '\f'}) {
+            space[static_cast<unsigned char>(c)] = true;
+        }
+    }
+};
+constexpr SpaceTable kSpaces;
+
 bool IsSpace(char c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f';
+    return kSpaces.space[static_cast<unsigned char>(c)];
 }
 
 // A word quoted for a message, when it is short printable ASCII.
@@ -188,6 +200,24 @@ class Words {
         while (at_ != end_ && !IsSpace(*at_))
             ++at_;
         return {start, static_cast<std::size_t>(at_ - start)};
+    }
+    enum class Number { Read, End, NotNumber };
+    // The next word as a float, parsed where it stands. `word` is the
+    // word when it is no number. A float as the shortest-form text our
+    // writers print reads back bit for bit; out-of-range values become
+    // infinities or zeros, and "nan" and "inf" are kept as the data they are.
+    Number NextNumber(float& value, std::string_view& word) {
+        SkipSpace();
+        if (at_ == end_)
+            return Number::End;
+        const char* begin = *at_ == '+' ? at_ + 1 : at_;
+        const fast_float::from_chars_result read = fast_float::from_chars(begin, end_, value);
+        if (read.ec == std::errc() && (read.ptr == end_ || IsSpace(*read.ptr))) {
+            at_ = read.ptr;
+            return Number::Read;
+        }
+        word = Next();
+        return Number::NotNumber;
     }
     // The first word of the rest of this line, or empty when there is none.
     std::string_view FirstWordOfThisLine() {
@@ -238,31 +268,22 @@ std::string Where(const Words& words) {
     return "line " + std::to_string(words.Line()) + ": ";
 }
 
-// A float as the shortest-form text our writers print reads back bit for
-// bit; out-of-range values become infinities or zeros, and "nan" and "inf"
-// are kept as the data they are.
-bool ParseFloat(std::string_view word, float& value) {
-    const char* begin = word.data();
-    const char* end = begin + word.size();
-    if (begin != end && *begin == '+')
-        ++begin;
-    const fast_float::from_chars_result read = fast_float::from_chars(begin, end, value);
-    return read.ec == std::errc() && read.ptr == end;
-}
-
-// Three numbers after a keyword, into `out`. False with `failure` set when
-// one is missing or no number.
-bool ReadVector(Words& words, const char* keyword, float* out, std::string& failure) {
+// Three numbers after a keyword, appended to `out`. False with `failure`
+// set when one is missing or no number.
+bool ReadVector(Words& words, const char* keyword, std::vector<float>& out, std::string& failure) {
     for (int i = 0; i < 3; ++i) {
-        const std::string_view word = words.Next();
-        if (word.empty()) {
+        float value;
+        std::string_view word;
+        const Words::Number read = words.NextNumber(value, word);
+        if (read == Words::Number::End) {
             failure = Where(words) + "the file ends inside the numbers after \"" + keyword + "\".";
             return false;
         }
-        if (!ParseFloat(word, out[i])) {
+        if (read == Words::Number::NotNumber) {
             failure = Where(words) + Shown(word) + " after \"" + keyword + "\" is no number.";
             return false;
         }
+        out.push_back(value);
     }
     return true;
 }
@@ -282,8 +303,9 @@ Step ReadFacet(Words& words, CompactMesh& mesh, std::size_t facet, std::string& 
         return endsInside();
     if (word != "normal")
         return Step::Declined;
-    float normal[3];
-    if (!ReadVector(words, "normal", normal, failure))
+    // A failed or declined facet leaves the arrays uneven, but then the
+    // whole scene is let go of.
+    if (!ReadVector(words, "normal", mesh.normals, failure))
         return Step::Failed;
     word = words.Next();
     if (word == "outer") {
@@ -295,10 +317,8 @@ Step ReadFacet(Words& words, CompactMesh& mesh, std::size_t facet, std::string& 
     while (word == "vertex") {
         if (vertices == 3)
             return Step::Declined;  // the library keeps three of them
-        float position[3];
-        if (!ReadVector(words, "vertex", position, failure))
+        if (!ReadVector(words, "vertex", mesh.positions, failure))
             return Step::Failed;
-        mesh.positions.insert(mesh.positions.end(), position, position + 3);
         ++vertices;
         word = words.Next();
     }
@@ -314,7 +334,10 @@ Step ReadFacet(Words& words, CompactMesh& mesh, std::size_t facet, std::string& 
                   "; a facet has 3.";
         return Step::Failed;
     }
-    for (int i = 0; i < 3; ++i)
+    // The facet's normal on its other two corners.
+    const std::size_t read = mesh.normals.size() - 3;
+    const float normal[3] = {mesh.normals[read], mesh.normals[read + 1], mesh.normals[read + 2]};
+    for (int i = 0; i < 2; ++i)
         mesh.normals.insert(mesh.normals.end(), normal, normal + 3);
     return Step::Done;
 }
@@ -324,9 +347,10 @@ Result ReadText(std::string_view text) {
     CompactScene scene = SceneWithMaterial("");
     bool unnamedSolid = false;
     std::size_t facet = 0;
-    // An estimate of the facets, from the shortest usual facet text, so
-    // that the arrays rarely grow; they grow as needed past it.
-    constexpr std::size_t kUsualFacetBytes = 200;
+    // An estimate of the facets, from a short usual facet text (our writer's
+    // take 150 to 200 bytes), so that the arrays rarely grow; they grow as
+    // needed past it.
+    constexpr std::size_t kUsualFacetBytes = 160;
     std::size_t reserveFacets = text.size() / kUsualFacetBytes;
     while (true) {
         std::string_view word = words.Next();
