@@ -50,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    if (*read) CheckScene(**read);
+    if (*read)
+        CheckScene(**read);
     return 0;
 }
