@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -267,6 +268,8 @@ TEST(StlReader, ReadsTheLayoutsOfText) {
          "a"},
         {"the name's first word", "solid a b  c\n" + std::string(kFacet) + "endsolid a b c\n", "a"},
         {"a name run on", "solidname\n" + std::string(kFacet) + "endsolid\n", "name"},
+        {"a name like a keyword", "solid solid2\n" + std::string(kFacet) + "endsolid solid2\n",
+         "solid2"},
         {"padding after", Solid("a") + "\n\n  \0\0\0"s, "a"},
         {"numbers of other forms",
          "solid a\nfacet normal 0.0 0 1e0\nouter loop\nvertex +1. 2.0 3\n"
@@ -355,6 +358,7 @@ TEST(StlReader, DeclinesTextTheGrammarDoesNotHold) {
         "solid",
         Solid("a") + "solid empty\nendsolid empty\n",
         "solid a\n" + std::string(kFacet) + "endsolid a solid b\n" + kFacet,
+        "solid a\n" + std::string(kFacet) + "endsolid a facet\n",
         Solid("a") + "trailing words\n",
     };
     for (const std::string& text : declined) {
@@ -508,27 +512,31 @@ std::vector<float> TextNumbers(const std::string& text, const std::string& keywo
     return out;
 }
 
-// How many of the values differ, failing unless each is within one unit in
-// the last place.
-std::size_t UlpApart(const std::vector<float>& library, const std::vector<float>& ours,
-                     const std::string& what) {
+// How many of the values differ from the library's, failing unless each
+// is near: the library's text numbers are not always the nearest float
+// (off by a unit or two in the last place, more among subnormals, where
+// its digits run out), and it reads "-nan" as a NaN without its sign.
+std::size_t LibraryTextApart(const std::vector<float>& library, const std::vector<float>& ours,
+                             const std::string& what) {
     EXPECT_EQ(library.size(), ours.size()) << what;
     std::size_t apart = 0;
     for (std::size_t i = 0; i < library.size() && i < ours.size(); ++i) {
-        if (Bits(library[i]) == Bits(ours[i]))
+        const float theirs = library[i];
+        const float mine = ours[i];
+        if (Bits(theirs) == Bits(mine))
             continue;
         ++apart;
-        EXPECT_TRUE(std::nextafter(library[i], INFINITY) == ours[i] ||
-                    std::nextafter(library[i], -INFINITY) == ours[i])
-            << what << " [" << i << "]: " << library[i] << " against " << ours[i];
+        const float larger = std::max(std::fabs(theirs), std::fabs(mine));
+        EXPECT_TRUE((std::isnan(theirs) && std::isnan(mine)) || larger < FLT_MIN ||
+                    std::fabs(theirs - mine) <= 4e-7f * larger)
+            << what << " [" << i << "]: " << theirs << " against " << mine;
     }
     return apart;
 }
 
 // Our scene against the library's, value by value: the same meshes, names,
-// nodes, corners, positions and normals. The library's text numbers are
-// not always the nearest float: for `text`, what it reads may be one unit
-// in the last place from ours, and ours must be what strtof reads.
+// nodes, corners, positions and normals. For `text`, ours must be what
+// strtof reads, and the library's near them (LibraryTextApart).
 void ExpectAsTheLibraryReadsIt(const aiScene& library, const CompactScene& ours,
                                const std::string& text = {}, std::size_t* apart = nullptr) {
     std::vector<float> allPositions;
@@ -545,10 +553,10 @@ void ExpectAsTheLibraryReadsIt(const aiScene& library, const CompactScene& ours,
                              "positions");
             ExpectSameFloats(Floats(theirs.mNormals, theirs.mNumVertices), mesh.normals, "normals");
         } else {
-            *apart += UlpApart(Floats(theirs.mVertices, theirs.mNumVertices), mesh.positions,
-                               "positions");
-            *apart +=
-                UlpApart(Floats(theirs.mNormals, theirs.mNumVertices), mesh.normals, "normals");
+            *apart += LibraryTextApart(Floats(theirs.mVertices, theirs.mNumVertices),
+                                       mesh.positions, "positions");
+            *apart += LibraryTextApart(Floats(theirs.mNormals, theirs.mNumVertices), mesh.normals,
+                                       "normals");
             allPositions.insert(allPositions.end(), mesh.positions.begin(), mesh.positions.end());
             // Each facet's normal once, as the file has it.
             for (std::size_t v = 0; v < mesh.normals.size(); v += 9) {
@@ -619,10 +627,41 @@ TEST(StlReader, ReadsTheCorpusAsTheLibraryDoes) {
         ++compared;
         if (apart > 0) {
             std::cout << path.filename().string() << ": " << apart
-                      << " numbers one unit in the last place from the library's\n";
+                      << " values of the positions and normals not the library's\n";
         }
     }
     EXPECT_GE(compared, 7u);
+}
+
+// Our writer's files of random scenes, read by the library and by us: text
+// numbers are near where the library rounds otherwise (LibraryTextApart),
+// binary ones the same bits, NaNs' payloads included.
+TEST(StlReader, ReadsOurWritersFilesAsTheLibraryDoes) {
+    std::size_t apart = 0;
+    std::size_t values = 0;
+    for (unsigned seed = 1; seed <= 100; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        const std::unique_ptr<aiScene> finite = RandomScene(random, false);
+        const std::unique_ptr<aiScene> anyBits = RandomScene(random, true);
+        const std::pair<std::string, bool> files[] = {
+            {Written(*finite, TavoHost::FileEncoding::Text), true},
+            {Written(*finite, TavoHost::FileEncoding::Binary), false},
+            {Written(*anyBits, TavoHost::FileEncoding::Binary), false},
+        };
+        for (const auto& [bytes, text] : files) {
+            Assimp::Importer importer;
+            const aiScene* library = importer.ReadFileFromMemory(
+                bytes.data(), bytes.size(), aiProcess_ValidateDataStructure, "stl");
+            ASSERT_NE(library, nullptr) << importer.GetErrorString();
+            const CompactScene ours = MustRead(bytes);
+            ExpectAsTheLibraryReadsIt(*library, ours, text ? bytes : "", &apart);
+            if (text)
+                values += 2 * ours.meshes[0].positions.size();
+        }
+    }
+    std::cout << "random text files: " << apart << " of " << values
+              << " values of the positions and normals not the library's\n";
 }
 
 // Hand-made files where the library's reading and ours meet at their edges.

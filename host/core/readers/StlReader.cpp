@@ -228,9 +228,11 @@ class Words {
             ++at_;
         return {start, static_cast<std::size_t>(at_ - start)};
     }
-    // Skips the rest of this line; false when it holds a word that starts
-    // a solid or a facet, which the library would read.
-    bool SkipRestOfLine() {
+    // Skips the name after "endsolid" and the rest of its line; false when
+    // the rest holds a word that starts a solid or a facet, which the
+    // library would read.
+    bool SkipNameAndRestOfLine() {
+        FirstWordOfThisLine();
         while (true) {
             const std::string_view word = FirstWordOfThisLine();
             if (word.empty())
@@ -374,7 +376,7 @@ Result ReadText(std::string_view text) {
             if (word.empty())
                 break;  // the library takes a missing "endsolid"
             if (word == "endsolid") {
-                if (!words.SkipRestOfLine())
+                if (!words.SkipNameAndRestOfLine())
                     return Declined();
                 ended = true;
                 break;
