@@ -1,5 +1,7 @@
 #include "OwnReaders.h"
 
+#include "PlyReader.h"
+
 #include <algorithm>
 #include <cctype>
 #include <vector>
@@ -14,6 +16,7 @@ namespace {
 // read by the file-format library.
 const std::vector<OwnReader>& ReaderTable() {
     static const std::vector<OwnReader> table = {
+        {"ply", &ReadPly},
         {"stl", &ReadStl},
     };
     return table;
