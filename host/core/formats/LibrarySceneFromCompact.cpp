@@ -220,6 +220,21 @@ aiMaterial* ObjMaterial(const CompactMaterial& from, bool pointsOnly) {
     return to;
 }
 
+// The library's .stl reader gives its one material the name, the diffuse
+// colour and the same specular one, and a dim ambient one.
+aiMaterial* StlMaterial(const CompactMaterial& from) {
+    auto* to = new aiMaterial;
+    const aiString name(from.name);
+    to->AddProperty(&name, AI_MATKEY_NAME);
+    const aiColor4D colour(from.baseColour[0], from.baseColour[1], from.baseColour[2],
+                           from.baseColour[3]);
+    to->AddProperty(&colour, 1, AI_MATKEY_COLOR_DIFFUSE);
+    to->AddProperty(&colour, 1, AI_MATKEY_COLOR_SPECULAR);
+    const aiColor4D ambient(0.05f, 0.05f, 0.05f, 1.0f);
+    to->AddProperty(&ambient, 1, AI_MATKEY_COLOR_AMBIENT);
+    return to;
+}
+
 // A material as the library's readers of most formats give it: the name, the
 // diffuse colour with its opacity, and the base colour where the file has one.
 aiMaterial* PlainMaterial(const CompactMaterial& from) {
@@ -331,6 +346,7 @@ Expected<std::unique_ptr<aiScene>> LibrarySceneFromCompact(CompactScene scene,
         made->mMaterials[made->mNumMaterials++] =
             extension == "ply"   ? PlyMaterial(material, pointsOnly)
             : extension == "obj" ? ObjMaterial(material, pointsOnly)
+            : extension == "stl" ? StlMaterial(material)
                                  : PlainMaterial(material);
     }
     BuildNodes(scene, *made);

@@ -1,12 +1,12 @@
 #include "OwnReaders.h"
 
-#include "PlyReader.h"
-
 #include <algorithm>
 #include <cctype>
 #include <vector>
 
 #include "ObjReader.h"
+#include "PlyReader.h"
+#include "StlReader.h"
 
 namespace TavoHost {
 
@@ -18,6 +18,7 @@ const std::vector<OwnReader>& ReaderTable() {
     static const std::vector<OwnReader> table = {
         {"obj", &ReadObj},
         {"ply", &ReadPly},
+        {"stl", &ReadStl},
     };
     return table;
 }

@@ -1,0 +1,424 @@
+#include "StlReader.h"
+
+#include <fast_float/fast_float.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+namespace TavoHost {
+namespace {
+
+constexpr std::size_t kHeaderSize = 80;
+constexpr std::size_t kBinaryPrefix = kHeaderSize + 4;  // header and triangle count
+constexpr std::size_t kTriangleSize = 50;  // normal, three corners, two attribute bytes
+constexpr std::uint16_t kColourBit = 0x8000;
+// The names the library gives the root of a binary file, and of a text file
+// with a solid without a name.
+constexpr char kBinaryRootName[] = "<STL_BINARY>";
+constexpr char kTextRootName[] = "<STL_ASCII>";
+constexpr char kMaterialName[] = "DefaultMaterial";
+
+using Result = Expected<std::optional<CompactScene>>;
+
+Result Declined() {
+    return std::optional<CompactScene>();
+}
+
+Failure Fail(std::string text) {
+    return Failure{std::move(text), 0};
+}
+
+CompactScene SceneWithMaterial(const char* rootName) {
+    CompactScene scene;
+    CompactMaterial material;
+    material.name = kMaterialName;
+    scene.materials.push_back(std::move(material));
+    CompactNode root;
+    root.name = rootName;
+    scene.nodes.push_back(std::move(root));
+    return scene;
+}
+
+// A node under the root that holds the mesh, named as it is.
+void AddMeshNode(CompactScene& scene, CompactMesh mesh) {
+    CompactNode node;
+    node.name = mesh.name;
+    node.parent = 0;
+    node.meshes.push_back(static_cast<std::uint32_t>(scene.meshes.size()));
+    scene.nodes.push_back(std::move(node));
+    scene.meshes.push_back(std::move(mesh));
+}
+
+void IndexCorners(CompactMesh& mesh) {
+    const std::size_t corners = mesh.VertexCount();
+    mesh.indices.resize(corners);
+    for (std::size_t i = 0; i < corners; ++i) {
+        mesh.indices[i] = static_cast<std::uint32_t>(i);
+    }
+}
+
+// ---- binary ----
+
+std::uint32_t LittleEndian32(const char* bytes) {
+    unsigned char b[4];
+    std::memcpy(b, bytes, 4);
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+           std::uint32_t(b[3]) << 24;
+}
+
+// Copies `count` little-endian floats into `out`.
+void LittleEndianFloats(const char* bytes, std::size_t count, float* out) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t bits = LittleEndian32(bytes + 4 * i);
+        std::memcpy(out + i, &bits, 4);
+    }
+}
+
+bool BinarySizeMatches(std::string_view bytes) {
+    if (bytes.size() < kBinaryPrefix)
+        return false;
+    const std::uint64_t triangles = LittleEndian32(bytes.data() + kHeaderSize);
+    return bytes.size() == kBinaryPrefix + triangles * kTriangleSize;
+}
+
+// The header's "COLOR=" gives the material's colour in four bytes, as the
+// library reads it. False for a header the library reads its own way
+// ("MATERIAL="), or a colour cut off by the header's end.
+bool ReadHeaderColour(std::string_view header, CompactMaterial& material) {
+    if (header.find("MATERIAL=") != std::string_view::npos)
+        return false;
+    const std::size_t colour = header.find("COLOR=");
+    if (colour == std::string_view::npos)
+        return true;
+    const std::size_t start = colour + 6;
+    if (start + 4 > header.size())
+        return false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        // Multiplied, not divided, as the library does: the same float.
+        material.baseColour[i] = static_cast<unsigned char>(header[start + i]) * (1.0f / 255.0f);
+    }
+    material.hasBaseColour = true;
+    return true;
+}
+
+Result ReadBinary(std::string_view bytes) {
+    if (bytes.size() < kBinaryPrefix) {
+        return Fail("the file has " + std::to_string(bytes.size()) +
+                    " bytes, too few for a binary STL file's header and triangle count "
+                    "(84 bytes), and it does not start with \"solid\" as a text one does.");
+    }
+    const std::uint64_t triangles = LittleEndian32(bytes.data() + kHeaderSize);
+    if (triangles == 0)
+        return Fail("byte 80: the file counts no triangles.");
+    const std::uint64_t needed = kBinaryPrefix + triangles * kTriangleSize;
+    if (bytes.size() < needed) {
+        const std::uint64_t whole = (bytes.size() - kBinaryPrefix) / kTriangleSize;
+        return Fail("byte " + std::to_string(bytes.size()) + ": the file ends inside triangle " +
+                    std::to_string(whole + 1) + " of " + std::to_string(triangles) + ".");
+    }
+    if (bytes.size() > needed) {
+        return Fail("byte " + std::to_string(needed) + ": the file goes on for " +
+                    std::to_string(bytes.size() - needed) + " bytes after its " +
+                    std::to_string(triangles) + " triangles.");
+    }
+    if (triangles * 3 > std::numeric_limits<std::uint32_t>::max()) {
+        return Fail("byte 80: the file counts " + std::to_string(triangles) +
+                    " triangles, more than a mesh can index.");
+    }
+    CompactScene scene = SceneWithMaterial(kBinaryRootName);
+    if (!ReadHeaderColour(bytes.substr(0, kHeaderSize), scene.materials[0]))
+        return Declined();
+
+    CompactMesh mesh;
+    const std::size_t corners = static_cast<std::size_t>(triangles) * 3;
+    mesh.positions.resize(corners * 3);
+    mesh.normals.resize(corners * 3);
+    float* position = mesh.positions.data();
+    float* normal = mesh.normals.data();
+    const char* triangle = bytes.data() + kBinaryPrefix;
+    for (std::uint64_t t = 0; t < triangles; ++t, triangle += kTriangleSize) {
+        unsigned char attribute[2];
+        std::memcpy(attribute, triangle + 48, 2);
+        if ((attribute[0] | attribute[1] << 8) & kColourBit)
+            return Declined();
+        LittleEndianFloats(triangle, 3, normal);
+        std::memcpy(normal + 3, normal, 3 * sizeof(float));
+        std::memcpy(normal + 6, normal, 3 * sizeof(float));
+        LittleEndianFloats(triangle + 12, 9, position);
+        position += 9;
+        normal += 9;
+    }
+    IndexCorners(mesh);
+    AddMeshNode(scene, std::move(mesh));
+    return std::optional<CompactScene>(std::move(scene));
+}
+
+// ---- text ----
+
+// White space by byte, looked up rather than compared six times: the text
+// reader spends most of its time between words.
+struct SpaceTable {
+    bool space[256] = {};
+    constexpr SpaceTable() {
+        for (const char c : {' ', '\n', '\r', '\t', '\v', '\f'}) {
+            space[static_cast<unsigned char>(c)] = true;
+        }
+    }
+};
+constexpr SpaceTable kSpaces;
+
+bool IsSpace(char c) {
+    return kSpaces.space[static_cast<unsigned char>(c)];
+}
+
+// A word quoted for a message, when it is short printable ASCII.
+std::string Shown(std::string_view word) {
+    constexpr std::size_t kLongest = 24;
+    for (char c : word) {
+        if (c < 0x21 || c > 0x7e)
+            return "a word that is not plain text";
+    }
+    if (word.size() > kLongest)
+        return "\"" + std::string(word.substr(0, kLongest)) + "...\"";
+    return "\"" + std::string(word) + "\"";
+}
+
+// Words separated by white space, with the line each is on.
+class Words {
+  public:
+    explicit Words(std::string_view text) : at_(text.data()), end_(text.data() + text.size()) {}
+
+    // The next word, empty at the end of the text.
+    std::string_view Next() {
+        SkipSpace();
+        const char* start = at_;
+        while (at_ != end_ && !IsSpace(*at_))
+            ++at_;
+        return {start, static_cast<std::size_t>(at_ - start)};
+    }
+    enum class Number { Read, End, NotNumber };
+    // The next word as a float, parsed where it stands. `word` is the
+    // word when it is no number. A float as the shortest-form text our
+    // writers print reads back bit for bit; out-of-range values become
+    // infinities or zeros, and "nan" and "inf" are kept as the data they are.
+    Number NextNumber(float& value, std::string_view& word) {
+        SkipSpace();
+        if (at_ == end_)
+            return Number::End;
+        const char* begin = *at_ == '+' ? at_ + 1 : at_;
+        const fast_float::from_chars_result read = fast_float::from_chars(begin, end_, value);
+        if (read.ec == std::errc() && (read.ptr == end_ || IsSpace(*read.ptr))) {
+            at_ = read.ptr;
+            return Number::Read;
+        }
+        word = Next();
+        return Number::NotNumber;
+    }
+    // The first word of the rest of this line, or empty when there is none.
+    std::string_view FirstWordOfThisLine() {
+        while (at_ != end_ && (*at_ == ' ' || *at_ == '\t' || *at_ == '\v' || *at_ == '\f'))
+            ++at_;
+        const char* start = at_;
+        while (at_ != end_ && !IsSpace(*at_))
+            ++at_;
+        return {start, static_cast<std::size_t>(at_ - start)};
+    }
+    // Skips the name after "endsolid" and the rest of its line; false when
+    // the rest holds a word that starts a solid or a facet, which the
+    // library would read.
+    bool SkipNameAndRestOfLine() {
+        FirstWordOfThisLine();
+        while (true) {
+            const std::string_view word = FirstWordOfThisLine();
+            if (word.empty())
+                return true;
+            if (word.substr(0, 5) == "solid" || word == "facet" || word == "endsolid")
+                return false;
+        }
+    }
+    // Whether only white space and NUL padding are left.
+    bool OnlyPaddingLeft() {
+        SkipSpace();
+        for (const char* p = at_; p != end_; ++p) {
+            if (*p != '\0' && !IsSpace(*p))
+                return false;
+        }
+        return true;
+    }
+    std::size_t Line() const { return line_; }
+
+  private:
+    void SkipSpace() {
+        while (at_ != end_ && IsSpace(*at_)) {
+            if (*at_ == '\n')
+                ++line_;
+            ++at_;
+        }
+    }
+
+    const char* at_;
+    const char* end_;
+    std::size_t line_ = 1;
+};
+
+std::string Where(const Words& words) {
+    return "line " + std::to_string(words.Line()) + ": ";
+}
+
+// Three numbers after a keyword, appended to `out`. False with `failure`
+// set when one is missing or no number.
+bool ReadVector(Words& words, const char* keyword, std::vector<float>& out, std::string& failure) {
+    for (int i = 0; i < 3; ++i) {
+        float value;
+        std::string_view word;
+        const Words::Number read = words.NextNumber(value, word);
+        if (read == Words::Number::End) {
+            failure = Where(words) + "the file ends inside the numbers after \"" + keyword + "\".";
+            return false;
+        }
+        if (read == Words::Number::NotNumber) {
+            failure = Where(words) + Shown(word) + " after \"" + keyword + "\" is no number.";
+            return false;
+        }
+        out.push_back(value);
+    }
+    return true;
+}
+
+enum class Step { Done, Declined, Failed };
+
+// One facet after its "facet" keyword: "normal" and three numbers, "outer
+// loop", three vertices, "endloop", "endfacet" (the loop's keywords may be
+// left out, as the library allows).
+Step ReadFacet(Words& words, CompactMesh& mesh, std::size_t facet, std::string& failure) {
+    const auto endsInside = [&]() {
+        failure = Where(words) + "the file ends inside facet " + std::to_string(facet) + ".";
+        return Step::Failed;
+    };
+    std::string_view word = words.Next();
+    if (word.empty())
+        return endsInside();
+    if (word != "normal")
+        return Step::Declined;
+    // A failed or declined facet leaves the arrays uneven, but then the
+    // whole scene is let go of.
+    if (!ReadVector(words, "normal", mesh.normals, failure))
+        return Step::Failed;
+    word = words.Next();
+    if (word == "outer") {
+        if (words.Next() != "loop")
+            return Step::Declined;
+        word = words.Next();
+    }
+    int vertices = 0;
+    while (word == "vertex") {
+        if (vertices == 3)
+            return Step::Declined;  // the library keeps three of them
+        if (!ReadVector(words, "vertex", mesh.positions, failure))
+            return Step::Failed;
+        ++vertices;
+        word = words.Next();
+    }
+    if (word == "endloop")
+        word = words.Next();
+    if (word.empty())
+        return endsInside();
+    if (word != "endfacet")
+        return Step::Declined;
+    if (vertices != 3) {
+        failure = Where(words) + "facet " + std::to_string(facet) + " has " +
+                  std::to_string(vertices) + (vertices == 1 ? " vertex" : " vertices") +
+                  "; a facet has 3.";
+        return Step::Failed;
+    }
+    // The facet's normal on its other two corners.
+    const std::size_t read = mesh.normals.size() - 3;
+    const float normal[3] = {mesh.normals[read], mesh.normals[read + 1], mesh.normals[read + 2]};
+    for (int i = 0; i < 2; ++i)
+        mesh.normals.insert(mesh.normals.end(), normal, normal + 3);
+    return Step::Done;
+}
+
+Result ReadText(std::string_view text) {
+    Words words(text);
+    CompactScene scene = SceneWithMaterial("");
+    bool unnamedSolid = false;
+    std::size_t facet = 0;
+    // An estimate of the facets, from a short usual facet text (our writer's
+    // take 150 to 200 bytes), so that the arrays rarely grow; they grow as
+    // needed past it.
+    constexpr std::size_t kUsualFacetBytes = 160;
+    std::size_t reserveFacets = text.size() / kUsualFacetBytes;
+    while (true) {
+        std::string_view word = words.Next();
+        if (word.empty())
+            break;
+        // "solidname" is read as the library reads it, as "solid" "name".
+        if (word.substr(0, 5) != "solid")
+            return Declined();
+        CompactMesh mesh;
+        mesh.positions.reserve(reserveFacets * 9);
+        mesh.normals.reserve(reserveFacets * 9);
+        reserveFacets = 0;
+        // The name is the first word after "solid" on its line; the rest
+        // of the line is skipped, but for a facet that starts on it.
+        mesh.name = std::string(word.size() > 5 ? word.substr(5) : words.FirstWordOfThisLine());
+        const std::size_t solidLine = words.Line();
+        unnamedSolid = unnamedSolid || mesh.name.empty();
+        bool ended = false;
+        while (true) {
+            word = words.Next();
+            if (word.empty())
+                break;  // the library takes a missing "endsolid"
+            if (word == "endsolid") {
+                if (!words.SkipNameAndRestOfLine())
+                    return Declined();
+                ended = true;
+                break;
+            }
+            if (word != "facet") {
+                if (words.Line() == solidLine)
+                    continue;
+                return Declined();
+            }
+            std::string failure;
+            ++facet;
+            const Step step = ReadFacet(words, mesh, facet, failure);
+            if (step == Step::Declined)
+                return Declined();
+            if (step == Step::Failed)
+                return Fail(failure);
+        }
+        if (mesh.positions.empty())
+            return Declined();  // the library refuses an empty solid
+        if (mesh.positions.size() / 3 > std::numeric_limits<std::uint32_t>::max()) {
+            return Fail(Where(words) + "the solid has more vertices than a mesh can index.");
+        }
+        IndexCorners(mesh);
+        AddMeshNode(scene, std::move(mesh));
+        if (!ended)
+            break;
+        if (words.OnlyPaddingLeft())
+            break;
+    }
+    if (unnamedSolid)
+        scene.nodes[0].name = kTextRootName;
+    return std::optional<CompactScene>(std::move(scene));
+}
+
+}  // namespace
+
+Result ReadStl(const ReadSource& source) {
+    const std::string_view bytes = source.bytes;
+    const bool startsAsText = bytes.substr(0, 5) == "solid";
+    if (startsAsText && !BinarySizeMatches(bytes))
+        return ReadText(bytes);
+    return ReadBinary(bytes);
+}
+
+}  // namespace TavoHost
