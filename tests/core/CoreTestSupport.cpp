@@ -74,6 +74,13 @@ std::vector<std::string> EntriesOf(const fs::path& folder) {
     return names;
 }
 
+bool Answered(const TavoHost::Expected<void>& result, std::wstring& error) {
+    if (!result) {
+        error = TavoCore::Utf8ToUtf16(result.failure().text);
+    }
+    return static_cast<bool>(result);
+}
+
 std::wstring Wide(const fs::path& path) {
     return TavoCore::Utf8ToUtf16(path.u8string());
 }

@@ -40,6 +40,9 @@ class ScratchFolder {
 std::wstring Wide(const fs::path& path);
 // A UTF-16 text as UTF-8, for failure messages.
 std::string Narrow(const std::wstring& text);
+// The core's answer as the tests read it: true, or false with its text in
+// UTF-16 in `error`.
+bool Answered(const TavoHost::Expected<void>& result, std::wstring& error);
 std::string ReadBytes(const fs::path& path);
 void WriteBytes(const fs::path& path, const std::string& bytes);
 // The names of the entries in `folder`, sorted.

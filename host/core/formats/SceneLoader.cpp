@@ -247,7 +247,7 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& dis
         return result;
     }
     if (folderLock.Result() == FolderLock::Outcome::TimedOut) {
-        result.error = CannotRead(displayName) + FolderLockWaitText(folder);
+        result.error = CannotRead(displayName) + TavoCore::Utf8ToUtf16(FolderLockWaitText(folder));
         return result;
     }
     ContainedLimits limits;

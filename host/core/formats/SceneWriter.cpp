@@ -129,13 +129,14 @@ bool WriterTakes(unsigned kinds, const std::wstring& fileName, const SaveRequest
                  const WriteOptions& options, std::wstring& error) {
     const std::wstring& extension = request.extension;
     if (request.writer.holdsOnlyTriangles && (kinds & ~unsigned(PolygonMeshes)) != 0) {
-        error = CannotWrite(fileName) + L"the format \"." + extension +
+        error = TavoCore::Utf8ToUtf16(CannotWrite(Utf8(fileName))) + L"the format \"." + extension +
                 L"\" holds only polygon meshes, and the document also holds " +
                 LongContentIds(kinds & ~unsigned(PolygonMeshes)) + L".";
         return false;
     }
     if (options.readBack && !request.writer.readable) {
-        error = CannotWrite(fileName) + L"the file-format library writes ." + extension +
+        error = TavoCore::Utf8ToUtf16(CannotWrite(Utf8(fileName))) +
+                L"the file-format library writes ." + extension +
                 L" files but cannot read them back, so the save cannot be checked.";
         return false;
     }
@@ -147,7 +148,7 @@ bool WriteWith(const aiScene& scene, const std::wstring& fileName, const SaveReq
     const FormatWriter& writer = request.writer;
     const std::wstring& extension = request.extension;
     const fs::path& path = request.path;
-    const std::wstring cannotWrite = CannotWrite(fileName);
+    const std::wstring cannotWrite = TavoCore::Utf8ToUtf16(CannotWrite(Utf8(fileName)));
     if (options.refuseHazards && writer.hazard != nullptr) {
         const std::wstring hazard = writer.hazard(scene);
         if (!hazard.empty()) {
@@ -156,17 +157,26 @@ bool WriteWith(const aiScene& scene, const std::wstring& fileName, const SaveReq
             return false;
         }
     }
-    SaveTarget target;
-    if (!FindSaveTarget(path, fileName, target, error)) {
+    const Expected<SaveTarget> target = FindSaveTarget(path, Utf8(fileName));
+    if (!target) {
+        error = TavoCore::Utf8ToUtf16(target.failure().text);
         return false;
     }
-    const fs::path targetFolder = target.file.parent_path();
-    return SaveStaged(
-        target, fileName, L"the ." + extension + L" writer",
-        [&](const fs::path& staged, std::string& message) {
-            return WriteAndCheck(scene, writer, staged, targetFolder, extension, options, message);
-        },
-        error);
+    const fs::path targetFolder = target->file.parent_path();
+    const Expected<void> saved = SaveStaged(
+        *target, Utf8(fileName), "the ." + Utf8(extension) + " writer",
+        [&](const fs::path& staged) -> Expected<void> {
+            std::string message;
+            if (!WriteAndCheck(scene, writer, staged, targetFolder, extension, options, message)) {
+                return Failure{message};
+            }
+            return {};
+        });
+    if (!saved) {
+        error = TavoCore::Utf8ToUtf16(saved.failure().text);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace

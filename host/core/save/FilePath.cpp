@@ -21,6 +21,15 @@ std::wstring Head(const std::wstring& text, std::size_t units) {
 
 }  // namespace
 
+Expected<std::filesystem::path> FileSystemPath(const std::string& name) {
+    std::filesystem::path path;
+    std::wstring error;
+    if (!ToFileSystemPath(TavoCore::Utf8ToUtf16(name), path, error)) {
+        return Failure{TavoCore::Utf16ToUtf8(error)};
+    }
+    return path;
+}
+
 std::wstring Shortened(const std::wstring& message) {
     constexpr std::size_t kShownUnits = 2000;
     return message.size() <= kShownUnits ? message : Head(message, kShownUnits) + L"...";
@@ -35,6 +44,18 @@ std::wstring Quoted(const std::wstring& name) {
     }
     return L"\"" + Head(name, kShownUnits) + L"...\" (" + std::to_wstring(name.size()) +
            L" characters)";
+}
+
+std::string Quoted(const std::string& name) {
+    return TavoCore::Utf16ToUtf8(Quoted(TavoCore::Utf8ToUtf16(name)));
+}
+
+std::string Shortened(const std::string& message) {
+    return TavoCore::Utf16ToUtf8(Shortened(TavoCore::Utf8ToUtf16(message)));
+}
+
+std::string PathText(const std::filesystem::path& path) {
+    return TavoCore::Utf16ToUtf8(TavoCore::Utf8ToUtf16(path.string()));
 }
 
 std::wstring SystemErrorText(int errorNumber) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Expected.h"
 #include "SaveTarget.h"
 
 namespace TavoHost {
@@ -59,12 +60,12 @@ bool ReplaceFiles(const std::filesystem::path& staging, const std::vector<Staged
 // The last steps of a save, with its staged files complete: gives each the
 // attributes of the file it replaces (TakeOverAttributes), flushes it, and
 // moves them all into place with ReplaceFiles. The caller holds the target
-// folder's lock. False, with `error` set to `cannotWrite` and the reason,
-// when the main file was not replaced; the error also names each file that
-// could not be put back as it was, and where its earlier content is kept.
-bool CommitStagedFiles(const std::filesystem::path& staging,
-                       const std::vector<StagedFile>& companions, const StagedFile& main,
-                       const std::wstring& cannotWrite, std::wstring& error,
-                       const ReplacementSteps& steps = SystemReplacementSteps());
+// folder's lock. Fails, with `cannotWrite` and the reason (UTF-8), when the
+// main file was not replaced; the text also names each file that could not
+// be put back as it was, and where its earlier content is kept.
+Expected<void> CommitStagedFiles(const std::filesystem::path& staging,
+                                 const std::vector<StagedFile>& companions, const StagedFile& main,
+                                 const std::string& cannotWrite,
+                                 const ReplacementSteps& steps = SystemReplacementSteps());
 
 }  // namespace TavoHost
