@@ -9,6 +9,7 @@
 #include "FilePath.h"
 #include "SceneLoader.h"
 #include "SceneWriter.h"
+#include "TextEncoding.h"
 
 namespace TavoHost {
 namespace {
@@ -107,7 +108,13 @@ bool HeadlessSession::SaveFile(const std::wstring& fileName, std::wstring& error
     }
     WriteOptions options;
     options.encoding = saveEncoding_;
-    return WriteContent(*content, fileName, error, options);
+    // Where the command meets the core: the name into UTF-8, the core's
+    // text back into UTF-16.
+    const Expected<void> written = WriteContent(*content, TavoCore::Utf16ToUtf8(fileName), options);
+    if (!written) {
+        error = TavoCore::Utf8ToUtf16(written.failure().text);
+    }
+    return static_cast<bool>(written);
 }
 
 void HeadlessSession::PrepareContentChange() {

@@ -81,6 +81,12 @@ bool Answered(const TavoHost::Expected<void>& result, std::wstring& error) {
     return static_cast<bool>(result);
 }
 
+bool WriteSceneAs(const aiScene& scene, unsigned kinds, const std::wstring& fileName,
+                  std::wstring& error, const TavoHost::WriteOptions& options) {
+    return Answered(TavoHost::WriteScene(scene, kinds, TavoCore::Utf16ToUtf8(fileName), options),
+                    error);
+}
+
 std::wstring Wide(const fs::path& path) {
     return TavoCore::Utf8ToUtf16(path.u8string());
 }

@@ -13,24 +13,23 @@
 namespace TavoHost {
 namespace {
 
-// Runs `write`; a writer or sink that gives up, by throwing, becomes
-// `error`.
+// Runs `write`; a writer or sink that gives up, by throwing, becomes the
+// failure.
 template <class Write>
-bool Guarded(std::string& error, Write write) {
+Expected<void> Guarded(Write write) {
     try {
         write();
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        error = e.what();
-        return false;
+        return Failure{e.what()};
     }
 }
 
 using OneFileWriter = void (*)(const aiScene&, FileEncoding, ByteSink&);
 
-bool WriteOneFile(OneFileWriter write, FileEncoding encoding, const aiScene& scene,
-                  const std::string& path, Assimp::IOSystem& io, std::string& error) {
-    return Guarded(error, [&] {
+Expected<void> WriteOneFile(OneFileWriter write, FileEncoding encoding, const aiScene& scene,
+                            const std::string& path, Assimp::IOSystem& io) {
+    return Guarded([&] {
         StreamByteSink sink(io, path);
         write(scene, encoding, sink);
         sink.Close();
@@ -39,29 +38,29 @@ bool WriteOneFile(OneFileWriter write, FileEncoding encoding, const aiScene& sce
 
 }  // namespace
 
-bool WriteBinaryPlyFile(const aiScene& scene, const char*, const std::string& path,
-                        Assimp::IOSystem& io, std::string& error) {
-    return WriteOneFile(WritePly, FileEncoding::Binary, scene, path, io, error);
+Expected<void> WriteBinaryPlyFile(const aiScene& scene, const char*, const std::string& path,
+                                  Assimp::IOSystem& io) {
+    return WriteOneFile(WritePly, FileEncoding::Binary, scene, path, io);
 }
 
-bool WriteTextPlyFile(const aiScene& scene, const char*, const std::string& path,
-                      Assimp::IOSystem& io, std::string& error) {
-    return WriteOneFile(WritePly, FileEncoding::Text, scene, path, io, error);
+Expected<void> WriteTextPlyFile(const aiScene& scene, const char*, const std::string& path,
+                                Assimp::IOSystem& io) {
+    return WriteOneFile(WritePly, FileEncoding::Text, scene, path, io);
 }
 
-bool WriteBinaryStlFile(const aiScene& scene, const char*, const std::string& path,
-                        Assimp::IOSystem& io, std::string& error) {
-    return WriteOneFile(WriteStl, FileEncoding::Binary, scene, path, io, error);
+Expected<void> WriteBinaryStlFile(const aiScene& scene, const char*, const std::string& path,
+                                  Assimp::IOSystem& io) {
+    return WriteOneFile(WriteStl, FileEncoding::Binary, scene, path, io);
 }
 
-bool WriteTextStlFile(const aiScene& scene, const char*, const std::string& path,
-                      Assimp::IOSystem& io, std::string& error) {
-    return WriteOneFile(WriteStl, FileEncoding::Text, scene, path, io, error);
+Expected<void> WriteTextStlFile(const aiScene& scene, const char*, const std::string& path,
+                                Assimp::IOSystem& io) {
+    return WriteOneFile(WriteStl, FileEncoding::Text, scene, path, io);
 }
 
-bool WriteObjFile(const aiScene& scene, const char*, const std::string& path, Assimp::IOSystem& io,
-                  std::string& error) {
-    return Guarded(error, [&] {
+Expected<void> WriteObjFile(const aiScene& scene, const char*, const std::string& path,
+                            Assimp::IOSystem& io) {
+    return Guarded([&] {
         const std::filesystem::path materials =
             std::filesystem::path(path).replace_extension(".mtl");
         const auto writeTexture = [&](const std::string& fileName, const aiTexture& texture) {

@@ -435,14 +435,14 @@ const char kCutShort[] = "the reader's answer is cut short.";
 
 }  // namespace
 
-bool PackLoadedScene(LoadedScene& loaded, std::string& bytes, std::string& failure) {
+Expected<void> PackLoadedScene(LoadedScene& loaded, std::string& bytes) {
     PutNumber(bytes, loaded.warnings.size());
     for (const std::wstring& warning : loaded.warnings) {
         PutText(bytes, warning);
     }
     PutText(bytes, loaded.error);
     if (loaded.scene == nullptr) {
-        return true;
+        return {};
     }
     aiScene& scene = *loaded.scene;
     std::size_t size = bytes.size() + 8;
@@ -463,69 +463,60 @@ bool PackLoadedScene(LoadedScene& loaded, std::string& bytes, std::string& failu
     Assimp::Exporter exporter;
     const aiExportDataBlob* blob = exporter.ExportToBlob(&scene, kFormat, 0);
     if (blob == nullptr) {
-        failure = exporter.GetErrorString();
-        return false;
+        return Failure{exporter.GetErrorString()};
     }
     // The format writes a single file.
     PutBytes(bytes, blob->data, blob->size);
-    return true;
+    return {};
 }
 
-bool UnpackLoadedScene(const std::string& bytes, LoadedScene& loaded, std::string& failure) {
+Expected<void> UnpackLoadedScene(const std::string& bytes, LoadedScene& loaded) {
     Reader reader(bytes);
     std::uint64_t count = 0;
     if (!reader.TakeNumber(count) || count > bytes.size()) {
-        failure = kCutShort;
-        return false;
+        return Failure{kCutShort};
     }
     for (std::uint64_t i = 0; i < count; ++i) {
         std::wstring warning;
         if (!reader.TakeText(warning)) {
-            failure = kCutShort;
-            return false;
+            return Failure{kCutShort};
         }
         loaded.warnings.push_back(std::move(warning));
     }
     if (!reader.TakeText(loaded.error)) {
-        failure = kCutShort;
-        return false;
+        return Failure{kCutShort};
     }
     if (reader.Left() == 0) {
-        return true;
+        return {};
     }
     std::uint64_t arraysLength = 0;
     if (!reader.TakeNumber(arraysLength)) {
-        failure = kCutShort;
-        return false;
+        return Failure{kCutShort};
     }
     Reader arrays(bytes, reader.At(),
                   reader.At() + std::min<std::uint64_t>(arraysLength, reader.Left()));
     if (!reader.Skip(arraysLength)) {
-        failure = kCutShort;
-        return false;
+        return Failure{kCutShort};
     }
     Assimp::Importer importer;
     // The scene was validated in the child: no post-processing step here.
     const char* const scene = bytes.data() + reader.At();
     const aiScene* read = importer.ReadFileFromMemory(scene, reader.Left(), 0, kFormat);
     if (read == nullptr) {
-        failure = importer.GetErrorString();
-        return false;
+        return Failure{importer.GetErrorString()};
     }
     loaded.scene.reset(importer.GetOrphanedScene());
     for (unsigned m = 0; m < loaded.scene->mNumMeshes; ++m) {
         if (!TakeMeshArrays(arrays, *loaded.scene->mMeshes[m])) {
             loaded.scene.reset();
-            failure = kCutShort;
-            return false;
+            return Failure{kCutShort};
         }
     }
     if (!TakeSceneMetadata(arrays, *loaded.scene)) {
         loaded.scene.reset();
-        failure = kCutShort;
-        return false;
+        return Failure{kCutShort};
     }
-    return true;
+    return {};
 }
 
 }  // namespace TavoHost

@@ -263,7 +263,11 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& dis
         // No other thread's read may hear the library's messages meanwhile.
         std::lock_guard<std::mutex> lock(LoggerMutex());
         try {
-            unpacked = UnpackLoadedScene(answered.message, result, failure);
+            const Expected<void> taken = UnpackLoadedScene(answered.message, result);
+            unpacked = static_cast<bool>(taken);
+            if (!taken) {
+                failure = taken.failure().text;
+            }
         } catch (const std::bad_alloc& error) {
             // The memory limit's text, as a read in this process gives it.
             failure = error.what();
@@ -273,13 +277,12 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& dis
     };
     const ContainedOutcome outcome = RunContained(
         [&](std::string& answer) {
-            std::string packFailure;
             LoadedScene loaded = ReadSceneHere(path, displayName);
-            if (!PackLoadedScene(loaded, answer, packFailure)) {
-                answer = packFailure;
-                return false;
+            const Expected<void> packed = PackLoadedScene(loaded, answer);
+            if (!packed) {
+                answer = packed.failure().text;
             }
-            return true;
+            return static_cast<bool>(packed);
         },
         limits);
     if (!outcome.finished) {

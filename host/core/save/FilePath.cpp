@@ -54,8 +54,12 @@ std::string Shortened(const std::string& message) {
     return TavoCore::Utf16ToUtf8(Shortened(TavoCore::Utf8ToUtf16(message)));
 }
 
+std::string Utf8Text(const std::string& bytes) {
+    return TavoCore::Utf16ToUtf8(TavoCore::Utf8ToUtf16(bytes));
+}
+
 std::string PathText(const std::filesystem::path& path) {
-    return TavoCore::Utf16ToUtf8(TavoCore::Utf8ToUtf16(path.string()));
+    return Utf8Text(path.string());
 }
 
 std::wstring SystemErrorText(int errorNumber) {

@@ -28,8 +28,10 @@ std::wstring Shortened(const std::wstring& message);
 std::string Quoted(const std::string& name);
 std::string Shortened(const std::string& message);
 
-// A path of the file system as texts show it: UTF-8, where a byte that is
-// not part of a character shows as U+FFFD.
+// Bytes that should be UTF-8 (a name from a file, a path of the file
+// system) as texts show them: a byte that is part of no character becomes
+// U+FFFD, as it does once the text is converted to UTF-16.
+std::string Utf8Text(const std::string& bytes);
 std::string PathText(const std::filesystem::path& path);
 
 // A system error text (UTF-8 from the C library) as a UTF-16 text.
