@@ -269,14 +269,14 @@ TEST(ContainedRead, GivesTheSceneThatAReadInTheProcessGives) {
     }
     for (const fs::path& path : paths) {
         SCOPED_TRACE(path.filename().string());
-        const std::wstring name = TavoCore::Utf8ToUtf16(path.string());
+        const std::string name = path.string();
         const TavoHost::LoadedScene here = TavoHost::ReadSceneHere(path, name);
         const TavoHost::LoadedScene contained = TavoHost::LoadScene(path, name);
-        ASSERT_TRUE(here.scene) << TavoCore::Utf16ToUtf8(here.error);
-        ASSERT_TRUE(contained.scene) << TavoCore::Utf16ToUtf8(contained.error);
+        ASSERT_TRUE(here.scene) << here.scene.failure().text;
+        ASSERT_TRUE(contained.scene) << contained.scene.failure().text;
         EXPECT_EQ(here.warnings, contained.warnings);
-        const aiScene& a = *here.scene;
-        const aiScene& b = *contained.scene;
+        const aiScene& a = **here.scene;
+        const aiScene& b = **contained.scene;
         ASSERT_EQ(a.mNumMeshes, b.mNumMeshes);
         for (unsigned m = 0; m < a.mNumMeshes; ++m) {
             ExpectSameMesh(*a.mMeshes[m], *b.mMeshes[m]);

@@ -7,9 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
-
-#include "TextEncoding.h"
 
 namespace TavoHost {
 namespace {
@@ -29,10 +28,9 @@ void PutNumber(std::string& bytes, std::uint64_t number) {
     PutBytes(bytes, &number, sizeof number);
 }
 
-void PutText(std::string& bytes, const std::wstring& text) {
-    const std::string utf8 = TavoCore::Utf16ToUtf8(text);
-    PutNumber(bytes, utf8.size());
-    bytes += utf8;
+void PutText(std::string& bytes, const std::string& text) {
+    PutNumber(bytes, text.size());
+    bytes += text;
 }
 
 // Reads the bytes in order; once one is missing every later take fails.
@@ -53,13 +51,13 @@ class Reader {
         return true;
     }
     bool TakeNumber(std::uint64_t& number) { return Take(&number, sizeof number); }
-    bool TakeText(std::wstring& text) {
+    bool TakeText(std::string& text) {
         std::uint64_t length = 0;
         if (!TakeNumber(length) || end_ - at_ < length) {
             ok_ = false;
             return false;
         }
-        text = TavoCore::Utf8ToUtf16(bytes_.substr(at_, static_cast<std::size_t>(length)));
+        text = bytes_.substr(at_, static_cast<std::size_t>(length));
         at_ += static_cast<std::size_t>(length);
         return true;
     }
@@ -437,14 +435,15 @@ const char kCutShort[] = "the reader's answer is cut short.";
 
 Expected<void> PackLoadedScene(LoadedScene& loaded, std::string& bytes) {
     PutNumber(bytes, loaded.warnings.size());
-    for (const std::wstring& warning : loaded.warnings) {
+    for (const std::string& warning : loaded.warnings) {
         PutText(bytes, warning);
     }
-    PutText(bytes, loaded.error);
-    if (loaded.scene == nullptr) {
+    // Empty when there is a scene, which follows.
+    PutText(bytes, loaded.scene ? std::string() : loaded.scene.failure().text);
+    if (!loaded.scene) {
         return {};
     }
-    aiScene& scene = *loaded.scene;
+    aiScene& scene = **loaded.scene;
     std::size_t size = bytes.size() + 8;
     for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
         const aiMesh& mesh = *scene.mMeshes[m];
@@ -477,16 +476,18 @@ Expected<void> UnpackLoadedScene(const std::string& bytes, LoadedScene& loaded) 
         return Failure{kCutShort};
     }
     for (std::uint64_t i = 0; i < count; ++i) {
-        std::wstring warning;
+        std::string warning;
         if (!reader.TakeText(warning)) {
             return Failure{kCutShort};
         }
         loaded.warnings.push_back(std::move(warning));
     }
-    if (!reader.TakeText(loaded.error)) {
+    std::string error;
+    if (!reader.TakeText(error)) {
         return Failure{kCutShort};
     }
     if (reader.Left() == 0) {
+        loaded.scene = Failure{std::move(error)};
         return {};
     }
     std::uint64_t arraysLength = 0;
@@ -505,17 +506,16 @@ Expected<void> UnpackLoadedScene(const std::string& bytes, LoadedScene& loaded) 
     if (read == nullptr) {
         return Failure{importer.GetErrorString()};
     }
-    loaded.scene.reset(importer.GetOrphanedScene());
-    for (unsigned m = 0; m < loaded.scene->mNumMeshes; ++m) {
-        if (!TakeMeshArrays(arrays, *loaded.scene->mMeshes[m])) {
-            loaded.scene.reset();
+    std::unique_ptr<aiScene> taken(importer.GetOrphanedScene());
+    for (unsigned m = 0; m < taken->mNumMeshes; ++m) {
+        if (!TakeMeshArrays(arrays, *taken->mMeshes[m])) {
             return Failure{kCutShort};
         }
     }
-    if (!TakeSceneMetadata(arrays, *loaded.scene)) {
-        loaded.scene.reset();
+    if (!TakeSceneMetadata(arrays, *taken)) {
         return Failure{kCutShort};
     }
+    loaded.scene = std::move(taken);
     return {};
 }
 

@@ -71,14 +71,13 @@ Expected<void> WriteAndCheck(const aiScene& scene, const FormatWriter& writer,
     if (!options.readBack) {
         return {};
     }
-    const std::wstring shownName =
-        TavoCore::Utf8ToUtf16((finalFolder / staged.filename()).string());
-    LoadedScene readBack = LoadScene(staged, shownName);
+    const LoadedScene readBack = LoadScene(staged, (finalFolder / staged.filename()).string());
     if (!readBack.scene) {
         return Failure{"the written file cannot be read back (" +
-                       Unstaged(Utf8(readBack.error), staged.parent_path(), finalFolder) + ")"};
+                       Unstaged(readBack.scene.failure().text, staged.parent_path(), finalFolder) +
+                       ")"};
     }
-    const std::wstring loss = DescribeLoss(TallyGeometry(scene), TallyGeometry(*readBack.scene));
+    const std::wstring loss = DescribeLoss(TallyGeometry(scene), TallyGeometry(**readBack.scene));
     if (!loss.empty()) {
         return Failure{"read back, the ." + extension + " file holds " + Utf8(loss) +
                        ", so the save would not keep the document's geometry."};
