@@ -16,6 +16,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A file that a failed replacement changed and could not put back as it
+// was.
+struct UnrestoredFile {
+    fs::path place;
+    int errorNumber = 0;
+    bool existed = false;  // else it was new, and could not be removed again
+    // Where its earlier content is kept beside it; empty when that failed
+    // too and the content is gone with the staging folder.
+    fs::path keptAs;
+};
+
 // A companion moved so far, to be undone in reverse order.
 struct MovedCompanion {
     fs::path place;
@@ -123,24 +134,26 @@ ReplacementSteps SystemReplacementSteps() {
     return steps;
 }
 
-bool ReplaceFiles(const fs::path& staging, const std::vector<StagedFile>& companions,
-                  const StagedFile& main, ReplacementFailure& failure,
-                  const ReplacementSteps& steps) {
+Expected<void> ReplaceFiles(const fs::path& staging, const std::vector<StagedFile>& companions,
+                            const StagedFile& main, const ReplacementSteps& steps) {
     std::set<fs::path> folders{main.target.file.parent_path()};
     for (const StagedFile& companion : companions) {
         folders.insert(companion.target.file.parent_path());
     }
+    const auto cannotReplace = [](const fs::path& place, int errorNumber,
+                                  const std::vector<UnrestoredFile>& unrestored) {
+        return Failure{QuotedPath(place) + " could not be replaced: " + SystemMessage(errorNumber) +
+                           UnrestoredText(unrestored),
+                       errorNumber};
+    };
     if (const Expected<void> synced = SyncFolder(staging); !synced) {
-        failure.errorNumber = synced.failure().errorNumber;
-        failure.failedPath = main.target.file;
-        return false;
+        return cannotReplace(main.target.file, synced.failure().errorNumber, {});
     }
     std::vector<MovedCompanion> moved;
     const auto fail = [&](const fs::path& place, int errorNumber) {
-        failure.failedPath = place;
-        failure.errorNumber = errorNumber;
-        PutBack(moved, steps, failure.unrestored);
-        return false;
+        std::vector<UnrestoredFile> unrestored;
+        PutBack(moved, steps, unrestored);
+        return cannotReplace(place, errorNumber, unrestored);
     };
     int keptCount = 0;
     for (const StagedFile& companion : companions) {
@@ -166,7 +179,7 @@ bool ReplaceFiles(const fs::path& staging, const std::vector<StagedFile>& compan
     for (const fs::path& folder : folders) {
         (void)SyncFolder(folder);
     }
-    return true;
+    return {};
 }
 
 Expected<void> CommitStagedFiles(const fs::path& staging, const std::vector<StagedFile>& companions,
@@ -179,11 +192,8 @@ Expected<void> CommitStagedFiles(const fs::path& staging, const std::vector<Stag
     if (!prepared) {
         return Prefixed(cannotWrite, prepared.failure());
     }
-    ReplacementFailure failure;
-    if (!ReplaceFiles(staging, companions, main, failure, steps)) {
-        return Failure{cannotWrite + QuotedPath(failure.failedPath) + " could not be replaced: " +
-                           SystemMessage(failure.errorNumber) + UnrestoredText(failure.unrestored),
-                       failure.errorNumber};
+    if (const Expected<void> replaced = ReplaceFiles(staging, companions, main, steps); !replaced) {
+        return Prefixed(cannotWrite, replaced.failure());
     }
     return {};
 }
