@@ -102,7 +102,8 @@ std::string Summary(const TavoHost::LoadedScene& loaded) {
 // answer taken and the child reaped.
 double TimedEmptyChild() {
     const Clock::time_point start = Clock::now();
-    TavoHost::RunContained([](std::string&) { return true; }, [] { return false; });
+    TavoHost::RunContained([]() -> TavoHost::Expected<std::string> { return std::string(); },
+                           [] { return false; });
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 

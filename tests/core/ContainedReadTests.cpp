@@ -41,9 +41,11 @@ TEST(ContainedRun, AnswersOfEverySizeComeBackWhole) {
                              std::size_t(1) << 20, (std::size_t(3) << 20) + 7}) {
         for (bool succeeds : {true, false}) {
             const ContainedOutcome outcome = RunContained(
-                [&](std::string& message) {
-                    message = Pattern(size);
-                    return succeeds;
+                [&]() -> TavoHost::Expected<std::string> {
+                    if (!succeeds) {
+                        return TavoHost::Failure{Pattern(size)};
+                    }
+                    return Pattern(size);
                 },
                 ContainedLimits{});
             EXPECT_TRUE(outcome.finished) << size;
@@ -57,11 +59,11 @@ TEST(ContainedRun, TheTimeLimitStopsWorkThatDoesNotEnd) {
     ContainedLimits limits;
     limits.seconds = 0.2;
     const ContainedOutcome outcome = RunContained(
-        [](std::string&) {
+        []() -> TavoHost::Expected<std::string> {
             for (;;) {
                 pause();
             }
-            return true;
+            return std::string();
         },
         limits);
     EXPECT_TRUE(outcome.timedOut);
@@ -74,16 +76,14 @@ TEST(ContainedRun, TakesTheAnswerBeforeReapingAndPassesItsFailureOnAfter) {
     std::string taken;
     limits.takeAnswer = [&](ContainedOutcome& outcome) { taken = std::move(outcome.message); };
     const ContainedOutcome outcome = RunContained(
-        [](std::string& message) {
-            message = "the answer";
-            return true;
-        },
-        limits);
+        []() -> TavoHost::Expected<std::string> { return std::string("the answer"); }, limits);
     EXPECT_TRUE(outcome.finished);
     EXPECT_EQ(taken, "the answer");
 
     limits.takeAnswer = [](ContainedOutcome&) { throw std::runtime_error("cannot take it"); };
-    EXPECT_THROW(RunContained([](std::string&) { return true; }, limits), std::runtime_error);
+    EXPECT_THROW(
+        RunContained([]() -> TavoHost::Expected<std::string> { return std::string(); }, limits),
+        std::runtime_error);
     // The child was reaped all the same.
     errno = 0;
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);

@@ -274,13 +274,14 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::string& disp
         answered.message.shrink_to_fit();
     };
     const ContainedOutcome outcome = RunContained(
-        [&](std::string& answer) {
+        [&]() -> Expected<std::string> {
             LoadedScene loaded = ReadSceneHere(path, displayName);
+            std::string answer;
             const Expected<void> packed = PackLoadedScene(loaded, answer);
             if (!packed) {
-                answer = packed.failure().text;
+                return packed.failure();
             }
-            return static_cast<bool>(packed);
+            return answer;
         },
         limits);
     if (!outcome.finished) {

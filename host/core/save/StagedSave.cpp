@@ -72,12 +72,12 @@ Expected<void> SaveStaged(const SaveTarget& target, const std::string& displayNa
     RemoveAbandonedStagingFolders(targetFolder);
     const StagedFile main{staging.Path() / target.file.filename(), target};
     const ContainedOutcome outcome = RunContained(
-        [&](std::string& message) {
+        [&]() -> Expected<std::string> {
             const Expected<void> written = write(main.staged);
             if (!written) {
-                message = written.failure().text;
+                return written.failure();
             }
-            return static_cast<bool>(written);
+            return std::string();
         },
         [&] { return deferral.Interrupted(); });
     if (deferral.Interrupted()) {
