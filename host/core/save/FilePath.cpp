@@ -1,7 +1,5 @@
 #include "FilePath.h"
 
-#include <cstring>
-
 #include "TextEncoding.h"
 
 namespace TavoHost {
@@ -60,10 +58,6 @@ std::string Utf8Text(const std::string& bytes) {
 
 std::string PathText(const std::filesystem::path& path) {
     return Utf8Text(path.string());
-}
-
-std::wstring SystemErrorText(int errorNumber) {
-    return TavoCore::Utf8ToUtf16(std::strerror(errorNumber));
 }
 
 }  // namespace TavoHost

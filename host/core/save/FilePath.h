@@ -34,7 +34,4 @@ std::string Shortened(const std::string& message);
 std::string Utf8Text(const std::string& bytes);
 std::string PathText(const std::filesystem::path& path);
 
-// A system error text (UTF-8 from the C library) as a UTF-16 text.
-std::wstring SystemErrorText(int errorNumber);
-
 }  // namespace TavoHost
