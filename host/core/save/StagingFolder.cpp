@@ -86,10 +86,11 @@ bool IsAbandoned(int fd) {
 Expected<void> StagingFolder::Create(const fs::path& parent) {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         std::string pattern = (parent / (std::string(kPrefix) + "XXXXXX")).string();
-        cleanup_ = MakeFolderRemovedOnExit(pattern);
-        if (cleanup_ == nullptr) {
-            return SystemFailure(errno);
+        const Expected<ExitCleanupEntry*> made = MakeFolderRemovedOnExit(pattern);
+        if (!made) {
+            return made.failure();
         }
+        cleanup_ = *made;
         ownerLock_ = OpenFolder(AT_FDCWD, pattern.c_str());
         // Shared, so that the read-back's lock on the folder (FolderLock)
         // goes through; a removal takes it exclusively.
