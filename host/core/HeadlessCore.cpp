@@ -67,7 +67,9 @@ void HeadlessCore::AddScriptCommand(const std::wstring& dottedName, const std::w
 Expected<void> HeadlessCore::PressKey(const std::wstring& combination) {
     const TavoCore::Hotkey hotkey(combination);
     if (!hotkey.IsValid()) {
-        return Failure{Quoted(TavoCore::Utf16ToUtf8(combination)) +
+        // Quoted while it is UTF-16, so that a lone surrogate where a long
+        // text is cut is dropped as before.
+        return Failure{TavoCore::Utf16ToUtf8(Quoted(combination)) +
                        " is not a valid key combination."};
     }
     const std::optional<std::wstring> call =
