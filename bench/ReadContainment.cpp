@@ -66,9 +66,9 @@ std::vector<fs::path> ModelFiles(const std::vector<std::string>& paths) {
 // What both reads must agree on.
 std::string Summary(const TavoHost::LoadedScene& loaded) {
     if (!loaded.scene) {
-        return "error: " + TavoCore::Utf16ToUtf8(loaded.error);
+        return "error: " + loaded.scene.failure().text;
     }
-    const aiScene& scene = *loaded.scene;
+    const aiScene& scene = **loaded.scene;
     unsigned nodes = 0;
     std::vector<const aiNode*> pending{scene.mRootNode};
     while (!pending.empty()) {
@@ -102,12 +102,13 @@ std::string Summary(const TavoHost::LoadedScene& loaded) {
 // answer taken and the child reaped.
 double TimedEmptyChild() {
     const Clock::time_point start = Clock::now();
-    TavoHost::RunContained([](std::string&) { return true; }, [] { return false; });
+    TavoHost::RunContained([]() -> TavoHost::Expected<std::string> { return std::string(); },
+                           [] { return false; });
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 double TimedRead(bool contained, const fs::path& file, std::string& summary) {
-    const std::wstring name = TavoCore::Utf8ToUtf16(file.string());
+    const std::string name = file.string();
     const Clock::time_point start = Clock::now();
     TavoHost::LoadedScene loaded =
         contained ? TavoHost::LoadScene(file, name) : TavoHost::ReadSceneHere(file, name);

@@ -103,9 +103,8 @@ BENCHMARK(FirstFrame)
 void Pick(benchmark::State& state) {
     MillionTriangleView view;
     view.session().GetView3D()->RenderImage(512, 512);
-    std::wstring error;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(view.core.PickAt(256, 256, error));
+        benchmark::DoNotOptimize(view.core.PickAt(256, 256));
     }
 }
 BENCHMARK(Pick)->Name("Render/Pick/1M triangles")->Unit(benchmark::kMillisecond);

@@ -64,41 +64,39 @@ void HeadlessCore::AddScriptCommand(const std::wstring& dottedName, const std::w
     impl_->sessionMgr.Extensions().AddScriptCommand(dottedName, callForm, description);
 }
 
-bool HeadlessCore::PressKey(const std::wstring& combination, std::wstring& error) {
+Expected<void> HeadlessCore::PressKey(const std::wstring& combination) {
     const TavoCore::Hotkey hotkey(combination);
     if (!hotkey.IsValid()) {
-        error = Quoted(combination) + L" is not a valid key combination.";
-        return false;
+        // Quoted while it is UTF-16, so that a lone surrogate where a long
+        // text is cut is dropped as before.
+        return Failure{TavoCore::Utf16ToUtf8(Quoted(combination)) +
+                       " is not a valid key combination."};
     }
     const std::optional<std::wstring> call =
         impl_->sessionMgr.Session().GetController()->BoundCall(hotkey);
     if (!call) {
-        error = L"Nothing is bound to " + GetCanonical(hotkey) + L".";
-        return false;
+        return Failure{"Nothing is bound to " + TavoCore::Utf16ToUtf8(GetCanonical(hotkey)) + "."};
     }
     Brennic::AScriptEngine* engine = impl_->sessionMgr.Shell().GetScriptEngine();
     if (engine == nullptr) {
-        error = L"There is no script engine to run " + *call + L".";
-        return false;
+        return Failure{"There is no script engine to run " + TavoCore::Utf16ToUtf8(*call) + "."};
     }
     if (!engine->RunScript(*call, L"hotkey " + GetCanonical(hotkey))) {
-        error = engine->GetLastErrorMessage();
-        return false;
+        return Failure{TavoCore::Utf16ToUtf8(engine->GetLastErrorMessage())};
     }
-    return true;
+    return {};
 }
 
 void HeadlessCore::FireRay(const ZELVizCore::Ray& ray) {
     impl_->sessionMgr.Session().FireRay(ray);
 }
 
-bool HeadlessCore::PickAt(int x, int y, std::wstring& error) {
+Expected<void> HeadlessCore::PickAt(int x, int y) {
     HeadlessView& view = *impl_->sessionMgr.Session().GetView3D();
     if (x < 0 || x >= view.Width() || y < 0 || y >= view.Height()) {
-        error = L"The pixel (" + std::to_wstring(x) + L", " + std::to_wstring(y) +
-                L") lies outside the picture of " + std::to_wstring(view.Width()) + L" x " +
-                std::to_wstring(view.Height()) + L" pixels.";
-        return false;
+        return Failure{"The pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                       ") lies outside the picture of " + std::to_string(view.Width()) + " x " +
+                       std::to_string(view.Height()) + " pixels."};
     }
     const HeadlessView::Pick pick = view.PickAt(x, y);
     ZELVizCore::Ray ray;
@@ -111,34 +109,32 @@ bool HeadlessCore::PickAt(int x, int y, std::wstring& error) {
     }
     ray.parameter = pick.distance ? *pick.distance : -1.0;
     FireRay(ray);
-    return true;
+    return {};
 }
 
-bool HeadlessCore::SaveViewImage(const std::wstring& fileName, int width, int height,
-                                 std::wstring& error) {
+Expected<void> HeadlessCore::SaveViewImage(const std::string& fileName, int width, int height) {
     if (!HeadlessView::IsValidSize(width, height)) {
-        error = L"A picture of " + std::to_wstring(width) + L" x " + std::to_wstring(height) +
-                L" pixels cannot be made: each side must be 1 to " +
-                std::to_wstring(HeadlessView::kMaxSide) + L" pixels.";
-        return false;
+        return Failure{"A picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                       " pixels cannot be made: each side must be 1 to " +
+                       std::to_string(HeadlessView::kMaxSide) + " pixels."};
     }
     // Before rendering, so that a name that cannot be written leaves the view
     // as it was.
-    std::filesystem::path path;
-    SaveTarget target;
-    if (!ToFileSystemPath(fileName, path, error) ||
-        !FindSaveTarget(path, fileName, target, error)) {
-        return false;
+    const Expected<std::filesystem::path> path = FileSystemPath(fileName);
+    if (!path) {
+        return path.failure();
+    }
+    const Expected<SaveTarget> target = FindSaveTarget(*path, fileName);
+    if (!target) {
+        return target.failure();
     }
     const RgbImage* image = nullptr;
     try {
         image = &impl_->sessionMgr.Session().GetView3D()->RenderImage(width, height);
     } catch (const std::runtime_error& failure) {
-        error =
-            L"Cannot render " + Quoted(fileName) + L": " + TavoCore::Utf8ToUtf16(failure.what());
-        return false;
+        return Failure{"Cannot render " + Quoted(fileName) + ": " + failure.what()};
     }
-    return WritePngFile(*image, target, fileName, error);
+    return WritePngFile(*image, *target, fileName);
 }
 
 HeadlessCamera& HeadlessCore::GetCamera() {

@@ -9,6 +9,7 @@
 #include "Brennic/AScriptEngine.h"
 #include "CoreInstallation.h"
 #include "DocumentStats.h"
+#include "Expected.h"
 #include "FileEncoding.h"
 #include "HeadlessView.h"
 #include "TavoCore/Plugins.h"
@@ -53,24 +54,24 @@ class HeadlessCore {
                           const std::wstring& description);
 
     // Presses a key combination: runs the bound script call through the
-    // engine. False (with `error` set) when the text is no valid combination,
-    // nothing is bound to it, or the call failed.
-    bool PressKey(const std::wstring& combination, std::wstring& error);
+    // engine. Fails when the text is no valid combination, nothing is bound
+    // to it, or the call failed.
+    Expected<void> PressKey(const std::wstring& combination);
     // Fires a ray event; GetPickRay hands it out once.
     void FireRay(const ZELVizCore::Ray& ray);
     // Fires the ray from the camera through the centre of pixel (x, y) of the
     // last rendered picture, counted from its top left corner, as FireRay
     // does. Its parameter is the distance to the first triangle the ray
-    // hits, or -1 when it hits none. False, with `error` set, when the pixel
-    // lies outside the picture.
-    bool PickAt(int x, int y, std::wstring& error);
+    // hits, or -1 when it hits none. Fails when the pixel lies outside the
+    // picture.
+    Expected<void> PickAt(int x, int y);
     // Renders the document through the view's camera at `width` x `height`
     // pixels (which becomes the view's size) and writes the picture as a PNG
-    // file, as a save writes (WriteWholeFile). False, with `error` set, for a
-    // size outside 1 to 4096 pixels a side, a name that cannot be written
-    // (checked before rendering), a picture Mesa cannot draw, or a file that
-    // cannot be written.
-    bool SaveViewImage(const std::wstring& fileName, int width, int height, std::wstring& error);
+    // file named `fileName` (UTF-8), as a save writes (WriteWholeFile).
+    // Fails for a size outside 1 to 4096 pixels a side, a name that cannot
+    // be written (checked before rendering), a picture Mesa cannot draw, or
+    // a file that cannot be written.
+    Expected<void> SaveViewImage(const std::string& fileName, int width, int height);
 
     // The camera of the view, which pictures and picks look through.
     HeadlessCamera& GetCamera();

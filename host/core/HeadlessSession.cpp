@@ -9,6 +9,7 @@
 #include "FilePath.h"
 #include "SceneLoader.h"
 #include "SceneWriter.h"
+#include "TextEncoding.h"
 
 namespace TavoHost {
 namespace {
@@ -52,25 +53,30 @@ bool HeadlessSession::LoadFile(const std::wstring& fileName, std::wstring& error
     if (!ToFileSystemPath(fileName, path, error)) {
         return false;
     }
-    LoadedScene loaded = LoadScene(path, fileName);
-    warnings.insert(warnings.end(), loaded.warnings.begin(), loaded.warnings.end());
-    if (loaded.scene == nullptr) {
-        error = loaded.error;
+    // Where the command meets the core: the name into UTF-8, the core's
+    // texts back into UTF-16.
+    LoadedScene loaded = LoadScene(path, TavoCore::Utf16ToUtf8(fileName));
+    for (const std::string& warning : loaded.warnings) {
+        warnings.push_back(TavoCore::Utf8ToUtf16(warning));
+    }
+    if (!loaded.scene) {
+        error = TavoCore::Utf8ToUtf16(loaded.scene.failure().text);
         return false;
     }
+    std::unique_ptr<aiScene> scene = *std::move(loaded.scene);
     const HeadlessDocument::Content& current = document_.GetContent();
     const bool replaces = open || !current;
     // A file's own camera places the view only when the file becomes the
     // whole document; an import leaves the camera where the script put it.
-    const bool bringsCamera = replaces && loaded.scene->mNumCameras > 0;
+    const bool bringsCamera = replaces && scene->mNumCameras > 0;
     if (bringsCamera) {
-        TakeCameraFrom(*loaded.scene);
+        TakeCameraFrom(*scene);
     }
     if (replaces) {
-        document_.SetContent(std::make_shared<const SceneContent>(std::move(loaded.scene)));
+        document_.SetContent(std::make_shared<const SceneContent>(std::move(scene)));
         documentFileName_ = fileName;
     } else {
-        document_.SetContent(current->CombinedWith(std::move(loaded.scene)));
+        document_.SetContent(current->CombinedWith(std::move(scene)));
     }
     if (bringsCamera) {
         controller_.Send(EventKind::CameraFromFile);
@@ -107,7 +113,13 @@ bool HeadlessSession::SaveFile(const std::wstring& fileName, std::wstring& error
     }
     WriteOptions options;
     options.encoding = saveEncoding_;
-    return WriteContent(*content, fileName, error, options);
+    // Where the command meets the core: the name into UTF-8, the core's
+    // text back into UTF-16.
+    const Expected<void> written = WriteContent(*content, TavoCore::Utf16ToUtf8(fileName), options);
+    if (!written) {
+        error = TavoCore::Utf8ToUtf16(written.failure().text);
+    }
+    return static_cast<bool>(written);
 }
 
 void HeadlessSession::PrepareContentChange() {

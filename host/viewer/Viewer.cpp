@@ -91,9 +91,9 @@ void Viewer::Handle(const InputEvent& event) {
 void Viewer::OnKey(int key, int modifiers) {
     const std::optional<std::wstring> combination = KeyCombination(key, modifiers);
     if (combination && host_.Core().HasBinding(*combination)) {
-        std::wstring error;
-        if (!host_.Core().PressKey(*combination, error)) {
-            TavoShell::WriteLine(stderr, error);
+        const TavoHost::Expected<void> pressed = host_.Core().PressKey(*combination);
+        if (!pressed) {
+            TavoShell::WriteLine(stderr, TavoCore::Utf8ToUtf16(pressed.failure().text));
         }
         return;
     }
@@ -189,13 +189,13 @@ void Viewer::SaveScreenshot() {
     do {
         name = "tavo-view-" + std::to_string(++screenshots_) + ".png";
     } while (std::filesystem::exists(name, ignored));
-    std::wstring error;
-    if (host_.Core().SaveViewImage(TavoCore::Utf8ToUtf16(name), window_.Width(), window_.Height(),
-                                   error)) {
+    const TavoHost::Expected<void> saved =
+        host_.Core().SaveViewImage(name, window_.Width(), window_.Height());
+    if (saved) {
         std::printf("Saved the picture as %s\n", name.c_str());
         std::fflush(stdout);
     } else {
-        TavoShell::WriteLine(stderr, error);
+        TavoShell::WriteLine(stderr, TavoCore::Utf8ToUtf16(saved.failure().text));
     }
 }
 
@@ -209,9 +209,9 @@ void Viewer::Pick(double x, double y) {
     if (pixelX < 0 || pixelY < 0 || pixelX >= view.Width() || pixelY >= view.Height()) {
         return;
     }
-    std::wstring error;
-    if (!host_.Core().PickAt(pixelX, pixelY, error)) {
-        TavoShell::WriteLine(stderr, error);
+    const TavoHost::Expected<void> picked = host_.Core().PickAt(pixelX, pixelY);
+    if (!picked) {
+        TavoShell::WriteLine(stderr, TavoCore::Utf8ToUtf16(picked.failure().text));
     }
 }
 

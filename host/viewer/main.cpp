@@ -65,10 +65,13 @@ int DrawOnePicture(const TavoViewer::ViewerOptions& options, TavoShell::ScriptHo
     if (!RunCommandLine(options, host)) {
         return kStatusScriptError;
     }
-    std::wstring error;
-    if (!host.Core().SaveViewImage(TavoCore::Utf8ToUtf16(*options.output), options.width,
-                                   options.height, error)) {
-        TavoShell::WriteLine(stderr, error);
+    // The name as a script's would come: a byte that is no character of
+    // UTF-8 becomes U+FFFD.
+    const std::string name = TavoCore::Utf16ToUtf8(TavoCore::Utf8ToUtf16(*options.output));
+    const TavoHost::Expected<void> saved =
+        host.Core().SaveViewImage(name, options.width, options.height);
+    if (!saved) {
+        TavoShell::WriteLine(stderr, TavoCore::Utf8ToUtf16(saved.failure().text));
         return kStatusScriptError;
     }
     return 0;

@@ -41,9 +41,11 @@ TEST(ContainedRun, AnswersOfEverySizeComeBackWhole) {
                              std::size_t(1) << 20, (std::size_t(3) << 20) + 7}) {
         for (bool succeeds : {true, false}) {
             const ContainedOutcome outcome = RunContained(
-                [&](std::string& message) {
-                    message = Pattern(size);
-                    return succeeds;
+                [&]() -> TavoHost::Expected<std::string> {
+                    if (!succeeds) {
+                        return TavoHost::Failure{Pattern(size)};
+                    }
+                    return Pattern(size);
                 },
                 ContainedLimits{});
             EXPECT_TRUE(outcome.finished) << size;
@@ -57,11 +59,11 @@ TEST(ContainedRun, TheTimeLimitStopsWorkThatDoesNotEnd) {
     ContainedLimits limits;
     limits.seconds = 0.2;
     const ContainedOutcome outcome = RunContained(
-        [](std::string&) {
+        []() -> TavoHost::Expected<std::string> {
             for (;;) {
                 pause();
             }
-            return true;
+            return std::string();
         },
         limits);
     EXPECT_TRUE(outcome.timedOut);
@@ -74,16 +76,14 @@ TEST(ContainedRun, TakesTheAnswerBeforeReapingAndPassesItsFailureOnAfter) {
     std::string taken;
     limits.takeAnswer = [&](ContainedOutcome& outcome) { taken = std::move(outcome.message); };
     const ContainedOutcome outcome = RunContained(
-        [](std::string& message) {
-            message = "the answer";
-            return true;
-        },
-        limits);
+        []() -> TavoHost::Expected<std::string> { return std::string("the answer"); }, limits);
     EXPECT_TRUE(outcome.finished);
     EXPECT_EQ(taken, "the answer");
 
     limits.takeAnswer = [](ContainedOutcome&) { throw std::runtime_error("cannot take it"); };
-    EXPECT_THROW(RunContained([](std::string&) { return true; }, limits), std::runtime_error);
+    EXPECT_THROW(
+        RunContained([]() -> TavoHost::Expected<std::string> { return std::string(); }, limits),
+        std::runtime_error);
     // The child was reaped all the same.
     errno = 0;
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
@@ -269,14 +269,14 @@ TEST(ContainedRead, GivesTheSceneThatAReadInTheProcessGives) {
     }
     for (const fs::path& path : paths) {
         SCOPED_TRACE(path.filename().string());
-        const std::wstring name = TavoCore::Utf8ToUtf16(path.string());
+        const std::string name = path.string();
         const TavoHost::LoadedScene here = TavoHost::ReadSceneHere(path, name);
         const TavoHost::LoadedScene contained = TavoHost::LoadScene(path, name);
-        ASSERT_TRUE(here.scene) << TavoCore::Utf16ToUtf8(here.error);
-        ASSERT_TRUE(contained.scene) << TavoCore::Utf16ToUtf8(contained.error);
+        ASSERT_TRUE(here.scene) << here.scene.failure().text;
+        ASSERT_TRUE(contained.scene) << contained.scene.failure().text;
         EXPECT_EQ(here.warnings, contained.warnings);
-        const aiScene& a = *here.scene;
-        const aiScene& b = *contained.scene;
+        const aiScene& a = **here.scene;
+        const aiScene& b = **contained.scene;
         ASSERT_EQ(a.mNumMeshes, b.mNumMeshes);
         for (unsigned m = 0; m < a.mNumMeshes; ++m) {
             ExpectSameMesh(*a.mMeshes[m], *b.mMeshes[m]);

@@ -110,7 +110,7 @@ TEST_F(ControllerTest, PressingABoundKeyRunsItsCallThroughTheEngine) {
     core.SetScriptEngine(&engine);
     Controller().AddHotkey(new Hotkey(L"Ctrl-Alt-T"), L"App.test()");
     std::wstring error;
-    EXPECT_TRUE(core.PressKey(L"alt-ctrl-t", error));
+    EXPECT_TRUE(Answered(core.PressKey(L"alt-ctrl-t"), error));
     ASSERT_EQ(engine.runs.size(), 1u);
     EXPECT_EQ(engine.runs[0].first, L"App.test()");
     EXPECT_EQ(engine.runs[0].second, L"hotkey Ctrl-Alt-T");
@@ -121,19 +121,19 @@ TEST_F(ControllerTest, PressingAKeyFailsWithAReason) {
     Controller().AddHotkey(new Hotkey(L"Ctrl-Z"), L"App.undo()");
     std::wstring error;
 
-    EXPECT_FALSE(core.PressKey(L"Ctrl-Z", error));  // no engine yet
+    EXPECT_FALSE(Answered(core.PressKey(L"Ctrl-Z"), error));  // no engine yet
     EXPECT_EQ(error, L"There is no script engine to run App.undo().");
 
     core.SetScriptEngine(&engine);
-    EXPECT_FALSE(core.PressKey(L"Ctrl+Z", error));
+    EXPECT_FALSE(Answered(core.PressKey(L"Ctrl+Z"), error));
     EXPECT_EQ(error, L"\"Ctrl+Z\" is not a valid key combination.");
-    EXPECT_FALSE(core.PressKey(L"Ctrl-Y", error));
+    EXPECT_FALSE(Answered(core.PressKey(L"Ctrl-Y"), error));
     EXPECT_EQ(error, L"Nothing is bound to Ctrl-Y.");
     EXPECT_TRUE(engine.runs.empty());
 
     engine.succeed = false;
     engine.lastError = L"ReferenceError: App is not defined";
-    EXPECT_FALSE(core.PressKey(L"Ctrl-Z", error));
+    EXPECT_FALSE(Answered(core.PressKey(L"Ctrl-Z"), error));
     EXPECT_EQ(error, L"ReferenceError: App is not defined");
 }
 

@@ -74,6 +74,19 @@ std::vector<std::string> EntriesOf(const fs::path& folder) {
     return names;
 }
 
+bool Answered(const TavoHost::Expected<void>& result, std::wstring& error) {
+    if (!result) {
+        error = TavoCore::Utf8ToUtf16(result.failure().text);
+    }
+    return static_cast<bool>(result);
+}
+
+bool WriteSceneAs(const aiScene& scene, unsigned kinds, const std::wstring& fileName,
+                  std::wstring& error, const TavoHost::WriteOptions& options) {
+    return Answered(TavoHost::WriteScene(scene, kinds, TavoCore::Utf16ToUtf8(fileName), options),
+                    error);
+}
+
 std::wstring Wide(const fs::path& path) {
     return TavoCore::Utf8ToUtf16(path.u8string());
 }

@@ -11,6 +11,7 @@
 #include "Brennic/AScriptEngine.h"
 #include "HeadlessCore.h"
 #include "HeadlessSession.h"
+#include "SceneWriter.h"
 #include "TavoCore/Controller.h"
 
 namespace TavoCoreTest {
@@ -40,6 +41,13 @@ class ScratchFolder {
 std::wstring Wide(const fs::path& path);
 // A UTF-16 text as UTF-8, for failure messages.
 std::string Narrow(const std::wstring& text);
+// The core's answer as the tests read it: true, or false with its text in
+// UTF-16 in `error`.
+bool Answered(const TavoHost::Expected<void>& result, std::wstring& error);
+// WriteScene of the file named `fileName`, answered as Answered does.
+bool WriteSceneAs(const aiScene& scene, unsigned kinds, const std::wstring& fileName,
+                  std::wstring& error,
+                  const TavoHost::WriteOptions& options = TavoHost::WriteOptions());
 std::string ReadBytes(const fs::path& path);
 void WriteBytes(const fs::path& path, const std::string& bytes);
 // The names of the entries in `folder`, sorted.

@@ -145,8 +145,8 @@ TEST(CornerComparison, FindsTheFirstCornerThatDiffers) {
 // A writer that writes the document's two triangles with the corners of
 // the second in another order: the counts and the box stay, the faces do
 // not.
-bool WriteSquareCutOtherwise(const aiScene&, const char*, const std::string& path,
-                             Assimp::IOSystem& io, std::string&) {
+TavoHost::Expected<void> WriteSquareCutOtherwise(const aiScene&, const char*,
+                                                 const std::string& path, Assimp::IOSystem& io) {
     const std::string bytes =
         "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
         "property float z\nelement face 2\nproperty list uchar int vertex_indices\nend_header\n"
@@ -154,7 +154,7 @@ bool WriteSquareCutOtherwise(const aiScene&, const char*, const std::string& pat
     Assimp::IOStream* stream = io.Open(path.c_str(), "wb");
     stream->Write(bytes.data(), 1, bytes.size());
     io.Close(stream);
-    return true;
+    return {};
 }
 
 TEST(CornerComparison, ASaveWhoseFacesMovedIsRefusedAndTheFileKept) {
@@ -169,8 +169,8 @@ TEST(CornerComparison, ASaveWhoseFacesMovedIsRefusedAndTheFileKept) {
         options.writer = &writer;
         std::wstring error;
         const std::unique_ptr<aiScene> scene = SquareAsFan();
-        EXPECT_FALSE(TavoHost::WriteScene(*scene, TavoHost::PolygonMeshes, folder.Name("model.ply"),
-                                          error, options));
+        EXPECT_FALSE(WriteSceneAs(*scene, TavoHost::PolygonMeshes, folder.Name("model.ply"), error,
+                                  options));
         EXPECT_NE(error.find(L"read back, the .ply file holds corner 3 of triangle 1 at (0, 1, 0) "
                              L"where the document's is at (1, 1, 0), so the save would not keep "
                              L"the document's geometry."),
@@ -214,9 +214,9 @@ TEST(CornerComparison, ThreeDsSavesComeBackUnturned) {
         TavoHost::WriteOptions options;
         options.writer = &writer;
         std::wstring error;
-        EXPECT_EQ(TavoHost::WriteScene(*cube, TavoHost::PolygonMeshes, folder.Name("cube.3ds"),
-                                       error, options),
-                  saved)
+        EXPECT_EQ(
+            WriteSceneAs(*cube, TavoHost::PolygonMeshes, folder.Name("cube.3ds"), error, options),
+            saved)
             << Narrow(error);
         if (!saved) {
             EXPECT_NE(error.find(L"read back, the .3ds file holds corner 1 of triangle 1 at (-1, "

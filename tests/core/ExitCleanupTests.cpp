@@ -74,7 +74,7 @@ TEST(ExitCleanup, ExitRemovesTheFoldersOfItsOwnProcessOnly) {
     ScratchFolder scratch;
     const int status = StatusOfForked([&] {
         std::string pattern = (scratch.Path() / "made-XXXXXX").string();
-        if (TavoHost::MakeFolderRemovedOnExit(pattern) == nullptr) {
+        if (!TavoHost::MakeFolderRemovedOnExit(pattern)) {
             _exit(1);
         }
         WriteBytes(fs::path(pattern) / "file.obj", "x");
@@ -92,7 +92,7 @@ TEST(ExitCleanup, SignalKillsTheRegisteredChildThenRemovesTheFoldersAndEndsThePr
     ASSERT_EQ(pipe(alive), 0);
     const int status = StatusOfForked([&] {
         std::string pattern = (scratch.Path() / "made-XXXXXX").string();
-        TavoHost::MakeFolderRemovedOnExit(pattern);
+        (void)TavoHost::MakeFolderRemovedOnExit(pattern);
         WriteBytes(fs::path(pattern) / "file.obj", "x");
         // It holds the pipe open for as long as it lives.
         const pid_t worker = fork();

@@ -53,8 +53,8 @@ class ReplacementTest : public ::testing::Test {
         for (const char* name : {"a.mtl", "b.png", "model.obj"}) {
             WriteBytes(target / name, std::string("old ") + name);
         }
-        int errorNumber = 0;
-        ASSERT_TRUE(staging.emplace().Create(target, errorNumber)) << errorNumber;
+        const TavoHost::Expected<void> created = staging.emplace().Create(target);
+        ASSERT_TRUE(created) << created.failure().text;
         for (const char* name : {"a.mtl", "b.png", "c.png"}) {
             companions.push_back(Staged(name));
         }
@@ -65,18 +65,23 @@ class ReplacementTest : public ::testing::Test {
         StagedFile file;
         file.staged = staging->Path() / name;
         WriteBytes(file.staged, "new " + name);
-        std::wstring error;
-        EXPECT_TRUE(
-            TavoHost::FindSaveTarget(target / name, Wide(target / name), file.target, error))
-            << Narrow(error);
+        TavoHost::Expected<TavoHost::SaveTarget> found =
+            TavoHost::FindSaveTarget(target / name, (target / name).string());
+        EXPECT_TRUE(found) << found.failure().text;
+        if (found) {
+            file.target = *found;
+        }
         return file;
     }
 
     bool Commit(const ReplacementSteps& steps, std::wstring& error) {
-        const bool committed = TavoHost::CommitStagedFiles(staging->Path(), companions, main,
-                                                           L"Cannot write: ", error, steps);
+        const TavoHost::Expected<void> committed =
+            TavoHost::CommitStagedFiles(staging->Path(), companions, main, "Cannot write: ", steps);
         staging.reset();  // as after every save, with whatever is left in it
-        return committed;
+        if (!committed) {
+            error = Wide(committed.failure().text);
+        }
+        return static_cast<bool>(committed);
     }
 
     std::string Quoted(const std::string& name) const {

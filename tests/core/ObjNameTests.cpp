@@ -131,7 +131,7 @@ TEST_P(UnsafeFileName, OfTheModelIsRefusedAndNothingIsWritten) {
     const std::string name = GetParam().text + ".obj";
     folder.Write("kept.txt", "kept");
     std::wstring error;
-    EXPECT_FALSE(TavoHost::WriteScene(*scene, TavoHost::PolygonMeshes, folder.Name(name), error));
+    EXPECT_FALSE(WriteSceneAs(*scene, TavoHost::PolygonMeshes, folder.Name(name), error));
     const std::string expected =
         "cannot be named in the .obj file: " + std::string(GetParam().reason) +
         "; choose a file name without blanks, \"#\" or line breaks.";
@@ -150,8 +150,7 @@ TEST_P(UnsafeTexturePath, IsRefusedAndTheTargetKept) {
     const std::unique_ptr<aiScene> scene = SceneOfMaterials({"wood"}, {GetParam().text + ".png"});
     folder.Write("model.obj", "precious");
     std::wstring error;
-    EXPECT_FALSE(
-        TavoHost::WriteScene(*scene, TavoHost::PolygonMeshes, folder.Name("model.obj"), error));
+    EXPECT_FALSE(WriteSceneAs(*scene, TavoHost::PolygonMeshes, folder.Name("model.obj"), error));
     EXPECT_NE(Narrow(error).find(" of the material \"wood\" cannot be named in the .mtl file: " +
                                  std::string(GetParam().reason) + "."),
               std::string::npos)
@@ -205,8 +204,7 @@ class EmbeddedTextures : public CoreTest {
 
 TEST_F(EmbeddedTextures, AreWrittenBesideTheMaterialLibraryOrLeftOut) {
     std::wstring error;
-    ASSERT_TRUE(
-        TavoHost::WriteScene(*Scene(), TavoHost::PolygonMeshes, folder.Name("model.obj"), error))
+    ASSERT_TRUE(WriteSceneAs(*Scene(), TavoHost::PolygonMeshes, folder.Name("model.obj"), error))
         << Narrow(error);
     EXPECT_EQ(folder.Entries(),
               (std::vector<std::string>{"model.mtl", "model.obj", "model_texture0.png"}));
@@ -223,8 +221,7 @@ TEST_F(EmbeddedTextures, GoWithTheSaveOrNotAtAll) {
     // put in place.
     fs::create_directory(folder.Path() / "model_texture0.png");
     std::wstring error;
-    EXPECT_FALSE(
-        TavoHost::WriteScene(*Scene(), TavoHost::PolygonMeshes, folder.Name("model.obj"), error));
+    EXPECT_FALSE(WriteSceneAs(*Scene(), TavoHost::PolygonMeshes, folder.Name("model.obj"), error));
     EXPECT_NE(error.find(L"model_texture0.png"), std::wstring::npos) << Narrow(error);
     EXPECT_EQ(ReadBytes(folder.Path() / "model.obj"), "precious");
     EXPECT_EQ(ReadBytes(folder.Path() / "model.mtl"), "precious materials");

@@ -61,9 +61,9 @@ class ReadLockWait : public ::testing::Test {
         const SavingElsewhere saving(folder.Path());
         EXPECT_TRUE(saving.Held());
         const TavoHost::LoadedScene loaded =
-            TavoHost::LoadScene(folder.Path() / "triangle.obj", name);
-        EXPECT_EQ(loaded.scene, nullptr);
-        return loaded.error;
+            TavoHost::LoadScene(folder.Path() / "triangle.obj", Narrow(name));
+        EXPECT_FALSE(loaded.scene);
+        return loaded.scene ? std::wstring() : Wide(loaded.scene.failure().text);
     }
     ScratchFolder folder;
 };
@@ -89,8 +89,9 @@ TEST_F(ReadLockWait, GivesWayToTheUsersInterrupt) {
 TEST_F(ReadLockWait, ReadsOnceTheFolderIsFree) {
     const std::wstring name = folder.Write("triangle.obj", kTriangle);
     { const SavingElsewhere saving(folder.Path()); }
-    const TavoHost::LoadedScene loaded = TavoHost::LoadScene(folder.Path() / "triangle.obj", name);
-    ASSERT_NE(loaded.scene, nullptr) << TavoCore::Utf16ToUtf8(loaded.error);
+    const TavoHost::LoadedScene loaded =
+        TavoHost::LoadScene(folder.Path() / "triangle.obj", Narrow(name));
+    ASSERT_TRUE(loaded.scene) << loaded.scene.failure().text;
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ TEST_F(RenderTest, APickAtTheCentreOfAFittedCubeHitsItsFrontFace) {
     EventRecorder recorder;
     Session().GetController()->AddListener(&recorder);
     std::wstring error;
-    ASSERT_TRUE(core.PickAt(32, 32, error)) << TavoCore::Utf16ToUtf8(error);
+    ASSERT_TRUE(Answered(core.PickAt(32, 32), error)) << TavoCore::Utf16ToUtf8(error);
     Session().GetController()->RemoveListener(&recorder);
     EXPECT_EQ(recorder.kinds, std::vector<int>{TavoHost::EventKind::RayFired});
 
@@ -195,7 +195,7 @@ TEST_F(RenderTest, APickPastTheContentHitsNothingAndOneOutsideThePictureFails) {
     ShowFromTheFront(kCubeObj);
     Render(40, 30);
     std::wstring error;
-    ASSERT_TRUE(core.PickAt(0, 0, error));
+    ASSERT_TRUE(Answered(core.PickAt(0, 0), error));
     ZELVizCore::Ray ray;
     ASSERT_TRUE(Session().GetPickRay(ray, 0));
     EXPECT_EQ(ray.parameter, -1.0);
@@ -203,7 +203,7 @@ TEST_F(RenderTest, APickPastTheContentHitsNothingAndOneOutsideThePictureFails) {
     EXPECT_GT(ray.direction[1], 0.0f);
 
     for (const auto& [x, y] : {std::pair{40, 0}, {0, 30}, {-1, 5}, {5, -1}}) {
-        EXPECT_FALSE(core.PickAt(x, y, error));
+        EXPECT_FALSE(Answered(core.PickAt(x, y), error));
         EXPECT_FALSE(Session().GetPickRay(ray, 0));
     }
     EXPECT_EQ(error, L"The pixel (5, -1) lies outside the picture of 40 x 30 pixels.");
@@ -213,7 +213,8 @@ TEST_F(RenderTest, SaveViewImageWritesThePictureAsAPngFile) {
     ShowFromTheFront(kCubeObj);
     const std::wstring target = folder.Write("view.png", "old contents");
     std::wstring error;
-    ASSERT_TRUE(core.SaveViewImage(target, 48, 32, error)) << TavoCore::Utf16ToUtf8(error);
+    ASSERT_TRUE(Answered(core.SaveViewImage(Narrow(target), 48, 32), error))
+        << TavoCore::Utf16ToUtf8(error);
 
     const RgbImage image = ReadPng(folder.Path() / "view.png");
     ASSERT_EQ(image.width, 48);
@@ -248,7 +249,7 @@ TEST_F(RenderTest, AFailedSaveViewImageSaysWhyAndLeavesTheFolderAlone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(TavoCore::Utf16ToUtf8(c.name));
         std::wstring error;
-        EXPECT_FALSE(core.SaveViewImage(c.name, c.width, c.height, error));
+        EXPECT_FALSE(Answered(core.SaveViewImage(Narrow(c.name), c.width, c.height), error));
         if (!c.error.empty()) {
             EXPECT_EQ(error, c.error);
         } else {
@@ -273,7 +274,8 @@ TEST_F(RenderTest, SaveViewImageReplacesFilesAsASaveDoes) {
 
     std::wstring error;
     for (const char* name : {"link.png", "private.png"}) {
-        EXPECT_TRUE(core.SaveViewImage(folder.Name(name), 8, 6, error)) << Narrow(error);
+        EXPECT_TRUE(Answered(core.SaveViewImage(Narrow(folder.Name(name)), 8, 6), error))
+            << Narrow(error);
     }
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder.Path() / "link.png")));
     EXPECT_EQ(ReadPng(folder.Path() / "real/view.png").width, 8);
@@ -282,7 +284,7 @@ TEST_F(RenderTest, SaveViewImageReplacesFilesAsASaveDoes) {
     EXPECT_EQ(fs::status(folder.Path() / "private.png").permissions(), fs::perms(0600));
 
     const int rendersBefore = Session().GetView3D()->RenderCount();
-    EXPECT_FALSE(core.SaveViewImage(folder.Name("pipe.png"), 8, 6, error));
+    EXPECT_FALSE(Answered(core.SaveViewImage(Narrow(folder.Name("pipe.png")), 8, 6), error));
     EXPECT_EQ(error,
               L"Cannot write \"" + folder.Name("pipe.png") + L"\": it is not a regular file.");
     EXPECT_EQ(Session().GetView3D()->RenderCount(), rendersBefore) << "refused before rendering";

@@ -89,7 +89,7 @@ TEST_P(EveryReadableFormat, SavesNodesNearTheIdentityWithEveryVertexInPlaceAndIt
     options.encoding = row.encoding;
     std::wstring error;
     const bool saved =
-        TavoHost::WriteScene(*scene, TavoHost::PolygonMeshes, folder.Name(name), error, options);
+        WriteSceneAs(*scene, TavoHost::PolygonMeshes, folder.Name(name), error, options);
     const auto refused = kRefusedByTheReadBack.find(RowName(row));
     if (refused != kRefusedByTheReadBack.end()) {
         EXPECT_FALSE(saved);
@@ -153,7 +153,7 @@ TEST(AnimatedNodesNearTheIdentity, SaveInPlaceAsGltf) {
         ScratchFolder folder;
         const std::string name = std::string("model.") + extension;
         std::wstring error;
-        ASSERT_TRUE(TavoHost::WriteScene(*scene, TavoHost::PolygonMeshes, folder.Name(name), error))
+        ASSERT_TRUE(WriteSceneAs(*scene, TavoHost::PolygonMeshes, folder.Name(name), error))
             << Narrow(error);
         Assimp::Importer importer;
         const aiScene* read = importer.ReadFile((folder.Path() / name).string(), 0);
@@ -268,8 +268,7 @@ TEST_P(InfiniteCoordinateSave, AFaithfulCopyIsSaved) {
     options.encoding = GetParam().encoding;
     const std::string name = "model." + GetParam().extension;
     std::wstring error;
-    ASSERT_TRUE(
-        TavoHost::WriteScene(*scene, TavoHost::PolygonMeshes, folder.Name(name), error, options))
+    ASSERT_TRUE(WriteSceneAs(*scene, TavoHost::PolygonMeshes, folder.Name(name), error, options))
         << Narrow(error);
     Assimp::Importer importer;
     const aiScene* read = importer.ReadFile((folder.Path() / name).string(), 0);
@@ -298,8 +297,7 @@ TEST(InfiniteCoordinateSave, GltfIsRefusedWithTheReasonAndTheTargetKept) {
         ScratchFolder folder;
         folder.Write(name, "precious");
         std::wstring error;
-        EXPECT_FALSE(
-            TavoHost::WriteScene(*scene, TavoHost::PolygonMeshes, folder.Name(name), error));
+        EXPECT_FALSE(WriteSceneAs(*scene, TavoHost::PolygonMeshes, folder.Name(name), error));
         EXPECT_NE(error.find(L"glTF files hold finite numbers only, and the position of vertex 1 "
                              L"of mesh 0 \"mesh\" is not finite."),
                   std::wstring::npos)
@@ -312,8 +310,8 @@ TEST(InfiniteCoordinateSave, GltfIsRefusedWithTheReasonAndTheTargetKept) {
 // Writers of a whole, readable PLY of one triangle that is not the
 // document's.
 template <const char* const& kVertices>
-bool WriteOtherPly(const aiScene&, const char*, const std::string& path, Assimp::IOSystem& io,
-                   std::string&) {
+TavoHost::Expected<void> WriteOtherPly(const aiScene&, const char*, const std::string& path,
+                                       Assimp::IOSystem& io) {
     const std::string bytes = std::string(
                                   "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n"
                                   "property float y\nproperty float z\nelement face 1\n"
@@ -322,7 +320,7 @@ bool WriteOtherPly(const aiScene&, const char*, const std::string& path, Assimp:
     Assimp::IOStream* stream = io.Open(path.c_str(), "wb");
     stream->Write(bytes.data(), 1, bytes.size());
     io.Close(stream);
-    return true;
+    return {};
 }
 const char* const kTinyGarbage = "5.8e-39 5.9e-39 6e-39\n1.1e-38 1.2e-38 1.2e-38\n1e-38 0 0\n";
 const char* const kMovedBesideInfinity = "1 2 3.5\ninf 8 9\n4 -inf 6\n";
@@ -342,8 +340,8 @@ TEST(InfiniteCoordinateSave, AReadBackThatDiffersIsRefused) {
         TavoHost::WriteOptions options;
         options.writer = &writer;
         std::wstring error;
-        EXPECT_FALSE(TavoHost::WriteScene(*scene, TavoHost::PolygonMeshes, folder.Name("model.ply"),
-                                          error, options));
+        EXPECT_FALSE(WriteSceneAs(*scene, TavoHost::PolygonMeshes, folder.Name("model.ply"), error,
+                                  options));
         EXPECT_NE(error.find(reason), std::wstring::npos) << Narrow(error);
         EXPECT_EQ(ReadBytes(folder.Path() / "model.ply"), "precious");
     }
@@ -399,8 +397,8 @@ TEST(BinaryPly, ASaveWhoseBodyStartsWithALineFeedSucceeds) {
     ScratchFolder folder;
     const float x = WithLowByte(1.0f, '\n');
     std::wstring error;
-    ASSERT_TRUE(TavoHost::WriteScene(*TriangleStartingAt(x), TavoHost::PolygonMeshes,
-                                     folder.Name("model.ply"), error))
+    ASSERT_TRUE(WriteSceneAs(*TriangleStartingAt(x), TavoHost::PolygonMeshes,
+                             folder.Name("model.ply"), error))
         << Narrow(error);
     const std::string bytes = ReadBytes(folder.Path() / "model.ply");
     const std::size_t body = bytes.find("end_header\r\n") + std::strlen("end_header\r\n");

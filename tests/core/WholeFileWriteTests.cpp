@@ -28,8 +28,12 @@ namespace {
 constexpr const char* kPrecious = "precious bytes that no failed write may touch";
 
 bool Write(const fs::path& path, const std::string& bytes, std::wstring& error) {
-    return TavoHost::WriteWholeFile(Wide(path),
-                                    std::vector<std::uint8_t>(bytes.begin(), bytes.end()), error);
+    const TavoHost::Expected<void> written = TavoHost::WriteWholeFile(
+        path.string(), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    if (!written) {
+        error = Wide(written.failure().text);
+    }
+    return static_cast<bool>(written);
 }
 
 void ExpectWritten(const fs::path& path, const std::string& bytes) {
@@ -194,12 +198,12 @@ TEST_F(WholeFileWriteTest, WritesTheFileTheSystemOpensThroughALinkedFolder) {
     EXPECT_EQ(ReadBytes(folder.Path() / "notes.txt"), kPrecious);
 
     const TavoHost::RgbImage image{2, 2, std::vector<std::uint8_t>(12, 200)};
-    const std::wstring name = Wide(folder.Path() / "linked/picture.png");
-    TavoHost::SaveTarget target;
-    std::wstring error;
-    ASSERT_TRUE(TavoHost::FindSaveTarget(folder.Path() / "linked/picture.png", name, target, error))
-        << Narrow(error);
-    EXPECT_TRUE(TavoHost::WritePngFile(image, target, name, error)) << Narrow(error);
+    const std::string name = (folder.Path() / "linked/picture.png").string();
+    const TavoHost::Expected<TavoHost::SaveTarget> target =
+        TavoHost::FindSaveTarget(folder.Path() / "linked/picture.png", name);
+    ASSERT_TRUE(target) << target.failure().text;
+    const TavoHost::Expected<void> written = TavoHost::WritePngFile(image, *target, name);
+    EXPECT_TRUE(written) << (written ? std::string() : written.failure().text);
     EXPECT_EQ(ReadBytes(folder.Path() / "real/picture.png").substr(1, 3), "PNG");
     EXPECT_EQ(ReadBytes(folder.Path() / "picture.png"), kPrecious);
 
@@ -241,8 +245,7 @@ pid_t StartStagingProcess(const fs::path& parent, int ready, int release, int re
         close(releaser);
         {
             TavoHost::StagingFolder staging;
-            int errorNumber = 0;
-            if (!staging.Create(parent, errorNumber)) {
+            if (!staging.Create(parent)) {
                 _exit(1);
             }
             WriteBytes(staging.Path() / "partial.txt", std::string(4096, 'p'));

@@ -62,14 +62,14 @@ TEST(WriterContainment, ACrashingWriterFailsTheSaveAndLeavesNothingBehind) {
     TavoHost::WriteOptions unguarded;
     unguarded.refuseHazards = false;
     std::wstring error;
-    EXPECT_FALSE(TavoHost::WriteScene(*scene, TavoHost::PolygonMeshes, target, error, unguarded));
+    EXPECT_FALSE(WriteSceneAs(*scene, TavoHost::PolygonMeshes, target, error, unguarded));
     EXPECT_NE(error.find(L"the .glb writer crashed (signal "), std::wstring::npos) << Narrow(error);
     EXPECT_EQ(ReadBytes(folder.Path() / "model.glb"), kPrecious);
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"model.glb"}));
 
     // This process lives on, and with the known hazard refused up front the
     // writer is never handed the scene.
-    EXPECT_FALSE(TavoHost::WriteScene(*scene, TavoHost::PolygonMeshes, target, error));
+    EXPECT_FALSE(WriteSceneAs(*scene, TavoHost::PolygonMeshes, target, error));
     EXPECT_NE(error.find(L"the .glb writer cannot take this scene: the bone \"ghost\" names no "
                          L"node of the scene."),
               std::wstring::npos)
@@ -80,8 +80,8 @@ TEST(WriterContainment, ACrashingWriterFailsTheSaveAndLeavesNothingBehind) {
 
 // Writes the main file and its companion, then puts a folder where the main
 // file goes, as another program might in the meantime: the last rename fails.
-bool WriteThenBlockTheTarget(const aiScene&, const char*, const std::string& path,
-                             Assimp::IOSystem& io, std::string&) {
+TavoHost::Expected<void> WriteThenBlockTheTarget(const aiScene&, const char*,
+                                                 const std::string& path, Assimp::IOSystem& io) {
     const fs::path staged(path);
     for (const fs::path& file : {staged, fs::path(staged).replace_extension(".mtl")}) {
         Assimp::IOStream* stream = io.Open(file.c_str(), "wb");
@@ -91,7 +91,7 @@ bool WriteThenBlockTheTarget(const aiScene&, const char*, const std::string& pat
     const fs::path target = staged.parent_path().parent_path() / staged.filename();
     fs::remove(target);
     fs::create_directory(target);
-    return true;
+    return {};
 }
 
 TEST(WriterContainment, AFailedLastStepPutsTheCompanionsBack) {
@@ -105,8 +105,8 @@ TEST(WriterContainment, AFailedLastStepPutsTheCompanionsBack) {
     options.readBack = false;
     options.writer = &writer;
     std::wstring error;
-    EXPECT_FALSE(TavoHost::WriteScene(*scene, TavoHost::PolygonMeshes, folder.Name("model.obj"),
-                                      error, options));
+    EXPECT_FALSE(
+        WriteSceneAs(*scene, TavoHost::PolygonMeshes, folder.Name("model.obj"), error, options));
     EXPECT_NE(error.find(L"could not be replaced: Is a directory"), std::wstring::npos)
         << Narrow(error);
     EXPECT_EQ(ReadBytes(folder.Path() / "model.mtl"), "precious material");
@@ -116,12 +116,12 @@ TEST(WriterContainment, AFailedLastStepPutsTheCompanionsBack) {
 // Writers that write a whole, readable file that differs from the document
 // (two triangles 2 x 2 around (5, 5, 0)).
 template <const char* const& kBytes>
-bool WriteFixedObj(const aiScene&, const char*, const std::string& path, Assimp::IOSystem& io,
-                   std::string&) {
+TavoHost::Expected<void> WriteFixedObj(const aiScene&, const char*, const std::string& path,
+                                       Assimp::IOSystem& io) {
     Assimp::IOStream* stream = io.Open(path.c_str(), "wb");
     stream->Write(kBytes, 1, std::char_traits<char>::length(kBytes));
     io.Close(stream);
-    return true;
+    return {};
 }
 const char* const kOneTriangleFewer = "v 4 4 0\nv 6 4 0\nv 6 6 0\nf 1 2 3\n";
 const char* const kMovedSquare = "v 4 4 0\nv 6 4 0\nv 6 6 0\nv 4 7 0\nf 1 2 3\nf 1 3 4\n";
@@ -140,8 +140,8 @@ TEST_P(ReadBack, RefusesASaveThatWouldNotKeepTheGeometry) {
     options.writer = &writer;
     const HeadlessDocumentContent& content = Session().Document().GetContent();
     std::wstring error;
-    EXPECT_FALSE(TavoHost::WriteScene(content->Scene(), content->Kinds(), folder.Name("out.obj"),
-                                      error, options));
+    EXPECT_FALSE(
+        WriteSceneAs(content->Scene(), content->Kinds(), folder.Name("out.obj"), error, options));
     EXPECT_NE(error.find(GetParam().second), std::wstring::npos) << Narrow(error);
     EXPECT_EQ(ReadBytes(folder.Path() / "out.obj"), kPrecious);
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"out.obj", "square.obj"}));
@@ -159,13 +159,13 @@ INSTANTIATE_TEST_SUITE_P(
                        L"keep the document's geometry.")));
 
 // Starts its file and then waits to be stopped.
-bool WriteAndHang(const aiScene&, const char*, const std::string& path, Assimp::IOSystem& io,
-                  std::string&) {
+TavoHost::Expected<void> WriteAndHang(const aiScene&, const char*, const std::string& path,
+                                      Assimp::IOSystem& io) {
     Assimp::IOStream* stream = io.Open(path.c_str(), "wb");
     stream->Write("partial", 1, 7);
     stream->Flush();
     pause();
-    return true;
+    return {};
 }
 
 // Whether `process` ended before `deadline`, with its status in `status`.
@@ -209,7 +209,7 @@ TEST_P(InterruptedSave, EndsByTheSignalAndRemovesTheStagedFiles) {
         TavoHost::WriteOptions options;
         options.writer = &writer;
         std::wstring error;
-        TavoHost::WriteScene(*scene, TavoHost::PolygonMeshes, target, error, options);
+        WriteSceneAs(*scene, TavoHost::PolygonMeshes, target, error, options);
         _exit(0);  // not reached: the signal ends the process once it cleaned up
     }
     setpgid(saver, saver);

@@ -496,14 +496,14 @@ int main(int argc, char** argv) {
             for (std::size_t i = 0; i < files.size(); i += step) {
                 // In a child process, as the core opens files: the library's readers
                 // crash or leak on some.
-                TavoHost::LoadedScene loaded = TavoHost::LoadScene(files[i], L"model");
+                TavoHost::LoadedScene loaded = TavoHost::LoadScene(files[i], "model");
                 if (!loaded.scene) {
                     continue;
                 }
                 ++models;
                 const fs::path stem = folder / ("corpus" + std::to_string(i));
                 try {
-                    differing += WriteAndCompare(*loaded.scene, stem);
+                    differing += WriteAndCompare(**loaded.scene, stem);
                     written += 2;
                 } catch (const std::runtime_error& e) {
                     // What glTF cannot hold, refused with its reason before

@@ -761,34 +761,35 @@ TEST(PlyReader, IsTheLoadersReaderOfItsFormat) {
                             "element face 1\nproperty list uchar int vertex_indices\n");
 
     WriteFile(folder / "unused.ply", triangleHeader + "0 0 0\n1 0 0\n0 1 0\n5 5 5\n3 0 1 2\n");
-    TavoHost::LoadedScene unused = TavoHost::ReadSceneHere(folder / "unused.ply", L"unused.ply");
-    ASSERT_NE(unused.scene, nullptr);
-    EXPECT_EQ(unused.scene->mMeshes[0]->mNumVertices, 4u);
+    TavoHost::LoadedScene unused = TavoHost::ReadSceneHere(folder / "unused.ply", "unused.ply");
+    ASSERT_TRUE(unused.scene);
+    EXPECT_TRUE(unused.readByOwnReader);
+    EXPECT_EQ((*unused.scene)->mMeshes[0]->mNumVertices, 4u);
     EXPECT_EQ(unused.warnings,
-              std::vector<std::wstring>{L"Validation warning: There are unreferenced vertices"});
+              std::vector<std::string>{"Validation warning: There are unreferenced vertices"});
 
     WriteFile(folder / "bad.ply", triangleHeader + "0 0 0\n1 0 0\n0 1 0\n5 5 5\n3 0 1 4\n");
-    TavoHost::LoadedScene bad = TavoHost::ReadSceneHere(folder / "bad.ply", L"bad.ply");
-    EXPECT_EQ(bad.scene, nullptr);
-    EXPECT_EQ(bad.error,
-              L"Cannot read \"bad.ply\": line 14: face 1 of 1 names vertex 4, but there "
-              L"are 4.");
+    TavoHost::LoadedScene bad = TavoHost::ReadSceneHere(folder / "bad.ply", "bad.ply");
+    ASSERT_FALSE(bad.scene);
+    EXPECT_EQ(bad.scene.failure().text,
+              "Cannot read \"bad.ply\": line 14: face 1 of 1 names vertex 4, but there "
+              "are 4.");
 
     WriteFile(folder / "nothing.ply", Header("ascii", "element vertex 0\n" + std::string(kXyz)));
-    TavoHost::LoadedScene nothing = TavoHost::ReadSceneHere(folder / "nothing.ply", L"nothing.ply");
-    EXPECT_EQ(nothing.scene, nullptr);
-    EXPECT_EQ(nothing.error, L"The file \"nothing.ply\" holds no geometry.");
+    TavoHost::LoadedScene nothing = TavoHost::ReadSceneHere(folder / "nothing.ply", "nothing.ply");
+    ASSERT_FALSE(nothing.scene);
+    EXPECT_EQ(nothing.scene.failure().text, "The file \"nothing.ply\" holds no geometry.");
 
-    // Declined: the library reads it, a point cloud without the warning.
+    // Declined: the library reads it, not our reader.
     WriteFile(folder / "declined.ply",
               Header("ascii", "element vertex 2\n" + std::string(kXyz) + "property int64 id\n") +
                   "0 0 0 1\n1 1 1 2\n");
-    TavoHost::LoadedScene declined = TavoHost::ReadSceneHere(folder / "declined.ply", L"d.ply");
-    EXPECT_TRUE(declined.error.empty() || declined.scene == nullptr);
+    TavoHost::LoadedScene declined = TavoHost::ReadSceneHere(folder / "declined.ply", "d.ply");
+    EXPECT_FALSE(declined.readByOwnReader);
     TavoHost::LoadedScene points =
-        TavoHost::ReadSceneHere(fs::path(TAVO_TEST_MODELS) / "PLY" / "points.ply", L"points.ply");
-    ASSERT_NE(points.scene, nullptr) << std::string(points.error.begin(), points.error.end());
-    EXPECT_EQ(points.scene->mMeshes[0]->mNumFaces, 0u);
+        TavoHost::ReadSceneHere(fs::path(TAVO_TEST_MODELS) / "PLY" / "points.ply", "points.ply");
+    ASSERT_TRUE(points.scene) << points.scene.failure().text;
+    EXPECT_EQ((*points.scene)->mMeshes[0]->mNumFaces, 0u);
     EXPECT_TRUE(points.warnings.empty());
     fs::remove_all(folder);
 }

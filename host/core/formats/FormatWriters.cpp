@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "FilePath.h"
 #include "GltfWriter.h"
 #include "LibraryWriters.h"
 #include "OwnFormatWriters.h"
-#include "TextEncoding.h"
 
 namespace TavoHost {
 namespace {
@@ -134,18 +134,17 @@ const std::vector<FormatWriter>& FormatWriterTable() {
     return table;
 }
 
-std::wstring BoneWithoutNode(const aiScene& scene) {
+std::string BoneWithoutNode(const aiScene& scene) {
     for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
         const aiMesh& mesh = *scene.mMeshes[m];
         for (unsigned b = 0; b < mesh.mNumBones; ++b) {
             const aiString& name = mesh.mBones[b]->mName;
             if (scene.mRootNode == nullptr || !NamesNode(*scene.mRootNode, name)) {
-                return L"the bone \"" + TavoCore::Utf8ToUtf16(name.C_Str()) +
-                       L"\" names no node of the scene";
+                return "the bone \"" + Utf8Text(name.C_Str()) + "\" names no node of the scene";
             }
         }
     }
-    return std::wstring();
+    return std::string();
 }
 
 std::optional<FormatWriter> FindFormatWriter(const std::string& anyCaseExtension,

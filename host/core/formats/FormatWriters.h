@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CornerComparison.h"
+#include "Expected.h"
 #include "FileEncoding.h"
 
 struct aiScene;
@@ -24,13 +25,12 @@ enum class Companions {
 // one place that says which writer a save of an extension uses.
 struct FormatWriter {
     // Writes `scene` to `path` (UTF-8), opening every file through `io`.
-    // False, with `error` (UTF-8), when the writer itself gave up.
-    using WriteFunction = bool (*)(const aiScene& scene, const char* formatId,
-                                   const std::string& path, Assimp::IOSystem& io,
-                                   std::string& error);
+    // Fails, with the reason (UTF-8), when the writer itself gave up.
+    using WriteFunction = Expected<void> (*)(const aiScene& scene, const char* formatId,
+                                             const std::string& path, Assimp::IOSystem& io);
     // Empty, or why the writer must not be handed `scene` (what it is known
-    // to mishandle).
-    using HazardFunction = std::wstring (*)(const aiScene& scene);
+    // to mishandle), in UTF-8.
+    using HazardFunction = std::string (*)(const aiScene& scene);
 
     std::string extension;  // without dot, in lower case
     FileEncoding encoding = FileEncoding::Binary;
@@ -71,6 +71,6 @@ std::vector<std::string> WritableExtensions();
 
 // Why the library's glTF writers cannot take `scene`: a bone that names no
 // node of the scene makes them read past their node list.
-std::wstring BoneWithoutNode(const aiScene& scene);
+std::string BoneWithoutNode(const aiScene& scene);
 
 }  // namespace TavoHost

@@ -9,8 +9,8 @@
 
 namespace TavoHost {
 
-bool WriteWithLibrary(const aiScene& scene, const char* formatId, const std::string& path,
-                      Assimp::IOSystem& io, std::string& error) {
+Expected<void> WriteWithLibrary(const aiScene& scene, const char* formatId, const std::string& path,
+                                Assimp::IOSystem& io) {
     Assimp::Exporter exporter;
     // The exporter deletes the file system it is handed; this one stays the
     // caller's, so it gets a forwarding one of its own.
@@ -29,31 +29,27 @@ bool WriteWithLibrary(const aiScene& scene, const char* formatId, const std::str
     };
     exporter.SetIOHandler(new Borrowed(io));
     if (exporter.Export(&scene, formatId, path) != AI_SUCCESS) {
-        error = exporter.GetErrorString();
-        return false;
+        return Failure{exporter.GetErrorString()};
     }
-    return true;
+    return {};
 }
 
-bool WriteWithLibraryNearIdentityApart(const aiScene& scene, const char* formatId,
-                                       const std::string& path, Assimp::IOSystem& io,
-                                       std::string& error) {
+Expected<void> WriteWithLibraryNearIdentityApart(const aiScene& scene, const char* formatId,
+                                                 const std::string& path, Assimp::IOSystem& io) {
     const std::unique_ptr<WriterScene> apart = WriterScene::NearIdentityNodesApart(scene);
-    return WriteWithLibrary(apart ? apart->Scene() : scene, formatId, path, io, error);
+    return WriteWithLibrary(apart ? apart->Scene() : scene, formatId, path, io);
 }
 
-bool WriteWithLibraryPlacementsBaked(const aiScene& scene, const char* formatId,
-                                     const std::string& path, Assimp::IOSystem& io,
-                                     std::string& error) {
+Expected<void> WriteWithLibraryPlacementsBaked(const aiScene& scene, const char* formatId,
+                                               const std::string& path, Assimp::IOSystem& io) {
     const std::unique_ptr<WriterScene> baked = WriterScene::PlacementsBaked(scene);
-    return WriteWithLibrary(baked->Scene(), formatId, path, io, error);
+    return WriteWithLibrary(baked->Scene(), formatId, path, io);
 }
 
-bool WriteWithLibraryPlacementsBakedZUp(const aiScene& scene, const char* formatId,
-                                        const std::string& path, Assimp::IOSystem& io,
-                                        std::string& error) {
+Expected<void> WriteWithLibraryPlacementsBakedZUp(const aiScene& scene, const char* formatId,
+                                                  const std::string& path, Assimp::IOSystem& io) {
     const std::unique_ptr<WriterScene> turned = WriterScene::PlacementsBakedZUp(scene);
-    return WriteWithLibrary(turned->Scene(), formatId, path, io, error);
+    return WriteWithLibrary(turned->Scene(), formatId, path, io);
 }
 
 }  // namespace TavoHost

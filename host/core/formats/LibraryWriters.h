@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "Expected.h"
+
 struct aiScene;
 
 namespace TavoHost {
@@ -14,24 +16,21 @@ namespace TavoHost {
 // to the writer, so that every vertex lands where the scene places it.
 
 // The scene as it is, for writers that keep every node's transform.
-bool WriteWithLibrary(const aiScene& scene, const char* formatId, const std::string& path,
-                      Assimp::IOSystem& io, std::string& error);
+Expected<void> WriteWithLibrary(const aiScene& scene, const char* formatId, const std::string& path,
+                                Assimp::IOSystem& io);
 // For writers that drop a transform near the identity (the glTF writers):
 // such nodes are put apart (WriterScene::NearIdentityNodesApart).
-bool WriteWithLibraryNearIdentityApart(const aiScene& scene, const char* formatId,
-                                       const std::string& path, Assimp::IOSystem& io,
-                                       std::string& error);
+Expected<void> WriteWithLibraryNearIdentityApart(const aiScene& scene, const char* formatId,
+                                                 const std::string& path, Assimp::IOSystem& io);
 // For writers that keep no transform exactly: every placement baked into
 // its vertices (WriterScene::PlacementsBaked).
-bool WriteWithLibraryPlacementsBaked(const aiScene& scene, const char* formatId,
-                                     const std::string& path, Assimp::IOSystem& io,
-                                     std::string& error);
+Expected<void> WriteWithLibraryPlacementsBaked(const aiScene& scene, const char* formatId,
+                                               const std::string& path, Assimp::IOSystem& io);
 
 // For writers that keep no transform exactly and write a Z-up format whose
 // reader turns it to Y-up, while the writer does not turn it back (.3ds):
 // every placement baked, and turned to Z-up (WriterScene::PlacementsBakedZUp).
-bool WriteWithLibraryPlacementsBakedZUp(const aiScene& scene, const char* formatId,
-                                        const std::string& path, Assimp::IOSystem& io,
-                                        std::string& error);
+Expected<void> WriteWithLibraryPlacementsBakedZUp(const aiScene& scene, const char* formatId,
+                                                  const std::string& path, Assimp::IOSystem& io);
 
 }  // namespace TavoHost

@@ -17,24 +17,23 @@
 namespace TavoHost {
 namespace {
 
-// Runs `write`; a writer or sink that gives up, by throwing, becomes
-// `error`.
+// Runs `write`; a writer or sink that gives up, by throwing, becomes the
+// failure.
 template <class Write>
-bool Guarded(std::string& error, Write write) {
+Expected<void> Guarded(Write write) {
     try {
         write();
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        error = e.what();
-        return false;
+        return Failure{e.what()};
     }
 }
 
 using OneFileWriter = void (*)(const aiScene&, FileEncoding, ByteSink&);
 
-bool WriteOneFile(OneFileWriter write, FileEncoding encoding, const aiScene& scene,
-                  const std::string& path, Assimp::IOSystem& io, std::string& error) {
-    return Guarded(error, [&] {
+Expected<void> WriteOneFile(OneFileWriter write, FileEncoding encoding, const aiScene& scene,
+                            const std::string& path, Assimp::IOSystem& io) {
+    return Guarded([&] {
         StreamByteSink sink(io, path);
         write(scene, encoding, sink);
         sink.Close();
@@ -43,29 +42,29 @@ bool WriteOneFile(OneFileWriter write, FileEncoding encoding, const aiScene& sce
 
 }  // namespace
 
-bool WriteBinaryPlyFile(const aiScene& scene, const char*, const std::string& path,
-                        Assimp::IOSystem& io, std::string& error) {
-    return WriteOneFile(WritePly, FileEncoding::Binary, scene, path, io, error);
+Expected<void> WriteBinaryPlyFile(const aiScene& scene, const char*, const std::string& path,
+                                  Assimp::IOSystem& io) {
+    return WriteOneFile(WritePly, FileEncoding::Binary, scene, path, io);
 }
 
-bool WriteTextPlyFile(const aiScene& scene, const char*, const std::string& path,
-                      Assimp::IOSystem& io, std::string& error) {
-    return WriteOneFile(WritePly, FileEncoding::Text, scene, path, io, error);
+Expected<void> WriteTextPlyFile(const aiScene& scene, const char*, const std::string& path,
+                                Assimp::IOSystem& io) {
+    return WriteOneFile(WritePly, FileEncoding::Text, scene, path, io);
 }
 
-bool WriteBinaryStlFile(const aiScene& scene, const char*, const std::string& path,
-                        Assimp::IOSystem& io, std::string& error) {
-    return WriteOneFile(WriteStl, FileEncoding::Binary, scene, path, io, error);
+Expected<void> WriteBinaryStlFile(const aiScene& scene, const char*, const std::string& path,
+                                  Assimp::IOSystem& io) {
+    return WriteOneFile(WriteStl, FileEncoding::Binary, scene, path, io);
 }
 
-bool WriteTextStlFile(const aiScene& scene, const char*, const std::string& path,
-                      Assimp::IOSystem& io, std::string& error) {
-    return WriteOneFile(WriteStl, FileEncoding::Text, scene, path, io, error);
+Expected<void> WriteTextStlFile(const aiScene& scene, const char*, const std::string& path,
+                                Assimp::IOSystem& io) {
+    return WriteOneFile(WriteStl, FileEncoding::Text, scene, path, io);
 }
 
-bool WriteObjFile(const aiScene& scene, const char*, const std::string& path, Assimp::IOSystem& io,
-                  std::string& error) {
-    return Guarded(error, [&] {
+Expected<void> WriteObjFile(const aiScene& scene, const char*, const std::string& path,
+                            Assimp::IOSystem& io) {
+    return Guarded([&] {
         const std::filesystem::path materials =
             std::filesystem::path(path).replace_extension(".mtl");
         const auto writeTexture = [&](const std::string& fileName, const aiTexture& texture) {
@@ -82,12 +81,12 @@ bool WriteObjFile(const aiScene& scene, const char*, const std::string& path, As
     });
 }
 
-bool WriteGltfFile(const aiScene& scene, const char* formatId, const std::string& path,
-                   Assimp::IOSystem& io, std::string& error) {
+Expected<void> WriteGltfFile(const aiScene& scene, const char* formatId, const std::string& path,
+                             Assimp::IOSystem& io) {
     if (NeedsLibraryGltfWriter(scene)) {
-        return WriteWithLibraryNearIdentityApart(scene, formatId, path, io, error);
+        return WriteWithLibraryNearIdentityApart(scene, formatId, path, io);
     }
-    return Guarded(error, [&] {
+    return Guarded([&] {
         const std::filesystem::path bin = std::filesystem::path(path).replace_extension(".bin");
         StreamByteSink json(io, path);
         // The buffer's file only when there is a buffer.
@@ -118,12 +117,12 @@ bool WriteGltfFile(const aiScene& scene, const char* formatId, const std::string
     });
 }
 
-bool WriteGlbFile(const aiScene& scene, const char* formatId, const std::string& path,
-                  Assimp::IOSystem& io, std::string& error) {
+Expected<void> WriteGlbFile(const aiScene& scene, const char* formatId, const std::string& path,
+                            Assimp::IOSystem& io) {
     if (NeedsLibraryGltfWriter(scene)) {
-        return WriteWithLibraryNearIdentityApart(scene, formatId, path, io, error);
+        return WriteWithLibraryNearIdentityApart(scene, formatId, path, io);
     }
-    return Guarded(error, [&] {
+    return Guarded([&] {
         StreamByteSink sink(io, path);
         WriteGlb(scene, sink);
         sink.Close();

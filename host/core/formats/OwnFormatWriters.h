@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "Expected.h"
+
 struct aiScene;
 
 namespace TavoHost {
@@ -11,25 +13,25 @@ namespace TavoHost {
 // The core's own writers (PlyWriter, StlWriter, ObjWriter, GltfWriter) in the form of
 // FormatWriter::WriteFunction, one for each form of a format: every file is
 // opened through `io`, and the format id is not looked at.
-bool WriteBinaryPlyFile(const aiScene& scene, const char* formatId, const std::string& path,
-                        Assimp::IOSystem& io, std::string& error);
-bool WriteTextPlyFile(const aiScene& scene, const char* formatId, const std::string& path,
-                      Assimp::IOSystem& io, std::string& error);
-bool WriteBinaryStlFile(const aiScene& scene, const char* formatId, const std::string& path,
-                        Assimp::IOSystem& io, std::string& error);
-bool WriteTextStlFile(const aiScene& scene, const char* formatId, const std::string& path,
-                      Assimp::IOSystem& io, std::string& error);
+Expected<void> WriteBinaryPlyFile(const aiScene& scene, const char* formatId,
+                                  const std::string& path, Assimp::IOSystem& io);
+Expected<void> WriteTextPlyFile(const aiScene& scene, const char* formatId, const std::string& path,
+                                Assimp::IOSystem& io);
+Expected<void> WriteBinaryStlFile(const aiScene& scene, const char* formatId,
+                                  const std::string& path, Assimp::IOSystem& io);
+Expected<void> WriteTextStlFile(const aiScene& scene, const char* formatId, const std::string& path,
+                                Assimp::IOSystem& io);
 // The material library goes beside the model, named as the model with the
 // extension ".mtl", and so do the embedded textures it names.
-bool WriteObjFile(const aiScene& scene, const char* formatId, const std::string& path,
-                  Assimp::IOSystem& io, std::string& error);
+Expected<void> WriteObjFile(const aiScene& scene, const char* formatId, const std::string& path,
+                            Assimp::IOSystem& io);
 // glTF (GltfWriter.h): the .gltf with its buffer beside it, named as the
 // model with the extension ".bin", or the one .glb file. A scene with bones,
 // morph targets or animations, which ours does not write, goes to the
 // library's writer of `formatId` (WriteWithLibraryNearIdentityApart).
-bool WriteGltfFile(const aiScene& scene, const char* formatId, const std::string& path,
-                   Assimp::IOSystem& io, std::string& error);
-bool WriteGlbFile(const aiScene& scene, const char* formatId, const std::string& path,
-                  Assimp::IOSystem& io, std::string& error);
+Expected<void> WriteGltfFile(const aiScene& scene, const char* formatId, const std::string& path,
+                             Assimp::IOSystem& io);
+Expected<void> WriteGlbFile(const aiScene& scene, const char* formatId, const std::string& path,
+                            Assimp::IOSystem& io);
 
 }  // namespace TavoHost

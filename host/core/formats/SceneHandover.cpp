@@ -7,9 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
-
-#include "TextEncoding.h"
 
 namespace TavoHost {
 namespace {
@@ -29,10 +28,9 @@ void PutNumber(std::string& bytes, std::uint64_t number) {
     PutBytes(bytes, &number, sizeof number);
 }
 
-void PutText(std::string& bytes, const std::wstring& text) {
-    const std::string utf8 = TavoCore::Utf16ToUtf8(text);
-    PutNumber(bytes, utf8.size());
-    bytes += utf8;
+void PutText(std::string& bytes, const std::string& text) {
+    PutNumber(bytes, text.size());
+    bytes += text;
 }
 
 // Reads the bytes in order; once one is missing every later take fails.
@@ -53,13 +51,13 @@ class Reader {
         return true;
     }
     bool TakeNumber(std::uint64_t& number) { return Take(&number, sizeof number); }
-    bool TakeText(std::wstring& text) {
+    bool TakeText(std::string& text) {
         std::uint64_t length = 0;
         if (!TakeNumber(length) || end_ - at_ < length) {
             ok_ = false;
             return false;
         }
-        text = TavoCore::Utf8ToUtf16(bytes_.substr(at_, static_cast<std::size_t>(length)));
+        text = bytes_.substr(at_, static_cast<std::size_t>(length));
         at_ += static_cast<std::size_t>(length);
         return true;
     }
@@ -435,16 +433,17 @@ const char kCutShort[] = "the reader's answer is cut short.";
 
 }  // namespace
 
-bool PackLoadedScene(LoadedScene& loaded, std::string& bytes, std::string& failure) {
+Expected<void> PackLoadedScene(LoadedScene& loaded, std::string& bytes) {
     PutNumber(bytes, loaded.warnings.size());
-    for (const std::wstring& warning : loaded.warnings) {
+    for (const std::string& warning : loaded.warnings) {
         PutText(bytes, warning);
     }
-    PutText(bytes, loaded.error);
-    if (loaded.scene == nullptr) {
-        return true;
+    // Empty when there is a scene, which follows.
+    PutText(bytes, loaded.scene ? std::string() : loaded.scene.failure().text);
+    if (!loaded.scene) {
+        return {};
     }
-    aiScene& scene = *loaded.scene;
+    aiScene& scene = **loaded.scene;
     std::size_t size = bytes.size() + 8;
     for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
         const aiMesh& mesh = *scene.mMeshes[m];
@@ -463,69 +462,61 @@ bool PackLoadedScene(LoadedScene& loaded, std::string& bytes, std::string& failu
     Assimp::Exporter exporter;
     const aiExportDataBlob* blob = exporter.ExportToBlob(&scene, kFormat, 0);
     if (blob == nullptr) {
-        failure = exporter.GetErrorString();
-        return false;
+        return Failure{exporter.GetErrorString()};
     }
     // The format writes a single file.
     PutBytes(bytes, blob->data, blob->size);
-    return true;
+    return {};
 }
 
-bool UnpackLoadedScene(const std::string& bytes, LoadedScene& loaded, std::string& failure) {
+Expected<void> UnpackLoadedScene(const std::string& bytes, LoadedScene& loaded) {
     Reader reader(bytes);
     std::uint64_t count = 0;
     if (!reader.TakeNumber(count) || count > bytes.size()) {
-        failure = kCutShort;
-        return false;
+        return Failure{kCutShort};
     }
     for (std::uint64_t i = 0; i < count; ++i) {
-        std::wstring warning;
+        std::string warning;
         if (!reader.TakeText(warning)) {
-            failure = kCutShort;
-            return false;
+            return Failure{kCutShort};
         }
         loaded.warnings.push_back(std::move(warning));
     }
-    if (!reader.TakeText(loaded.error)) {
-        failure = kCutShort;
-        return false;
+    std::string error;
+    if (!reader.TakeText(error)) {
+        return Failure{kCutShort};
     }
     if (reader.Left() == 0) {
-        return true;
+        loaded.scene = Failure{std::move(error)};
+        return {};
     }
     std::uint64_t arraysLength = 0;
     if (!reader.TakeNumber(arraysLength)) {
-        failure = kCutShort;
-        return false;
+        return Failure{kCutShort};
     }
     Reader arrays(bytes, reader.At(),
                   reader.At() + std::min<std::uint64_t>(arraysLength, reader.Left()));
     if (!reader.Skip(arraysLength)) {
-        failure = kCutShort;
-        return false;
+        return Failure{kCutShort};
     }
     Assimp::Importer importer;
     // The scene was validated in the child: no post-processing step here.
     const char* const scene = bytes.data() + reader.At();
     const aiScene* read = importer.ReadFileFromMemory(scene, reader.Left(), 0, kFormat);
     if (read == nullptr) {
-        failure = importer.GetErrorString();
-        return false;
+        return Failure{importer.GetErrorString()};
     }
-    loaded.scene.reset(importer.GetOrphanedScene());
-    for (unsigned m = 0; m < loaded.scene->mNumMeshes; ++m) {
-        if (!TakeMeshArrays(arrays, *loaded.scene->mMeshes[m])) {
-            loaded.scene.reset();
-            failure = kCutShort;
-            return false;
+    std::unique_ptr<aiScene> taken(importer.GetOrphanedScene());
+    for (unsigned m = 0; m < taken->mNumMeshes; ++m) {
+        if (!TakeMeshArrays(arrays, *taken->mMeshes[m])) {
+            return Failure{kCutShort};
         }
     }
-    if (!TakeSceneMetadata(arrays, *loaded.scene)) {
-        loaded.scene.reset();
-        failure = kCutShort;
-        return false;
+    if (!TakeSceneMetadata(arrays, *taken)) {
+        return Failure{kCutShort};
     }
-    return true;
+    loaded.scene = std::move(taken);
+    return {};
 }
 
 }  // namespace TavoHost

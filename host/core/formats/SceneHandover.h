@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Expected.h"
 #include "SceneLoader.h"
 
 namespace TavoHost {
@@ -12,11 +13,10 @@ namespace TavoHost {
 // warnings and the error as UTF-8 texts beside it.
 
 // Appends the bytes of `loaded` to `bytes`, taking the meshes' arrays out of
-// its scene on the way; false with `failure` set when the scene cannot be
-// put into them.
-bool PackLoadedScene(LoadedScene& loaded, std::string& bytes, std::string& failure);
-// `loaded` from the bytes of PackLoadedScene; false with `failure` set when
-// they cannot be taken (no memory for the scene, for one).
-bool UnpackLoadedScene(const std::string& bytes, LoadedScene& loaded, std::string& failure);
+// its scene on the way; fails when the scene cannot be put into them.
+Expected<void> PackLoadedScene(LoadedScene& loaded, std::string& bytes);
+// `loaded` from the bytes of PackLoadedScene; fails when they cannot be
+// taken (no memory for the scene, for one).
+Expected<void> UnpackLoadedScene(const std::string& bytes, LoadedScene& loaded);
 
 }  // namespace TavoHost

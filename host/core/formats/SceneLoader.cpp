@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "ContainedRun.h"
+#include "FailureText.h"
 #include "FilePath.h"
 #include "FolderLock.h"
 #include "InterruptDeferral.h"
@@ -66,32 +67,27 @@ bool HasVertices(const aiScene& scene) {
 }
 
 // Refuses what the reader should never be handed, with a text that says why.
-bool CheckReadableFile(const std::filesystem::path& path, const std::wstring& displayName,
-                       std::wstring& error) {
+Expected<void> CheckReadableFile(const std::filesystem::path& path,
+                                 const std::string& displayName) {
     namespace fs = std::filesystem;
     std::error_code code;
     const fs::file_status status = fs::status(path, code);
     if (status.type() == fs::file_type::not_found) {
-        error = L"The file " + Quoted(displayName) + L" does not exist.";
-        return false;
+        return Failure{"The file " + Quoted(displayName) + " does not exist.", ENOENT};
     }
     if (code) {
-        error = L"Cannot read " + Quoted(displayName) + L": " + SystemErrorText(code.value());
-        return false;
+        return SystemFailure(code.value(), "Cannot read " + Quoted(displayName) + ": ");
     }
     if (status.type() == fs::file_type::directory) {
-        error = Quoted(displayName) + L" is a folder, not a file.";
-        return false;
+        return Failure{Quoted(displayName) + " is a folder, not a file."};
     }
     if (status.type() != fs::file_type::regular) {
-        error = Quoted(displayName) + L" is not a regular file.";
-        return false;
+        return Failure{Quoted(displayName) + " is not a regular file."};
     }
     if (fs::file_size(path, code) == 0 && !code) {
-        error = L"The file " + Quoted(displayName) + L" is empty.";
-        return false;
+        return Failure{"The file " + Quoted(displayName) + " is empty."};
     }
-    return true;
+    return {};
 }
 
 // The library validates a scene right after its reader made it, before
@@ -122,50 +118,50 @@ class ValidationFacesHook : public Assimp::ProgressHandler {
 
 std::atomic<double> readSeconds{kDefaultReadSeconds};
 
-std::wstring CannotRead(const std::wstring& displayName) {
-    return L"Cannot read " + Quoted(displayName) + L": ";
+std::string CannotRead(const std::string& displayName) {
+    return "Cannot read " + Quoted(displayName) + ": ";
 }
 
 // "the .mdl reader", from the file's extension, which picks the reader.
-std::wstring ReaderName(const std::wstring& displayName) {
-    const std::wstring extension = ZELVizCore::Utils::GetFileExtension(displayName);
-    return extension.empty() ? L"the file-format library's reader"
-                             : L"the ." + extension + L" reader";
+std::string ReaderName(const std::string& displayName) {
+    const std::wstring extension =
+        ZELVizCore::Utils::GetFileExtension(TavoCore::Utf8ToUtf16(displayName));
+    return extension.empty() ? "the file-format library's reader"
+                             : "the ." + TavoCore::Utf16ToUtf8(extension) + " reader";
 }
 
-std::wstring SecondsText(double seconds) {
+std::string SecondsText(double seconds) {
     std::ostringstream text;
     text << seconds;
-    return TavoCore::Utf8ToUtf16(text.str());
+    return text.str();
 }
 
 // The error of a read whose child did not hand back an answer.
-std::wstring UnfinishedText(const ContainedOutcome& outcome, const std::wstring& displayName,
-                            double seconds) {
-    const std::wstring reader = ReaderName(displayName);
+Failure UnfinishedFailure(const ContainedOutcome& outcome, const std::string& displayName,
+                          double seconds) {
+    const std::string reader = ReaderName(displayName);
     if (outcome.startError != 0) {
-        return CannotRead(displayName) + L"the reader could not be started: " +
-               SystemErrorText(outcome.startError);
+        return SystemFailure(outcome.startError,
+                             CannotRead(displayName) + "the reader could not be started: ");
     }
     if (outcome.timedOut) {
-        return CannotRead(displayName) + reader + L" did not finish within " +
-               SecondsText(seconds) + L" s, the time limit of a read.";
+        return Failure{CannotRead(displayName) + reader + " did not finish within " +
+                       SecondsText(seconds) + " s, the time limit of a read."};
     }
     if (!outcome.answerFailure.empty()) {
-        return CannotRead(displayName) + TavoCore::Utf8ToUtf16(outcome.answerFailure);
+        return Failure{CannotRead(displayName) + Utf8Text(outcome.answerFailure)};
     }
-    std::wstring text = CannotRead(displayName) + reader + L" crashed (";
+    std::string text = CannotRead(displayName) + reader + " crashed (";
     if (outcome.signal != 0) {
-        text += L"signal " + std::to_wstring(outcome.signal);
+        text += "signal " + std::to_string(outcome.signal);
     } else {
-        text += L"exit status " + std::to_wstring(outcome.exitStatus);
+        text += "exit status " + std::to_string(outcome.exitStatus);
     }
-    return text + L").";
+    return Failure{text + ")."};
 }
 
-std::wstring FailureText(const Failure& failure) {
-    return failure.errorNumber != 0 ? SystemErrorText(failure.errorNumber)
-                                    : Shortened(TavoCore::Utf8ToUtf16(failure.text));
+std::string FailureText(const Failure& failure) {
+    return failure.errorNumber != 0 ? SystemMessage(failure.errorNumber) : Shortened(failure.text);
 }
 
 std::string LowerExtension(const std::filesystem::path& path) {
@@ -183,7 +179,7 @@ std::string LowerExtension(const std::filesystem::path& path) {
 // the file; nothing when the file is left to the library. What comes back
 // is what the library's path gives: its scene, validated, or an error.
 std::optional<LoadedScene> ReadWithOwnReader(const std::filesystem::path& path,
-                                             const std::wstring& displayName) {
+                                             const std::string& displayName) {
     const std::string extension = LowerExtension(path);
     const std::optional<OwnReader> reader = FindOwnReader(extension);
     if (!reader) {
@@ -193,13 +189,13 @@ std::optional<LoadedScene> ReadWithOwnReader(const std::filesystem::path& path,
     try {
         Expected<MappedFile> file = MappedFile::Open(path);
         if (!file) {
-            result.error = CannotRead(displayName) + FailureText(file.failure());
+            result.scene = Failure{CannotRead(displayName) + FailureText(file.failure())};
             return result;
         }
         Expected<std::optional<CompactScene>> read =
             reader->read(ReadSource{file->Bytes(), path.parent_path(), path.filename().u8string()});
         if (!read) {
-            result.error = CannotRead(displayName) + FailureText(read.failure());
+            result.scene = Failure{CannotRead(displayName) + FailureText(read.failure())};
             return result;
         }
         if (!*read) {
@@ -209,32 +205,30 @@ std::optional<LoadedScene> ReadWithOwnReader(const std::filesystem::path& path,
         Expected<std::unique_ptr<aiScene>> made =
             LibrarySceneFromCompact(std::move(**read), extension, messages);
         if (!made) {
-            result.error = CannotRead(displayName) + FailureText(made.failure());
+            result.scene = Failure{CannotRead(displayName) + FailureText(made.failure())};
             return result;
         }
         result.scene = std::move(*made);
         result.readByOwnReader = true;
         for (const std::string& message : messages) {
-            if (!(message == kUnreferencedVerticesWarning && HasMeshWithoutFaces(*result.scene))) {
-                result.warnings.push_back(Shortened(TavoCore::Utf8ToUtf16(message)));
+            if (!(message == kUnreferencedVerticesWarning && HasMeshWithoutFaces(**result.scene))) {
+                result.warnings.push_back(Shortened(message));
             }
         }
     } catch (const std::bad_alloc& error) {
         // The memory limit's text, as the library gives it for its readers.
-        result.scene.reset();
-        result.error = CannotRead(displayName) + TavoCore::Utf8ToUtf16(error.what());
+        result.scene = Failure{CannotRead(displayName) + error.what()};
         return result;
     }
-    if (!HasVertices(*result.scene)) {
-        result.scene.reset();
-        result.error = L"The file " + Quoted(displayName) + L" holds no geometry.";
+    if (!HasVertices(**result.scene)) {
+        result.scene = Failure{"The file " + Quoted(displayName) + " holds no geometry."};
     }
     return result;
 }
 
 }  // namespace
 
-LoadedScene ReadSceneHere(const std::filesystem::path& path, const std::wstring& displayName) {
+LoadedScene ReadSceneHere(const std::filesystem::path& path, const std::string& displayName) {
     if (std::optional<LoadedScene> own = ReadWithOwnReader(path, displayName)) {
         return std::move(*own);
     }
@@ -270,7 +264,7 @@ LoadedScene ReadSceneHere(const std::filesystem::path& path, const std::wstring&
                     // end): it is left as it is, to go with the process.
                     static_cast<void>(scene);
                 } else {
-                    result.scene.reset(scene);
+                    result.scene = std::unique_ptr<aiScene>(scene);
                 }
             }
         }
@@ -278,30 +272,31 @@ LoadedScene ReadSceneHere(const std::filesystem::path& path, const std::wstring&
     }
     for (const std::string& message : messages) {
         if (message != failure && !(heldPointClouds && message == kUnreferencedVerticesWarning)) {
-            result.warnings.push_back(Shortened(TavoCore::Utf8ToUtf16(message)));
+            result.warnings.push_back(Shortened(message));
         }
     }
     if (repeated) {
-        result.error = CannotRead(displayName) + L"its node graph reaches the node " +
-                       Quoted(Shortened(TavoCore::Utf8ToUtf16(repeatedNode))) + L" more than once.";
+        result.scene = Failure{CannotRead(displayName) + "its node graph reaches the node " +
+                               Quoted(Shortened(repeatedNode)) + " more than once."};
         return result;
     }
-    if (result.scene == nullptr) {
-        result.error = CannotRead(displayName) +
-                       (failure.empty() ? std::wstring(L"the file-format library gave no reason.")
-                                        : Shortened(TavoCore::Utf8ToUtf16(failure)));
+    if (!result.scene) {
+        result.scene =
+            Failure{CannotRead(displayName) +
+                    (failure.empty() ? std::string("the file-format library gave no reason.")
+                                     : Shortened(failure))};
         return result;
     }
-    if (!HasVertices(*result.scene)) {
-        result.scene.reset();
-        result.error = L"The file " + Quoted(displayName) + L" holds no geometry.";
+    if (!HasVertices(**result.scene)) {
+        result.scene = Failure{"The file " + Quoted(displayName) + " holds no geometry."};
     }
     return result;
 }
 
-LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& displayName) {
+LoadedScene LoadScene(const std::filesystem::path& path, const std::string& displayName) {
     LoadedScene result;
-    if (!CheckReadableFile(path, displayName, result.error)) {
+    if (Expected<void> readable = CheckReadableFile(path, displayName); !readable) {
+        result.scene = readable.failure();
         return result;
     }
     // A save in the same folder moves a file and its companions into place
@@ -319,11 +314,11 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& dis
     const FolderLock folderLock(folder, FolderLock::Mode::Shared,
                                 [&] { return deferral.Interrupted(); });
     if (folderLock.Result() == FolderLock::Outcome::Stopped || deferral.Interrupted()) {
-        result.error = CannotRead(displayName) + L"the read was interrupted.";
+        result.scene = Failure{CannotRead(displayName) + "the read was interrupted."};
         return result;
     }
     if (folderLock.Result() == FolderLock::Outcome::TimedOut) {
-        result.error = CannotRead(displayName) + FolderLockWaitText(folder);
+        result.scene = Failure{CannotRead(displayName) + FolderLockWaitText(folder)};
         return result;
     }
     ContainedLimits limits;
@@ -339,7 +334,11 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& dis
         // No other thread's read may hear the library's messages meanwhile.
         std::lock_guard<std::mutex> lock(LoggerMutex());
         try {
-            unpacked = UnpackLoadedScene(answered.message, result, failure);
+            const Expected<void> taken = UnpackLoadedScene(answered.message, result);
+            unpacked = static_cast<bool>(taken);
+            if (!taken) {
+                failure = taken.failure().text;
+            }
         } catch (const std::bad_alloc& error) {
             // The memory limit's text, as a read in this process gives it.
             failure = error.what();
@@ -348,27 +347,26 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& dis
         answered.message.shrink_to_fit();
     };
     const ContainedOutcome outcome = RunContained(
-        [&](std::string& answer) {
-            std::string packFailure;
+        [&]() -> Expected<std::string> {
             LoadedScene loaded = ReadSceneHere(path, displayName);
-            if (!PackLoadedScene(loaded, answer, packFailure)) {
-                answer = packFailure;
-                return false;
+            std::string answer;
+            const Expected<void> packed = PackLoadedScene(loaded, answer);
+            if (!packed) {
+                return packed.failure();
             }
-            return true;
+            return answer;
         },
         limits);
     if (!outcome.finished) {
-        result.error = deferral.Interrupted()
-                           ? CannotRead(displayName) + L"the read was interrupted."
-                           : UnfinishedText(outcome, displayName, limits.seconds);
+        result.scene = deferral.Interrupted()
+                           ? Failure{CannotRead(displayName) + "the read was interrupted."}
+                           : UnfinishedFailure(outcome, displayName, limits.seconds);
         return result;
     }
     if (unpacked) {
         return result;
     }
-    result.scene.reset();
-    result.error = CannotRead(displayName) + Shortened(TavoCore::Utf8ToUtf16(failure));
+    result.scene = Failure{CannotRead(displayName) + Shortened(failure)};
     return result;
 }
 

@@ -7,13 +7,16 @@
 
 #include <assimp/scene.h>
 
+#include "Expected.h"
+
 namespace TavoHost {
 
-// What one read of a file produced.
+// What one read of a file produced: the scene (never nullptr), or why the
+// read made none; and the library's warnings, also those of a read that
+// failed. Texts are UTF-8.
 struct LoadedScene {
-    std::unique_ptr<aiScene> scene;
-    std::vector<std::wstring> warnings;
-    std::wstring error;  // set when `scene` is nullptr
+    Expected<std::unique_ptr<aiScene>> scene = Failure{};
+    std::vector<std::string> warnings;
     // Whether one of our readers read the file (OwnReaders.h), whose text
     // numbers are the nearest floats; the library's are not always. Not
     // carried out of a contained read.
@@ -21,16 +24,17 @@ struct LoadedScene {
 };
 
 // Reads a 3D file through the file-format library, with its structure
-// validation on. `displayName` is the name as the user gave it, for texts.
+// validation on. `displayName` is the name as the user gave it (UTF-8), for
+// texts.
 // The library's reader runs in a child process (in this one when it is a
 // contained child already, as a save's read-back is): a reader that
 // crashes, aborts or does not finish within the read time limit fails the
 // read with a text that names the file and the reader, and this process
 // lives on.
-LoadedScene LoadScene(const std::filesystem::path& path, const std::wstring& displayName);
+LoadedScene LoadScene(const std::filesystem::path& path, const std::string& displayName);
 
 // The read itself, in this process: what the child of LoadScene runs.
-LoadedScene ReadSceneHere(const std::filesystem::path& path, const std::wstring& displayName);
+LoadedScene ReadSceneHere(const std::filesystem::path& path, const std::string& displayName);
 
 // The time a reader may take before it is stopped, in seconds (0: no limit).
 constexpr double kDefaultReadSeconds = 120;

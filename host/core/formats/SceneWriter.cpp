@@ -7,6 +7,7 @@
 
 #include "CheckedIOSystem.h"
 #include "CornerComparison.h"
+#include "FailureText.h"
 #include "FilePath.h"
 #include "FormatList.h"
 #include "GeometryTally.h"
@@ -23,10 +24,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // Only what a save takes: a format that cannot be read back is refused.
-std::wstring KnownExtensionsText() {
-    std::wstring text;
+std::string KnownExtensionsText() {
+    std::string text;
     for (const std::string& extension : SavableExtensions()) {
-        text += (text.empty() ? L"" : L", ") + TavoCore::Utf8ToUtf16(extension);
+        text += (text.empty() ? "" : ", ") + extension;
     }
     return text;
 }
@@ -47,42 +48,37 @@ std::string Unstaged(std::string message, const fs::path& staging, const fs::pat
     return message;
 }
 
-// The child's part: write, check every write, read back and compare. Its
-// message is the reason of a failure, in UTF-8.
-bool WriteAndCheck(const aiScene& scene, const FormatWriter& writer, const fs::path& staged,
-                   const fs::path& finalFolder, const std::wstring& extension,
-                   const WriteOptions& options, std::string& message) {
+// The child's part: write, check every write, read back and compare.
+Expected<void> WriteAndCheck(const aiScene& scene, const FormatWriter& writer,
+                             const fs::path& staged, const fs::path& finalFolder,
+                             const std::string& extension, const WriteOptions& options) {
     CheckedIOSystem io;
-    std::string writerError;
-    const bool wrote =
-        writer.write(scene, writer.formatId.c_str(), staged.string(), io, writerError);
+    const Expected<void> wrote = writer.write(scene, writer.formatId.c_str(), staged.string(), io);
     if (io.Failed()) {
         const fs::path failed = fs::path(io.FailedFile()).lexically_relative(staged.parent_path());
-        message = failed == staged.filename()
-                      ? std::strerror(io.FailureErrorNumber())
-                      : "its companion \"" + (finalFolder / failed).lexically_normal().string() +
-                            "\" could not be written: " + std::strerror(io.FailureErrorNumber());
-        message += ".";
-        return false;
+        const std::string reason = SystemMessage(io.FailureErrorNumber());
+        return Failure{failed == staged.filename()
+                           ? reason + "."
+                           : "its companion \"" +
+                                 (finalFolder / failed).lexically_normal().string() +
+                                 "\" could not be written: " + reason + ".",
+                       io.FailureErrorNumber()};
     }
     if (!wrote) {
-        message = writerError.empty()
-                      ? "the ." + Utf8(extension) + " writer failed and gave no reason."
-                      : Unstaged(writerError, staged.parent_path(), finalFolder);
-        return false;
+        return Failure{wrote.failure().text.empty()
+                           ? "the ." + extension + " writer failed and gave no reason."
+                           : Unstaged(wrote.failure().text, staged.parent_path(), finalFolder)};
     }
     if (!options.readBack) {
-        return true;
+        return {};
     }
-    const std::wstring shownName =
-        TavoCore::Utf8ToUtf16((finalFolder / staged.filename()).string());
-    LoadedScene readBack = LoadScene(staged, shownName);
+    const LoadedScene readBack = LoadScene(staged, (finalFolder / staged.filename()).string());
     if (!readBack.scene) {
-        message = "the written file cannot be read back (" +
-                  Unstaged(Utf8(readBack.error), staged.parent_path(), finalFolder) + ")";
-        return false;
+        return Failure{"the written file cannot be read back (" +
+                       Unstaged(readBack.scene.failure().text, staged.parent_path(), finalFolder) +
+                       ")"};
     }
-    std::wstring loss = DescribeLoss(TallyGeometry(scene), TallyGeometry(*readBack.scene));
+    std::wstring loss = DescribeLoss(TallyGeometry(scene), TallyGeometry(**readBack.scene));
     if (loss.empty() && writer.corners) {
         // Exactly only where both sides are exact: the library's writer
         // behind one of ours, or its reader of a text file, may round.
@@ -90,117 +86,116 @@ bool WriteAndCheck(const aiScene& scene, const FormatWriter& writer, const fs::p
         const bool libraryReadText =
             writer.encoding == FileEncoding::Text && !readBack.readByOwnReader;
         loss = DescribeCornerDifference(
-            scene, *readBack.scene,
+            scene, **readBack.scene,
             libraryWrote || libraryReadText ? CornerPrecision::Rounded : *writer.corners);
     }
     if (!loss.empty()) {
-        message = "read back, the ." + Utf8(extension) + " file holds " + Utf8(loss) +
-                  ", so the save would not keep the document's geometry.";
-        return false;
+        return Failure{"read back, the ." + extension + " file holds " + Utf8(loss) +
+                       ", so the save would not keep the document's geometry."};
     }
-    return true;
+    return {};
 }
 
 // Where a save goes and which writer writes it, from the file name.
 struct SaveRequest {
     fs::path path;
-    std::wstring extension;
+    std::string extension;
     FormatWriter writer;
 };
 
-bool PrepareSave(const std::wstring& fileName, const WriteOptions& options, SaveRequest& request,
-                 std::wstring& error) {
-    if (!ToFileSystemPath(fileName, request.path, error)) {
-        return false;
+Expected<SaveRequest> PrepareSave(const std::string& fileName, const WriteOptions& options) {
+    SaveRequest request;
+    Expected<fs::path> path = FileSystemPath(fileName);
+    if (!path) {
+        return path.failure();
     }
-    request.extension = ZELVizCore::Utils::GetFileExtension(fileName);
+    request.path = *std::move(path);
+    request.extension = Utf8(ZELVizCore::Utils::GetFileExtension(TavoCore::Utf8ToUtf16(fileName)));
     if (request.extension.empty()) {
-        error = L"The file name " + Quoted(fileName) +
-                L" has no extension to name a format. Known formats: " + KnownExtensionsText() +
-                L".";
-        return false;
+        return Failure{
+            "The file name " + Quoted(fileName) +
+            " has no extension to name a format. Known formats: " + KnownExtensionsText() + "."};
     }
     if (options.writer != nullptr) {
         request.writer = *options.writer;
-        return true;
+        return request;
     }
-    std::optional<FormatWriter> found = FindFormatWriter(Utf8(request.extension), options.encoding);
+    std::optional<FormatWriter> found = FindFormatWriter(request.extension, options.encoding);
     if (!found) {
-        error = L"Unknown file format \"." + request.extension + L"\". Known formats: " +
-                KnownExtensionsText() + L".";
-        return false;
+        return Failure{"Unknown file format \"." + request.extension +
+                       "\". Known formats: " + KnownExtensionsText() + "."};
     }
     request.writer = *found;
-    return true;
+    return request;
 }
 
 // What the writer cannot be handed whatever the scene is like; looked at
 // before a scene is made for it.
-bool WriterTakes(unsigned kinds, const std::wstring& fileName, const SaveRequest& request,
-                 const WriteOptions& options, std::wstring& error) {
-    const std::wstring& extension = request.extension;
+Expected<void> WriterTakes(unsigned kinds, const std::string& fileName, const SaveRequest& request,
+                           const WriteOptions& options) {
+    const std::string& extension = request.extension;
     if (request.writer.holdsOnlyTriangles && (kinds & ~unsigned(PolygonMeshes)) != 0) {
-        error = CannotWrite(fileName) + L"the format \"." + extension +
-                L"\" holds only polygon meshes, and the document also holds " +
-                LongContentIds(kinds & ~unsigned(PolygonMeshes)) + L".";
-        return false;
+        return Failure{CannotWrite(fileName) + "the format \"." + extension +
+                       "\" holds only polygon meshes, and the document also holds " +
+                       Utf8(LongContentIds(kinds & ~unsigned(PolygonMeshes))) + "."};
     }
     if (options.readBack && !request.writer.readable) {
-        error = CannotWrite(fileName) + L"the file-format library writes ." + extension +
-                L" files but cannot read them back, so the save cannot be checked.";
-        return false;
+        return Failure{CannotWrite(fileName) + "the file-format library writes ." + extension +
+                       " files but cannot read them back, so the save cannot be checked."};
     }
-    return true;
+    return {};
 }
 
-bool WriteWith(const aiScene& scene, const std::wstring& fileName, const SaveRequest& request,
-               const WriteOptions& options, std::wstring& error) {
+Expected<void> WriteWith(const aiScene& scene, const std::string& fileName,
+                         const SaveRequest& request, const WriteOptions& options) {
     const FormatWriter& writer = request.writer;
-    const std::wstring& extension = request.extension;
-    const fs::path& path = request.path;
-    const std::wstring cannotWrite = CannotWrite(fileName);
+    const std::string& extension = request.extension;
     if (options.refuseHazards && writer.hazard != nullptr) {
-        const std::wstring hazard = writer.hazard(scene);
+        const std::string hazard = writer.hazard(scene);
         if (!hazard.empty()) {
-            error = cannotWrite + L"the ." + extension + L" writer cannot take this scene: " +
-                    hazard + L".";
-            return false;
+            return Failure{CannotWrite(fileName) + "the ." + extension +
+                           " writer cannot take this scene: " + hazard + "."};
         }
     }
-    SaveTarget target;
-    if (!FindSaveTarget(path, fileName, target, error)) {
-        return false;
+    const Expected<SaveTarget> target = FindSaveTarget(request.path, fileName);
+    if (!target) {
+        return target.failure();
     }
-    const fs::path targetFolder = target.file.parent_path();
+    const fs::path targetFolder = target->file.parent_path();
     return SaveStaged(
-        target, fileName, L"the ." + extension + L" writer",
-        [&](const fs::path& staged, std::string& message) {
-            return WriteAndCheck(scene, writer, staged, targetFolder, extension, options, message);
-        },
-        error);
+        *target, fileName, "the ." + extension + " writer", [&](const fs::path& staged) {
+            return WriteAndCheck(scene, writer, staged, targetFolder, extension, options);
+        });
 }
 
 }  // namespace
 
-bool WriteScene(const aiScene& scene, unsigned kinds, const std::wstring& fileName,
-                std::wstring& error, const WriteOptions& options) {
-    SaveRequest request;
-    return PrepareSave(fileName, options, request, error) &&
-           WriterTakes(kinds, fileName, request, options, error) &&
-           WriteWith(scene, fileName, request, options, error);
+Expected<void> WriteScene(const aiScene& scene, unsigned kinds, const std::string& fileName,
+                          const WriteOptions& options) {
+    const Expected<SaveRequest> request = PrepareSave(fileName, options);
+    if (!request) {
+        return request.failure();
+    }
+    if (const Expected<void> takes = WriterTakes(kinds, fileName, *request, options); !takes) {
+        return takes;
+    }
+    return WriteWith(scene, fileName, *request, options);
 }
 
-bool WriteContent(const SceneContent& content, const std::wstring& fileName, std::wstring& error,
-                  const WriteOptions& options) {
-    SaveRequest request;
-    if (!PrepareSave(fileName, options, request, error) ||
-        !WriterTakes(content.Kinds(), fileName, request, options, error)) {
-        return false;
+Expected<void> WriteContent(const SceneContent& content, const std::string& fileName,
+                            const WriteOptions& options) {
+    const Expected<SaveRequest> request = PrepareSave(fileName, options);
+    if (!request) {
+        return request.failure();
+    }
+    if (const Expected<void> takes = WriterTakes(content.Kinds(), fileName, *request, options);
+        !takes) {
+        return takes;
     }
     const aiScene* held = content.OnlyPart();
     const aiScene& scene =
-        held != nullptr && request.writer.takesMeshesWithoutFaces ? *held : content.Scene();
-    return WriteWith(scene, fileName, request, options, error);
+        held != nullptr && request->writer.takesMeshesWithoutFaces ? *held : content.Scene();
+    return WriteWith(scene, fileName, *request, options);
 }
 
 }  // namespace TavoHost

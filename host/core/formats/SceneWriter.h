@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Expected.h"
 #include "FormatWriters.h"
 
 struct aiScene;
@@ -30,14 +31,15 @@ struct WriteOptions {
 // place, so a failed save leaves every existing file as it was. A symlink is
 // written through, an existing file keeps its mode and, where the process
 // may set them, its owner and group. `kinds` are the content kinds the scene
-// holds. False, with `error` set, when nothing was replaced.
-bool WriteScene(const aiScene& scene, unsigned kinds, const std::wstring& fileName,
-                std::wstring& error, const WriteOptions& options = WriteOptions());
+// holds; `fileName` is UTF-8. Fails, with the reason, when nothing was
+// replaced.
+Expected<void> WriteScene(const aiScene& scene, unsigned kinds, const std::string& fileName,
+                          const WriteOptions& options = WriteOptions());
 
 // Writes `content` as WriteScene does. A writer that takes a point cloud as
 // it is held gets the only part itself; the others, and every content of
 // several parts, get the one scene SceneContent::Scene makes.
-bool WriteContent(const SceneContent& content, const std::wstring& fileName, std::wstring& error,
-                  const WriteOptions& options = WriteOptions());
+Expected<void> WriteContent(const SceneContent& content, const std::string& fileName,
+                            const WriteOptions& options = WriteOptions());
 
 }  // namespace TavoHost

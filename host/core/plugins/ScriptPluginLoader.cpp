@@ -5,6 +5,7 @@
 #include <exception>
 #include <system_error>
 
+#include "FailureText.h"
 #include "FilePath.h"
 #include "PluginText.h"
 #include "ScriptPlugin.h"
@@ -46,23 +47,21 @@ struct LibraryCloser {
 };
 using LibraryHandle = std::unique_ptr<void, LibraryCloser>;
 
-// What the entry point of `entry` answers; nullptr, with `thrown` set, when
-// it throws instead.
-const TavoScriptPluginDescriptor* CallEntry(TavoScriptPluginEntryFunction entry,
-                                            std::wstring& thrown) {
+// What the entry point of `entry` answers (nullptr when it gives none); the
+// exception it throws instead fails with what it was.
+Expected<const TavoScriptPluginDescriptor*> CallEntry(TavoScriptPluginEntryFunction entry) {
     try {
         return entry();
     } catch (const std::exception& error) {
-        thrown = L"\"" + TavoCore::Utf8ToUtf16(EscapedPluginText(error.what())) + L"\"";
+        return Failure{"\"" + EscapedPluginText(error.what()) + "\""};
     } catch (...) {
-        thrown = L"an exception that is no std::exception";
+        return Failure{"an exception that is no std::exception"};
     }
-    return nullptr;
 }
 
-std::wstring LastLoaderError() {
+std::string LastLoaderError() {
     const char* text = dlerror();
-    return text != nullptr ? TavoCore::Utf8ToUtf16(text) : std::wstring(L"unknown reason");
+    return text != nullptr ? Utf8Text(text) : std::string("unknown reason");
 }
 
 }  // namespace
@@ -91,71 +90,69 @@ std::vector<TavoCore::AScriptModulePluginFactory*> ScriptPluginLoader::GetPlugin
     return plugins;
 }
 
-bool ScriptPluginLoader::Fail(std::wstring why) {
-    lastError_ = std::move(why);
-    return false;
-}
-
 bool ScriptPluginLoader::LoadPluginFile(const wchar_t* fileName) {
     if (fileName == nullptr) {
-        return Fail(L"No file name was given.");
-    }
-    const std::wstring name(fileName);
-    std::filesystem::path path;
-    if (!ToFileSystemPath(name, path, lastError_)) {
+        lastError_ = L"No file name was given.";
         return false;
     }
+    // Where the command meets the core: the name into UTF-8, the text back.
+    const Expected<void> loaded = Load(TavoCore::Utf16ToUtf8(fileName));
+    lastError_ = loaded ? std::wstring() : TavoCore::Utf8ToUtf16(loaded.failure().text);
+    return static_cast<bool>(loaded);
+}
+
+Expected<void> ScriptPluginLoader::Load(const std::string& name) {
+    const Expected<std::filesystem::path> path = FileSystemPath(name);
+    if (!path) {
+        return path.failure();
+    }
     std::error_code code;
-    const std::filesystem::path canonical = std::filesystem::canonical(path, code);
+    const std::filesystem::path canonical = std::filesystem::canonical(*path, code);
     if (code || !std::filesystem::is_regular_file(canonical, code)) {
-        return Fail(L"The file " + Quoted(name) + L" does not exist or is not a regular file.");
+        return Failure{"The file " + Quoted(name) + " does not exist or is not a regular file."};
     }
     for (const auto& plugin : loaded_) {
         if (plugin->path == canonical) {
-            return Fail(Quoted(name) + L" is already loaded.");
+            return Failure{Quoted(name) + " is already loaded."};
         }
     }
-    std::wstring notLoadable;
-    if (!CheckSharedObjectFile(canonical, notLoadable)) {
-        return Fail(L"Cannot load " + Quoted(name) + L": " + notLoadable);
+    if (const Expected<void> loadable = CheckSharedObjectFile(canonical); !loadable) {
+        return Prefixed("Cannot load " + Quoted(name) + ": ", loadable.failure());
     }
     LibraryHandle handle(dlopen(canonical.c_str(), RTLD_NOW | RTLD_LOCAL));
     if (!handle) {
-        return Fail(L"Cannot load " + Quoted(name) + L": " + LastLoaderError());
+        return Failure{"Cannot load " + Quoted(name) + ": " + LastLoaderError()};
     }
     for (const auto& plugin : loaded_) {
         if (plugin->handle == handle.get()) {  // the same library under another name
-            return Fail(Quoted(name) + L" is already loaded.");
+            return Failure{Quoted(name) + " is already loaded."};
         }
     }
     const auto entry = reinterpret_cast<TavoScriptPluginEntryFunction>(
         dlsym(handle.get(), TAVO_SCRIPT_PLUGIN_ENTRY_NAME));
-    std::wstring thrown;
-    const TavoScriptPluginDescriptor* descriptor =
-        entry != nullptr ? CallEntry(entry, thrown) : nullptr;
-    if (!thrown.empty()) {
-        return Fail(Quoted(name) + L" is not a script plug-in: its " +
-                    TavoCore::Utf8ToUtf16(TAVO_SCRIPT_PLUGIN_ENTRY_NAME) + L" threw " + thrown +
-                    L".");
+    const Expected<const TavoScriptPluginDescriptor*> descriptor =
+        entry != nullptr ? CallEntry(entry) : nullptr;
+    if (!descriptor) {
+        return Failure{Quoted(name) + " is not a script plug-in: its " +
+                       TAVO_SCRIPT_PLUGIN_ENTRY_NAME + " threw " + descriptor.failure().text + "."};
     }
-    if (descriptor == nullptr || descriptor->apiVersion != TAVO_SCRIPT_PLUGIN_API_VERSION ||
-        descriptor->name == nullptr || descriptor->name[0] == '\0') {
-        return Fail(Quoted(name) + L" is not a script plug-in: it has no usable " +
-                    TavoCore::Utf8ToUtf16(TAVO_SCRIPT_PLUGIN_ENTRY_NAME) + L".");
+    const TavoScriptPluginDescriptor* const found = *descriptor;
+    if (found == nullptr || found->apiVersion != TAVO_SCRIPT_PLUGIN_API_VERSION ||
+        found->name == nullptr || found->name[0] == '\0') {
+        return Failure{Quoted(name) + " is not a script plug-in: it has no usable " +
+                       TAVO_SCRIPT_PLUGIN_ENTRY_NAME + "."};
     }
-    TavoCore::PluginInfo info = CopyInfo(*descriptor);
+    TavoCore::PluginInfo info = CopyInfo(*found);
     for (const auto& plugin : loaded_) {
         if (plugin->info.GetInfo().GetName() == info.GetName()) {
-            return Fail(L"A plug-in named \"" + TavoCore::Utf8ToUtf16(info.GetName()) +
-                        L"\" is already loaded.");
+            return Failure{"A plug-in named \"" + info.GetName() + "\" is already loaded."};
         }
     }
     auto loaded = std::unique_ptr<Loaded>(
         new Loaded{handle.get(), canonical, ScriptModuleInfo(std::move(info))});
     handle.release();  // the entry closes it from now on
     loaded_.push_back(std::move(loaded));
-    lastError_.clear();
-    return true;
+    return {};
 }
 
 }  // namespace TavoHost

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Expected.h"
 #include "TavoCore/Plugins.h"
 
 namespace TavoHost {
@@ -31,7 +32,8 @@ class ScriptPluginLoader : public TavoCore::ScriptPluginManager {
 
   private:
     struct Loaded;
-    bool Fail(std::wstring why);
+    // The load itself, of the file named `name` (UTF-8).
+    Expected<void> Load(const std::string& name);
 
     std::vector<std::unique_ptr<Loaded>> loaded_;
     std::wstring lastError_;

@@ -32,11 +32,6 @@ constexpr unsigned char kNativeClass = sizeof(void*) == 8 ? ELFCLASS64 : ELFCLAS
 constexpr unsigned char kNativeByteOrder =
     __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
 
-bool Fail(std::wstring& why, const wchar_t* text) {
-    why = text;
-    return false;
-}
-
 // True when `count` entries of `size` bytes from `offset` end within `fileSize`.
 bool WithinFile(std::uint64_t offset, std::uint64_t count, std::uint64_t size,
                 std::uint64_t fileSize) {
@@ -55,53 +50,53 @@ bool ReadAt(std::ifstream& in, std::uint64_t offset, T* items, std::size_t count
 
 }  // namespace
 
-bool CheckSharedObjectFile(const std::filesystem::path& path, std::wstring& why) {
+Expected<void> CheckSharedObjectFile(const std::filesystem::path& path) {
     std::error_code code;
     const std::uint64_t fileSize = std::filesystem::file_size(path, code);
     std::ifstream in(path, std::ios::binary);
     if (code || !in) {
-        return Fail(why, L"the file cannot be read.");
+        return Failure{"the file cannot be read."};
     }
     ElfW(Ehdr) header{};
     if (fileSize < sizeof(header) || !ReadAt(in, 0, &header, 1) ||
         header.e_ident[EI_MAG0] != ELFMAG0 || header.e_ident[EI_MAG1] != ELFMAG1 ||
         header.e_ident[EI_MAG2] != ELFMAG2 || header.e_ident[EI_MAG3] != ELFMAG3) {
-        return Fail(why, L"it is not an ELF shared library.");
+        return Failure{"it is not an ELF shared library."};
     }
     if (header.e_ident[EI_CLASS] != kNativeClass || header.e_ident[EI_DATA] != kNativeByteOrder ||
         header.e_machine != kNativeMachine) {
-        return Fail(why, L"it is a library for another kind of machine.");
+        return Failure{"it is a library for another kind of machine."};
     }
     if (header.e_ident[EI_VERSION] != EV_CURRENT || header.e_type != ET_DYN) {
-        return Fail(why, L"it is an ELF file but not a shared library.");
+        return Failure{"it is an ELF file but not a shared library."};
     }
     if (header.e_phentsize != sizeof(ElfW(Phdr)) || header.e_phnum == 0 ||
         header.e_phnum == PN_XNUM) {
-        return Fail(why, L"its program headers are damaged.");
+        return Failure{"its program headers are damaged."};
     }
     if (!WithinFile(header.e_phoff, header.e_phnum, sizeof(ElfW(Phdr)), fileSize)) {
-        return Fail(why, L"the file is cut short: its program headers lie beyond its end.");
+        return Failure{"the file is cut short: its program headers lie beyond its end."};
     }
     if (header.e_shoff != 0 &&
         (header.e_shentsize != sizeof(ElfW(Shdr)) ||
          !WithinFile(header.e_shoff, header.e_shnum, sizeof(ElfW(Shdr)), fileSize))) {
-        return Fail(why, L"the file is cut short: its section headers lie beyond its end.");
+        return Failure{"the file is cut short: its section headers lie beyond its end."};
     }
     std::vector<ElfW(Phdr)> segments(header.e_phnum);
     if (!ReadAt(in, header.e_phoff, segments.data(), segments.size())) {
-        return Fail(why, L"the file cannot be read.");
+        return Failure{"the file cannot be read."};
     }
     bool loadable = false;
     for (const ElfW(Phdr) & segment : segments) {
         if (!WithinFile(segment.p_offset, 1, segment.p_filesz, fileSize)) {
-            return Fail(why, L"the file is cut short: a segment lies beyond its end.");
+            return Failure{"the file is cut short: a segment lies beyond its end."};
         }
         loadable = loadable || segment.p_type == PT_LOAD;
     }
     if (!loadable) {
-        return Fail(why, L"it has no segment to load.");
+        return Failure{"it has no segment to load."};
     }
-    return true;
+    return {};
 }
 
 }  // namespace TavoHost

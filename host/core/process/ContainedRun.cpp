@@ -42,8 +42,7 @@ void WriteAll(int fd, const char* bytes, std::size_t size) {
     }
 }
 
-[[noreturn]] void RunChild(const std::function<bool(std::string&)>& work, int answerFd,
-                           pid_t parent) {
+[[noreturn]] void RunChild(const ContainedWork& work, int answerFd, pid_t parent) {
     // The child goes when its parent does, also by SIGKILL, which no clean-up
     // of the parent's sees. A parent that ended before this line is caught by
     // the check after it: the child has been handed to another process then.
@@ -67,7 +66,9 @@ void WriteAll(int fd, const char* bytes, std::size_t size) {
     std::string message;
     bool succeeded = false;
     try {
-        succeeded = work(message);
+        Expected<std::string> answer = work();
+        succeeded = static_cast<bool>(answer);
+        message = succeeded ? *std::move(answer) : answer.failure().text;
     } catch (const std::exception& error) {
         message = error.what();
     } catch (...) {
@@ -98,15 +99,13 @@ bool InContainedChild() {
     return inContainedChild;
 }
 
-ContainedOutcome RunContained(const std::function<bool(std::string& message)>& work,
-                              const std::function<bool()>& stop) {
+ContainedOutcome RunContained(const ContainedWork& work, const std::function<bool()>& stop) {
     ContainedLimits limits;
     limits.stop = stop;
     return RunContained(work, limits);
 }
 
-ContainedOutcome RunContained(const std::function<bool(std::string& message)>& work,
-                              const ContainedLimits& limits) {
+ContainedOutcome RunContained(const ContainedWork& work, const ContainedLimits& limits) {
     ContainedOutcome outcome;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "Expected.h"
+
 namespace TavoHost {
 
 // How a piece of work run in a child process ended.
@@ -31,16 +33,17 @@ struct ContainedLimits {
     std::function<void(ContainedOutcome& outcome)> takeAnswer;
 };
 
+// The work of a child: its answer (any bytes: a read hands back the scene in
+// them), or the failure whose text comes back as the message.
+using ContainedWork = std::function<Expected<std::string>()>;
+
 // Runs `work` in a forked child, which shares the caller's memory copy on
-// write, so whatever the work breaks, the caller lives on. `work` answers
-// success and a text (any bytes: a read hands back the scene in it). The
+// write, so whatever the work breaks, the caller lives on. The
 // child writes no core file, sends what it prints to standard error, ends
 // without running the caller's exit handlers, and is killed when the thread
 // that started it ends (so a caller killed by SIGKILL takes it along).
-ContainedOutcome RunContained(const std::function<bool(std::string& message)>& work,
-                              const ContainedLimits& limits);
-ContainedOutcome RunContained(const std::function<bool(std::string& message)>& work,
-                              const std::function<bool()>& stop);
+ContainedOutcome RunContained(const ContainedWork& work, const ContainedLimits& limits);
+ContainedOutcome RunContained(const ContainedWork& work, const std::function<bool()>& stop);
 
 // True in the child of RunContained: work there is contained already.
 bool InContainedChild();

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <new>
 
+#include "FailureText.h"
 #include "SignalSafeRemoval.h"
 
 namespace TavoHost {
@@ -134,25 +135,22 @@ void InstallExitCleanup() {
     InstallOnce();
 }
 
-ExitCleanupEntry* MakeFolderRemovedOnExit(std::string& pattern) {
+Expected<ExitCleanupEntry*> MakeFolderRemovedOnExit(std::string& pattern) {
     InstallOnce();
     std::error_code error;
     pattern = std::filesystem::absolute(pattern, error).string();
     if (error) {
-        errno = error.value();
-        return nullptr;
+        return SystemFailure(error.value());
     }
     const SignalsHeld held;
     ExitCleanupEntry* entry = ClaimEntry(pattern.size());
     if (entry == nullptr) {
-        errno = ENOMEM;
-        return nullptr;
+        return SystemFailure(ENOMEM);
     }
     if (mkdtemp(pattern.data()) == nullptr) {
         const int cause = errno;
         entry->state.store(EntryState::Free);
-        errno = cause;
-        return nullptr;
+        return SystemFailure(cause);
     }
     std::memcpy(entry->path.get(), pattern.c_str(), pattern.size() + 1);
     entry->registrant = getpid();

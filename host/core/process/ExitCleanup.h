@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "Expected.h"
+
 namespace TavoHost {
 
 // What the process made and must not leave behind when it ends: folders,
@@ -24,9 +26,10 @@ void InstallExitCleanup();
 
 // Makes a new folder from the mkdtemp() `pattern`, which is made absolute and
 // filled in, and registers it. SIGINT and SIGTERM are held off in between,
-// so that no signal finds the folder made but unknown. nullptr with errno
-// when it cannot be made or registered (nothing is left then).
-ExitCleanupEntry* MakeFolderRemovedOnExit(std::string& pattern);
+// so that no signal finds the folder made but unknown. Fails with the
+// system's reason when it cannot be made or registered (nothing is left
+// then).
+Expected<ExitCleanupEntry*> MakeFolderRemovedOnExit(std::string& pattern);
 // nullptr when there is no memory for the registration.
 ExitCleanupEntry* KillOnExit(pid_t child);
 // Drops a registration (nullptr is fine). Its storage is kept for the next

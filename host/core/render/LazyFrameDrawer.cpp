@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "Expected.h"
+
 namespace TavoHost {
 namespace {
 
@@ -13,7 +15,7 @@ constexpr const char* kLibraryName = "libTavoOffscreenGL.so";
 
 // The library is never unloaded: Mesa keeps threads and process-wide state
 // that do not survive being unmapped.
-void* OpenLibrary(std::string& error) {
+Expected<void*> OpenLibrary() {
     std::error_code code;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", code);
     if (!code) {
@@ -33,8 +35,7 @@ void* OpenLibrary(std::string& error) {
         return library;
     }
     const char* reason = dlerror();
-    error = reason != nullptr ? reason : kLibraryName;
-    return nullptr;
+    return Failure{reason != nullptr ? reason : kLibraryName};
 }
 
 }  // namespace
@@ -42,13 +43,14 @@ void* OpenLibrary(std::string& error) {
 RgbImage LazyFrameDrawer::Draw(const std::shared_ptr<const FrameGeometry>& geometry,
                                const ViewProjection& projection, const RenderStyle& style) {
     if (!drawer_) {
-        std::string error;
-        void* library = OpenLibrary(error);
-        if (library == nullptr) {
-            throw std::runtime_error("Mesa's offscreen OpenGL could not be loaded: " + error);
+        // The drawer's own convention for a failure is the exception.
+        const Expected<void*> library = OpenLibrary();
+        if (!library) {
+            throw std::runtime_error("Mesa's offscreen OpenGL could not be loaded: " +
+                                     library.failure().text);
         }
         auto create = reinterpret_cast<TavoCreateFrameDrawerFunction>(
-            dlsym(library, TAVO_FRAME_DRAWER_ENTRY));
+            dlsym(*library, TAVO_FRAME_DRAWER_ENTRY));
         if (create == nullptr) {
             throw std::runtime_error(std::string("Mesa's offscreen OpenGL could not be loaded: ") +
                                      kLibraryName + " has no " TAVO_FRAME_DRAWER_ENTRY ".");

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <new>
 
+#include "FailureText.h"
 #include "StagedSave.h"
-#include "TextEncoding.h"
 #include "WholeFileWrite.h"
 
 namespace TavoHost {
@@ -71,26 +71,22 @@ bool Encode(const RgbImage& image, PngOutput& output) {
 
 }  // namespace
 
-bool EncodePng(const RgbImage& image, std::vector<std::uint8_t>& bytes, std::string& error) {
-    bytes.clear();
+Expected<std::vector<std::uint8_t>> EncodePng(const RgbImage& image) {
+    std::vector<std::uint8_t> bytes;
     PngOutput output{&bytes, {}};
     if (!Encode(image, output)) {
-        error = output.message;
-        bytes.clear();
-        return false;
+        return Failure{output.message};
     }
-    return true;
+    return bytes;
 }
 
-bool WritePngFile(const RgbImage& image, const SaveTarget& target, const std::wstring& displayName,
-                  std::wstring& error) {
-    std::vector<std::uint8_t> bytes;
-    std::string reason;
-    if (!EncodePng(image, bytes, reason)) {
-        error = CannotWrite(displayName) + TavoCore::Utf8ToUtf16(reason);
-        return false;
+Expected<void> WritePngFile(const RgbImage& image, const SaveTarget& target,
+                            const std::string& displayName) {
+    const Expected<std::vector<std::uint8_t>> bytes = EncodePng(image);
+    if (!bytes) {
+        return Prefixed(CannotWrite(displayName), bytes.failure());
     }
-    return WriteWholeFile(target, displayName, bytes, error);
+    return WriteWholeFile(target, displayName, *bytes);
 }
 
 }  // namespace TavoHost

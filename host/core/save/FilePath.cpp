@@ -1,7 +1,5 @@
 #include "FilePath.h"
 
-#include <cstring>
-
 #include "TextEncoding.h"
 
 namespace TavoHost {
@@ -21,6 +19,15 @@ std::wstring Head(const std::wstring& text, std::size_t units) {
 
 }  // namespace
 
+Expected<std::filesystem::path> FileSystemPath(const std::string& name) {
+    std::filesystem::path path;
+    std::wstring error;
+    if (!ToFileSystemPath(TavoCore::Utf8ToUtf16(name), path, error)) {
+        return Failure{TavoCore::Utf16ToUtf8(error)};
+    }
+    return path;
+}
+
 std::wstring Shortened(const std::wstring& message) {
     constexpr std::size_t kShownUnits = 2000;
     return message.size() <= kShownUnits ? message : Head(message, kShownUnits) + L"...";
@@ -37,8 +44,20 @@ std::wstring Quoted(const std::wstring& name) {
            L" characters)";
 }
 
-std::wstring SystemErrorText(int errorNumber) {
-    return TavoCore::Utf8ToUtf16(std::strerror(errorNumber));
+std::string Quoted(const std::string& name) {
+    return TavoCore::Utf16ToUtf8(Quoted(TavoCore::Utf8ToUtf16(name)));
+}
+
+std::string Shortened(const std::string& message) {
+    return TavoCore::Utf16ToUtf8(Shortened(TavoCore::Utf8ToUtf16(message)));
+}
+
+std::string Utf8Text(const std::string& bytes) {
+    return TavoCore::Utf16ToUtf8(TavoCore::Utf8ToUtf16(bytes));
+}
+
+std::string PathText(const std::filesystem::path& path) {
+    return Utf8Text(path.string());
 }
 
 }  // namespace TavoHost

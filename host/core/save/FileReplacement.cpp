@@ -7,14 +7,25 @@
 #include <cstdio>
 #include <set>
 
+#include "FailureText.h"
 #include "FilePath.h"
 #include "StagingFolder.h"
-#include "TextEncoding.h"
 
 namespace TavoHost {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A file that a failed replacement changed and could not put back as it
+// was.
+struct UnrestoredFile {
+    fs::path place;
+    int errorNumber = 0;
+    bool existed = false;  // else it was new, and could not be removed again
+    // Where its earlier content is kept beside it; empty when that failed
+    // too and the content is gone with the staging folder.
+    fs::path keptAs;
+};
 
 // A companion moved so far, to be undone in reverse order.
 struct MovedCompanion {
@@ -62,39 +73,39 @@ void PutBack(const std::vector<MovedCompanion>& moved, const ReplacementSteps& s
     }
 }
 
-std::wstring QuotedPath(const fs::path& path) {
-    return L"\"" + TavoCore::Utf8ToUtf16(path.string()) + L"\"";
+std::string QuotedPath(const fs::path& path) {
+    return "\"" + PathText(path) + "\"";
 }
 
 // What a failed replacement did not put back, for the end of its error.
-std::wstring UnrestoredText(const std::vector<UnrestoredFile>& unrestored) {
-    std::wstring text;
+std::string UnrestoredText(const std::vector<UnrestoredFile>& unrestored) {
+    std::string text;
     for (const UnrestoredFile& file : unrestored) {
-        const std::wstring reason = L" (" + SystemErrorText(file.errorNumber) + L")";
+        const std::string reason = " (" + SystemMessage(file.errorNumber) + ")";
         if (!file.existed) {
-            text += L"; the new " + QuotedPath(file.place) + L" could not be removed" + reason;
+            text += "; the new " + QuotedPath(file.place) + " could not be removed" + reason;
         } else if (file.keptAs.empty()) {
-            text += L"; " + QuotedPath(file.place) + L" could not be put back" + reason +
-                    L" and its earlier content is lost";
+            text += "; " + QuotedPath(file.place) + " could not be put back" + reason +
+                    " and its earlier content is lost";
         } else {
-            text += L"; " + QuotedPath(file.place) + L" could not be put back" + reason +
-                    L", its earlier content is kept as " + QuotedPath(file.keptAs);
+            text += "; " + QuotedPath(file.place) + " could not be put back" + reason +
+                    ", its earlier content is kept as " + QuotedPath(file.keptAs);
         }
     }
     return text;
 }
 
 // Gives a staged file what the file it replaces had, and flushes that too.
-bool PrepareStaged(const StagedFile& file, const ReplacementSteps& steps, int& errorNumber) {
+Expected<void> PrepareStaged(const StagedFile& file, const ReplacementSteps& steps) {
     const int fd = open(file.staged.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        errorNumber = errno;
-        return false;
+        return SystemFailure(errno);
     }
-    bool prepared = TakeOverAttributes(fd, file.target, errorNumber);
+    Expected<void> prepared = TakeOverAttributes(fd, file.target);
     if (prepared && file.target.exists) {
-        errorNumber = steps.sync(fd);
-        prepared = errorNumber == 0;
+        if (const int errorNumber = steps.sync(fd)) {
+            prepared = SystemFailure(errorNumber);
+        }
     }
     close(fd);
     return prepared;
@@ -123,23 +134,26 @@ ReplacementSteps SystemReplacementSteps() {
     return steps;
 }
 
-bool ReplaceFiles(const fs::path& staging, const std::vector<StagedFile>& companions,
-                  const StagedFile& main, ReplacementFailure& failure,
-                  const ReplacementSteps& steps) {
+Expected<void> ReplaceFiles(const fs::path& staging, const std::vector<StagedFile>& companions,
+                            const StagedFile& main, const ReplacementSteps& steps) {
     std::set<fs::path> folders{main.target.file.parent_path()};
     for (const StagedFile& companion : companions) {
         folders.insert(companion.target.file.parent_path());
     }
-    if (!SyncFolder(staging, failure.errorNumber)) {
-        failure.failedPath = main.target.file;
-        return false;
+    const auto cannotReplace = [](const fs::path& place, int errorNumber,
+                                  const std::vector<UnrestoredFile>& unrestored) {
+        return Failure{QuotedPath(place) + " could not be replaced: " + SystemMessage(errorNumber) +
+                           UnrestoredText(unrestored),
+                       errorNumber};
+    };
+    if (const Expected<void> synced = SyncFolder(staging); !synced) {
+        return cannotReplace(main.target.file, synced.failure().errorNumber, {});
     }
     std::vector<MovedCompanion> moved;
     const auto fail = [&](const fs::path& place, int errorNumber) {
-        failure.failedPath = place;
-        failure.errorNumber = errorNumber;
-        PutBack(moved, steps, failure.unrestored);
-        return false;
+        std::vector<UnrestoredFile> unrestored;
+        PutBack(moved, steps, unrestored);
+        return cannotReplace(place, errorNumber, unrestored);
     };
     int keptCount = 0;
     for (const StagedFile& companion : companions) {
@@ -163,31 +177,25 @@ bool ReplaceFiles(const fs::path& staging, const std::vector<StagedFile>& compan
     // The save is done; a folder that cannot be flushed now leaves it to
     // the system's own write-back.
     for (const fs::path& folder : folders) {
-        int ignored = 0;
-        SyncFolder(folder, ignored);
+        (void)SyncFolder(folder);
     }
-    return true;
+    return {};
 }
 
-bool CommitStagedFiles(const fs::path& staging, const std::vector<StagedFile>& companions,
-                       const StagedFile& main, const std::wstring& cannotWrite, std::wstring& error,
-                       const ReplacementSteps& steps) {
-    int errorNumber = 0;
-    bool prepared = PrepareStaged(main, steps, errorNumber);
+Expected<void> CommitStagedFiles(const fs::path& staging, const std::vector<StagedFile>& companions,
+                                 const StagedFile& main, const std::string& cannotWrite,
+                                 const ReplacementSteps& steps) {
+    Expected<void> prepared = PrepareStaged(main, steps);
     for (std::size_t i = 0; prepared && i < companions.size(); ++i) {
-        prepared = PrepareStaged(companions[i], steps, errorNumber);
+        prepared = PrepareStaged(companions[i], steps);
     }
     if (!prepared) {
-        error = cannotWrite + SystemErrorText(errorNumber);
-        return false;
+        return Prefixed(cannotWrite, prepared.failure());
     }
-    ReplacementFailure failure;
-    if (!ReplaceFiles(staging, companions, main, failure, steps)) {
-        error = cannotWrite + QuotedPath(failure.failedPath) + L" could not be replaced: " +
-                SystemErrorText(failure.errorNumber) + UnrestoredText(failure.unrestored);
-        return false;
+    if (const Expected<void> replaced = ReplaceFiles(staging, companions, main, steps); !replaced) {
+        return Prefixed(cannotWrite, replaced.failure());
     }
-    return true;
+    return {};
 }
 
 }  // namespace TavoHost

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Expected.h"
 #include "SaveTarget.h"
 
 namespace TavoHost {
@@ -29,42 +30,25 @@ struct ReplacementSteps {
 };
 ReplacementSteps SystemReplacementSteps();
 
-// A file that a failed replacement changed and could not put back as it
-// was.
-struct UnrestoredFile {
-    std::filesystem::path place;
-    int errorNumber = 0;
-    bool existed = false;  // else it was new, and could not be removed again
-    // Where its earlier content is kept beside it; empty when that failed
-    // too and the content is gone with the staging folder.
-    std::filesystem::path keptAs;
-};
-
-// Why a replacement failed.
-struct ReplacementFailure {
-    std::filesystem::path failedPath;
-    int errorNumber = 0;
-    std::vector<UnrestoredFile> unrestored;
-};
-
 // Moves staged files into place, all or none: the companions first, each
 // existing one kept aside in `staging` until the main file is in place, and
 // put back if a later step fails. The entries are flushed to disk before and
-// after. False, with `failure`, when the main file was not replaced; the
-// other files are then as they were, except those in `failure.unrestored`.
-bool ReplaceFiles(const std::filesystem::path& staging, const std::vector<StagedFile>& companions,
-                  const StagedFile& main, ReplacementFailure& failure,
-                  const ReplacementSteps& steps = SystemReplacementSteps());
+// after. Fails, when the main file was not replaced, with the file that
+// could not be replaced and why; the other files are then as they were, and
+// the text names each that could not be put back as it was, and where its
+// earlier content is kept.
+Expected<void> ReplaceFiles(const std::filesystem::path& staging,
+                            const std::vector<StagedFile>& companions, const StagedFile& main,
+                            const ReplacementSteps& steps = SystemReplacementSteps());
 
 // The last steps of a save, with its staged files complete: gives each the
 // attributes of the file it replaces (TakeOverAttributes), flushes it, and
 // moves them all into place with ReplaceFiles. The caller holds the target
-// folder's lock. False, with `error` set to `cannotWrite` and the reason,
-// when the main file was not replaced; the error also names each file that
-// could not be put back as it was, and where its earlier content is kept.
-bool CommitStagedFiles(const std::filesystem::path& staging,
-                       const std::vector<StagedFile>& companions, const StagedFile& main,
-                       const std::wstring& cannotWrite, std::wstring& error,
-                       const ReplacementSteps& steps = SystemReplacementSteps());
+// folder's lock. Fails, with `cannotWrite` and the reason (UTF-8), when the
+// main file was not replaced.
+Expected<void> CommitStagedFiles(const std::filesystem::path& staging,
+                                 const std::vector<StagedFile>& companions, const StagedFile& main,
+                                 const std::string& cannotWrite,
+                                 const ReplacementSteps& steps = SystemReplacementSteps());
 
 }  // namespace TavoHost

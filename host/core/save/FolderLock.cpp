@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "FilePath.h"
 #include "TextEncoding.h"
 
 namespace TavoHost {
@@ -42,10 +43,10 @@ std::wstring FolderLockWaitLimitText() {
     return text;
 }
 
-std::wstring FolderLockWaitText(const std::filesystem::path& folder) {
-    return L"the folder \"" + TavoCore::Utf8ToUtf16(folder.string()) +
-           L"\" is locked by another process, and the wait for it passed its limit of " +
-           FolderLockWaitLimitText() + L".";
+std::string FolderLockWaitText(const std::filesystem::path& folder) {
+    return "the folder \"" + PathText(folder) +
+           "\" is locked by another process, and the wait for it passed its limit of " +
+           TavoCore::Utf16ToUtf8(FolderLockWaitLimitText()) + ".";
 }
 
 FolderLock::FolderLock(const std::filesystem::path& folder, Mode mode,

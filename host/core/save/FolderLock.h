@@ -46,7 +46,8 @@ double FolderLockWaitLimit();
 std::wstring FolderLockWaitLimitText();
 
 // What a wait for `folder`'s lock that passed its limit says, as the end of
-// an error text: "the folder "..." is locked by another process, and ...".
-std::wstring FolderLockWaitText(const std::filesystem::path& folder);
+// an error text: "the folder "..." is locked by another process, and ..."
+// (UTF-8).
+std::string FolderLockWaitText(const std::filesystem::path& folder);
 
 }  // namespace TavoHost

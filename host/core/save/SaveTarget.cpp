@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "FailureText.h"
 #include "FilePath.h"
 #include "StagedSave.h"
 
@@ -20,17 +21,16 @@ constexpr int kMaxLinks = 40;
 
 // `path` with every symlink in it followed, as the system follows them: a
 // ".." after a symlinked folder leads out of the folder the link names, not
-// back to where the link is. False with `errorNumber` when a part is missing
-// or cannot be looked at.
-bool Resolved(const fs::path& path, fs::path& resolved, int& errorNumber) {
+// back to where the link is. Fails with the system's reason when a part is
+// missing or cannot be looked at.
+Expected<fs::path> Resolved(const fs::path& path) {
     char* real = realpath(path.c_str(), nullptr);
     if (real == nullptr) {
-        errorNumber = errno;
-        return false;
+        return SystemFailure(errno);
     }
-    resolved = real;
+    fs::path resolved = real;
     std::free(real);
-    return true;
+    return resolved;
 }
 
 bool NamesAFile(const fs::path& name) {
@@ -39,62 +39,56 @@ bool NamesAFile(const fs::path& name) {
 
 }  // namespace
 
-bool FindSaveTarget(const fs::path& path, const std::wstring& displayName, SaveTarget& target,
-                    std::wstring& error) {
+Expected<SaveTarget> FindSaveTarget(const fs::path& path, const std::string& displayName) {
+    const std::string cannotWrite = CannotWrite(displayName);
     std::error_code code;
     fs::path file = fs::absolute(path, code);
     if (code) {
-        error = CannotWrite(displayName) + SystemErrorText(code.value());
-        return false;
+        return SystemFailure(code.value(), cannotWrite);
     }
+    SaveTarget target;
     for (int links = 0;; ++links) {
-        int errorNumber = 0;
-        fs::path folder;
         const fs::path name = file.filename();
         if (!NamesAFile(name)) {
             // "x/", "x/.", "x/..": a folder, once the system finds it.
-            error = CannotWrite(displayName) + (Resolved(file, folder, errorNumber)
-                                                    ? std::wstring(L"it is a folder.")
-                                                    : SystemErrorText(errorNumber));
-            return false;
+            const Expected<fs::path> folder = Resolved(file);
+            if (!folder) {
+                return Prefixed(cannotWrite, folder.failure());
+            }
+            return Failure{cannotWrite + "it is a folder."};
         }
         // The folder as the system finds it; only the last part, which a
         // save replaces, is looked at on its own.
-        if (!Resolved(file.parent_path(), folder, errorNumber)) {
-            error = CannotWrite(displayName) + SystemErrorText(errorNumber);
-            return false;
+        const Expected<fs::path> folder = Resolved(file.parent_path());
+        if (!folder) {
+            return Prefixed(cannotWrite, folder.failure());
         }
-        file = folder / name;
+        file = *folder / name;
         struct stat status {};
         if (lstat(file.c_str(), &status) != 0) {
             if (errno == ENOENT) {
                 break;  // a new file, or the end of a dangling link
             }
-            error = CannotWrite(displayName) + SystemErrorText(errno);
-            return false;
+            return SystemFailure(errno, cannotWrite);
         }
         if (S_ISLNK(status.st_mode)) {
             if (links == kMaxLinks) {
-                error = CannotWrite(displayName) + SystemErrorText(ELOOP);
-                return false;
+                return SystemFailure(ELOOP, cannotWrite);
             }
             const fs::path pointee = fs::read_symlink(file, code);
             if (code) {
-                error = CannotWrite(displayName) + SystemErrorText(code.value());
-                return false;
+                return SystemFailure(code.value(), cannotWrite);
             }
             // Relative to the link's folder as it is, never lexically: the
             // next round resolves what the text names.
-            file = pointee.is_absolute() ? pointee : folder / pointee;
+            file = pointee.is_absolute() ? pointee : *folder / pointee;
             continue;
         }
         if (S_ISDIR(status.st_mode)) {
-            error = CannotWrite(displayName) + L"it is a folder.";
-            return false;
+            return Failure{cannotWrite + "it is a folder."};
         }
         if (!S_ISREG(status.st_mode)) {
-            error = CannotWrite(displayName) + L"it is not a regular file.";
-            return false;
+            return Failure{cannotWrite + "it is not a regular file."};
         }
         target.exists = true;
         target.mode = status.st_mode & 07777;
@@ -103,12 +97,12 @@ bool FindSaveTarget(const fs::path& path, const std::wstring& displayName, SaveT
         break;
     }
     target.file = file;
-    return true;
+    return target;
 }
 
-bool TakeOverAttributes(int fd, const SaveTarget& target, int& errorNumber) {
+Expected<void> TakeOverAttributes(int fd, const SaveTarget& target) {
     if (!target.exists) {
-        return true;
+        return {};
     }
     // Owner first: changing it may clear the set-id bits, which the mode
     // then puts back. Who may not give the file away keeps at least the group
@@ -117,10 +111,9 @@ bool TakeOverAttributes(int fd, const SaveTarget& target, int& errorNumber) {
         (void)!fchown(fd, static_cast<uid_t>(-1), target.group);
     }
     if (fchmod(fd, target.mode) != 0) {
-        errorNumber = errno;
-        return false;
+        return SystemFailure(errno);
     }
-    return true;
+    return {};
 }
 
 }  // namespace TavoHost

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ContainedRun.h"
+#include "FailureText.h"
 #include "FilePath.h"
 #include "FileReplacement.h"
 #include "FolderLock.h"
@@ -16,83 +17,80 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::wstring CrashText(const std::wstring& writerName, const ContainedOutcome& outcome) {
-    std::wstring text = writerName + L" crashed (";
+std::string CrashText(const std::string& writerName, const ContainedOutcome& outcome) {
+    std::string text = writerName + " crashed (";
     if (outcome.signal != 0) {
-        text += L"signal " + std::to_wstring(outcome.signal);
+        text += "signal " + std::to_string(outcome.signal);
     } else {
-        text += L"exit status " + std::to_wstring(outcome.exitStatus);
+        text += "exit status " + std::to_string(outcome.exitStatus);
     }
-    return text + L").";
+    return text + ").";
 }
 
 // What the writer left in `staging` beside the main file, each with what it
 // replaces beside the target.
-bool CollectCompanions(const fs::path& staging, const fs::path& stagedMain,
-                       const fs::path& targetFolder, std::vector<StagedFile>& companions,
-                       std::wstring& error) {
+Expected<std::vector<StagedFile>> CollectCompanions(const fs::path& staging,
+                                                    const fs::path& stagedMain,
+                                                    const fs::path& targetFolder) {
+    std::vector<StagedFile> companions;
     std::error_code code;
     for (const fs::directory_entry& entry : fs::directory_iterator(staging, code)) {
         if (entry.path() == stagedMain) {
             continue;
         }
-        StagedFile companion;
-        companion.staged = entry.path();
         const fs::path place = targetFolder / entry.path().filename();
-        if (!FindSaveTarget(place, TavoCore::Utf8ToUtf16(place.string()), companion.target,
-                            error)) {
-            return false;
+        Expected<SaveTarget> target = FindSaveTarget(place, place.string());
+        if (!target) {
+            return target.failure();
         }
-        companions.push_back(companion);
+        companions.push_back(StagedFile{entry.path(), *std::move(target)});
     }
     if (code) {
-        error = L"Cannot list the written files: " + SystemErrorText(code.value());
-        return false;
+        return SystemFailure(code.value(), "Cannot list the written files: ");
     }
-    return true;
+    return companions;
 }
 
 }  // namespace
 
-std::wstring CannotWrite(const std::wstring& displayName) {
-    return L"Cannot write " + Quoted(displayName) + L": ";
+std::string CannotWrite(const std::string& displayName) {
+    return "Cannot write " + Quoted(displayName) + ": ";
 }
 
-bool SaveStaged(const SaveTarget& target, const std::wstring& displayName,
-                const std::wstring& writerName, const StagedWriter& write, std::wstring& error) {
-    const std::wstring cannotWrite = CannotWrite(displayName);
-    const std::wstring interrupted = cannotWrite + L"the save was interrupted.";
+Expected<void> SaveStaged(const SaveTarget& target, const std::string& displayName,
+                          const std::string& writerName, const StagedWriter& write) {
+    const std::string cannotWrite = CannotWrite(displayName);
+    const Failure interrupted{cannotWrite + "the save was interrupted."};
     const fs::path targetFolder = target.file.parent_path();
     // Declared before the staging folder, so that the folder is gone before
     // a signal that came meanwhile takes its course.
     InterruptDeferral deferral;
     StagingFolder staging;
-    int errorNumber = 0;
-    if (!staging.Create(targetFolder, errorNumber)) {
-        error = cannotWrite + SystemErrorText(errorNumber);
-        return false;
+    if (const Expected<void> created = staging.Create(targetFolder); !created) {
+        return Prefixed(cannotWrite, created.failure());
     }
     RemoveAbandonedStagingFolders(targetFolder);
     const StagedFile main{staging.Path() / target.file.filename(), target};
-    const ContainedOutcome outcome =
-        RunContained([&](std::string& message) { return write(main.staged, message); },
-                     [&] { return deferral.Interrupted(); });
+    const ContainedOutcome outcome = RunContained(
+        [&]() -> Expected<std::string> {
+            const Expected<void> written = write(main.staged);
+            if (!written) {
+                return written.failure();
+            }
+            return std::string();
+        },
+        [&] { return deferral.Interrupted(); });
     if (deferral.Interrupted()) {
-        error = interrupted;
-        return false;
+        return interrupted;
     }
     if (outcome.startError != 0) {
-        error = cannotWrite + L"the writer could not be started: " +
-                SystemErrorText(outcome.startError);
-        return false;
+        return SystemFailure(outcome.startError, cannotWrite + "the writer could not be started: ");
     }
     if (!outcome.finished) {
-        error = cannotWrite + CrashText(writerName, outcome);
-        return false;
+        return Failure{cannotWrite + CrashText(writerName, outcome)};
     }
     if (!outcome.succeeded) {
-        error = cannotWrite + Shortened(TavoCore::Utf8ToUtf16(outcome.message));
-        return false;
+        return Failure{cannotWrite + Shortened(outcome.message)};
     }
     // What the companions replace is looked at under the lock, so that
     // another save cannot change it before they are moved. A signal while
@@ -100,18 +98,17 @@ bool SaveStaged(const SaveTarget& target, const std::wstring& displayName,
     const FolderLock lock(targetFolder, FolderLock::Mode::Exclusive,
                           [&] { return deferral.Interrupted(); });
     if (lock.Result() == FolderLock::Outcome::Stopped || deferral.Interrupted()) {
-        error = interrupted;
-        return false;
+        return interrupted;
     }
     if (lock.Result() == FolderLock::Outcome::TimedOut) {
-        error = cannotWrite + FolderLockWaitText(targetFolder);
-        return false;
+        return Failure{cannotWrite + FolderLockWaitText(targetFolder)};
     }
-    std::vector<StagedFile> companions;
-    if (!CollectCompanions(staging.Path(), main.staged, targetFolder, companions, error)) {
-        return false;
+    const Expected<std::vector<StagedFile>> companions =
+        CollectCompanions(staging.Path(), main.staged, targetFolder);
+    if (!companions) {
+        return companions.failure();
     }
-    return CommitStagedFiles(staging.Path(), companions, main, cannotWrite, error);
+    return CommitStagedFiles(staging.Path(), *companions, main, cannotWrite);
 }
 
 }  // namespace TavoHost

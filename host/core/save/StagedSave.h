@@ -4,19 +4,19 @@
 #include <functional>
 #include <string>
 
+#include "Expected.h"
 #include "SaveTarget.h"
 
 namespace TavoHost {
 
 // "Cannot write "name": ", the start of every text of a failed save or
-// write; `displayName` is the name as the user gave it.
-std::wstring CannotWrite(const std::wstring& displayName);
+// write; `displayName` is the name as the user gave it (UTF-8).
+std::string CannotWrite(const std::string& displayName);
 
 // The writer of a staged save. It runs in a child process and writes the
 // file at `staged`, a path in the staging folder under the target's own
-// name, and whatever companions it has beside it. `message` (UTF-8) is the
-// reason of a failure.
-using StagedWriter = std::function<bool(const std::filesystem::path& staged, std::string& message)>;
+// name, and whatever companions it has beside it, or fails with the reason.
+using StagedWriter = std::function<Expected<void>(const std::filesystem::path& staged)>;
 
 // One save, all or nothing, of the file `target` and of any companions the
 // writer leaves beside it:
@@ -32,9 +32,9 @@ using StagedWriter = std::function<bool(const std::filesystem::path& staged, std
 //   way to the interrupts and to its wait limit), the companions are found
 //   and every file is moved into place (CommitStagedFiles).
 // `writerName` names the writer in the text of its crash ("the .obj
-// writer"). False, with `error` set to CannotWrite and the reason, when
-// nothing was replaced.
-bool SaveStaged(const SaveTarget& target, const std::wstring& displayName,
-                const std::wstring& writerName, const StagedWriter& write, std::wstring& error);
+// writer"). Fails, with CannotWrite and the reason, when nothing was
+// replaced. Names and texts are UTF-8.
+Expected<void> SaveStaged(const SaveTarget& target, const std::string& displayName,
+                          const std::string& writerName, const StagedWriter& write);
 
 }  // namespace TavoHost

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "ExitCleanup.h"
+#include "FailureText.h"
 #include "SignalSafeRemoval.h"
 
 namespace TavoHost {
@@ -82,21 +83,21 @@ bool IsAbandoned(int fd) {
 
 }  // namespace
 
-bool StagingFolder::Create(const fs::path& parent, int& errorNumber) {
+Expected<void> StagingFolder::Create(const fs::path& parent) {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         std::string pattern = (parent / (std::string(kPrefix) + "XXXXXX")).string();
-        cleanup_ = MakeFolderRemovedOnExit(pattern);
-        if (cleanup_ == nullptr) {
-            errorNumber = errno;
-            return false;
+        const Expected<ExitCleanupEntry*> made = MakeFolderRemovedOnExit(pattern);
+        if (!made) {
+            return made.failure();
         }
+        cleanup_ = *made;
         ownerLock_ = OpenFolder(AT_FDCWD, pattern.c_str());
         // Shared, so that the read-back's lock on the folder (FolderLock)
         // goes through; a removal takes it exclusively.
         if (ownerLock_ >= 0 && flock(ownerLock_, LOCK_SH | LOCK_NB) == 0 &&
             StillAt(ownerLock_, AT_FDCWD, pattern.c_str())) {
             path_ = pattern;
-            return true;
+            return {};
         }
         // Another save removes it, or has: it is not this one's to remove.
         if (ownerLock_ >= 0) {
@@ -106,8 +107,7 @@ bool StagingFolder::Create(const fs::path& parent, int& errorNumber) {
         Forget(cleanup_);
         cleanup_ = nullptr;
     }
-    errorNumber = EAGAIN;
-    return false;
+    return SystemFailure(EAGAIN);
 }
 
 StagingFolder::~StagingFolder() {
@@ -153,18 +153,17 @@ void RemoveAbandonedStagingFolders(const fs::path& parent) {
     close(parentFd);
 }
 
-bool SyncFolder(const fs::path& folder, int& errorNumber) {
+Expected<void> SyncFolder(const fs::path& folder) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        errorNumber = errno;
-        return false;
+        return SystemFailure(errno);
     }
-    const bool synced = fsync(fd) == 0;
-    if (!synced) {
-        errorNumber = errno;
-    }
+    const int errorNumber = fsync(fd) == 0 ? 0 : errno;
     close(fd);
-    return synced;
+    if (errorNumber != 0) {
+        return SystemFailure(errorNumber);
+    }
+    return {};
 }
 
 }  // namespace TavoHost

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "Expected.h"
+
 namespace TavoHost {
 
 struct ExitCleanupEntry;
@@ -22,8 +24,9 @@ class StagingFolder {
     StagingFolder(const StagingFolder&) = delete;
     StagingFolder& operator=(const StagingFolder&) = delete;
 
-    // False with `errorNumber` when the folder cannot be made in `parent`.
-    bool Create(const std::filesystem::path& parent, int& errorNumber);
+    // Fails with the system's reason when the folder cannot be made in
+    // `parent`.
+    Expected<void> Create(const std::filesystem::path& parent);
     const std::filesystem::path& Path() const { return path_; }
 
   private:
@@ -39,8 +42,7 @@ class StagingFolder {
 // user's file.
 void RemoveAbandonedStagingFolders(const std::filesystem::path& parent);
 
-// Flushes the entries of `folder` to disk. False with `errorNumber` when
-// that fails.
-bool SyncFolder(const std::filesystem::path& folder, int& errorNumber);
+// Flushes the entries of `folder` to disk, failing with the system's reason.
+Expected<void> SyncFolder(const std::filesystem::path& folder);
 
 }  // namespace TavoHost

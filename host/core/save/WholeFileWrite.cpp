@@ -2,9 +2,8 @@
 
 #include <assimp/IOStream.hpp>
 
-#include <cstring>
-
 #include "CheckedIOSystem.h"
+#include "FailureText.h"
 #include "FilePath.h"
 #include "StagedSave.h"
 
@@ -13,41 +12,38 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// False with the system's reason when a write, the flush to disk or the
+// Fails with the system's reason when a write, the flush to disk or the
 // close failed.
-bool WriteChecked(const fs::path& file, const std::vector<std::uint8_t>& bytes,
-                  std::string& message) {
+Expected<void> WriteChecked(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
     CheckedIOSystem io;
     if (Assimp::IOStream* stream = io.Open(file.c_str(), "wb")) {
         stream->Write(bytes.data(), 1, bytes.size());
         io.Close(stream);
     }
     if (io.Failed()) {
-        message = std::string(std::strerror(io.FailureErrorNumber())) + ".";
-        return false;
+        return Failure{SystemMessage(io.FailureErrorNumber()) + ".", io.FailureErrorNumber()};
     }
-    return true;
+    return {};
 }
 
 }  // namespace
 
-bool WriteWholeFile(const SaveTarget& target, const std::wstring& displayName,
-                    const std::vector<std::uint8_t>& bytes, std::wstring& error) {
-    return SaveStaged(
-        target, displayName, L"the file writer",
-        [&](const fs::path& staged, std::string& message) {
-            return WriteChecked(staged, bytes, message);
-        },
-        error);
+Expected<void> WriteWholeFile(const SaveTarget& target, const std::string& displayName,
+                              const std::vector<std::uint8_t>& bytes) {
+    return SaveStaged(target, displayName, "the file writer",
+                      [&](const fs::path& staged) { return WriteChecked(staged, bytes); });
 }
 
-bool WriteWholeFile(const std::wstring& fileName, const std::vector<std::uint8_t>& bytes,
-                    std::wstring& error) {
-    fs::path path;
-    SaveTarget target;
-    return ToFileSystemPath(fileName, path, error) &&
-           FindSaveTarget(path, fileName, target, error) &&
-           WriteWholeFile(target, fileName, bytes, error);
+Expected<void> WriteWholeFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
+    const Expected<fs::path> path = FileSystemPath(fileName);
+    if (!path) {
+        return path.failure();
+    }
+    const Expected<SaveTarget> target = FindSaveTarget(*path, fileName);
+    if (!target) {
+        return target.failure();
+    }
+    return WriteWholeFile(*target, fileName, bytes);
 }
 
 }  // namespace TavoHost

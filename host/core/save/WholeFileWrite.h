@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Expected.h"
 #include "SaveTarget.h"
 
 namespace TavoHost {
@@ -13,15 +14,14 @@ namespace TavoHost {
 // write checked and the file flushed to disk, then renamed into place under
 // the folder's lock, so that a failed write leaves what was there. A symlink is written through, an
 // existing file keeps its mode and, where the process may set them, its owner and group.
-// `displayName` is the name as the user gave it, for texts. False, with
-// `error` set, when nothing was replaced.
-bool WriteWholeFile(const SaveTarget& target, const std::wstring& displayName,
-                    const std::vector<std::uint8_t>& bytes, std::wstring& error);
+// `displayName` is the name as the user gave it (UTF-8), for texts. Fails,
+// with the reason, when nothing was replaced.
+Expected<void> WriteWholeFile(const SaveTarget& target, const std::string& displayName,
+                              const std::vector<std::uint8_t>& bytes);
 
-// The same for the file the user named `fileName`: its target found as a
-// save finds it (FindSaveTarget), so that a name that names no file, a
+// The same for the file the user named `fileName` (UTF-8): its target found
+// as a save finds it (FindSaveTarget), so that a name that names no file, a
 // folder or another file that is not a regular file is refused.
-bool WriteWholeFile(const std::wstring& fileName, const std::vector<std::uint8_t>& bytes,
-                    std::wstring& error);
+Expected<void> WriteWholeFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace TavoHost

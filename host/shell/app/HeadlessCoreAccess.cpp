@@ -15,8 +15,20 @@ void HeadlessCoreAccess::SetTessellationParameters(double sag, double step, doub
     core_.SetTessellationParameters(sag, step, maxAngle);
 }
 
+namespace {
+
+// The core's answer as the shell's functions take it: its text in UTF-16.
+bool Answered(const TavoHost::Expected<void>& result, std::wstring& error) {
+    if (!result) {
+        error = TavoCore::Utf8ToUtf16(result.failure().text);
+    }
+    return static_cast<bool>(result);
+}
+
+}  // namespace
+
 bool HeadlessCoreAccess::PressKey(const std::wstring& combination, std::wstring& error) {
-    return core_.PressKey(combination, error);
+    return Answered(core_.PressKey(combination), error);
 }
 
 void HeadlessCoreAccess::FireRay(const ZELVizCore::Ray& ray) {
@@ -25,11 +37,11 @@ void HeadlessCoreAccess::FireRay(const ZELVizCore::Ray& ray) {
 
 bool HeadlessCoreAccess::SaveViewImage(const std::wstring& fileName, int width, int height,
                                        std::wstring& error) {
-    return core_.SaveViewImage(fileName, width, height, error);
+    return Answered(core_.SaveViewImage(TavoCore::Utf16ToUtf8(fileName), width, height), error);
 }
 
 bool HeadlessCoreAccess::PickAt(int x, int y, std::wstring& error) {
-    return core_.PickAt(x, y, error);
+    return Answered(core_.PickAt(x, y), error);
 }
 
 bool HeadlessCoreAccess::LastPictureShowsContent(bool& shows, std::wstring& error) {
@@ -60,8 +72,9 @@ void HeadlessCoreAccess::LookFromSide(TavoHost::ViewSide side) {
 
 bool HeadlessCoreAccess::WriteTextFile(const std::wstring& fileName, const std::string& utf8,
                                        std::wstring& error) {
-    return TavoHost::WriteWholeFile(fileName, std::vector<std::uint8_t>(utf8.begin(), utf8.end()),
-                                    error);
+    return Answered(TavoHost::WriteWholeFile(TavoCore::Utf16ToUtf8(fileName),
+                                             std::vector<std::uint8_t>(utf8.begin(), utf8.end())),
+                    error);
 }
 
 }  // namespace TavoShell

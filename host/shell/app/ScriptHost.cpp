@@ -93,9 +93,9 @@ bool CheckModuleFile(const std::string& given, std::string& path, std::string& e
     if (!std::filesystem::exists(path, missing)) {
         return true;  // the loader says what is missing, in its own words
     }
-    std::wstring why;
-    if (!TavoHost::CheckSharedObjectFile(path, why)) {
-        error = TavoCore::Utf16ToUtf8(why);
+    const TavoHost::Expected<void> loadable = TavoHost::CheckSharedObjectFile(path);
+    if (!loadable) {
+        error = loadable.failure().text;
         return false;
     }
     return true;

@@ -67,7 +67,7 @@ std::wstring MakeTemporaryFolder(const CallContext&) {
     std::error_code error;
     std::string pattern =
         (std::filesystem::temp_directory_path(error) / "tavo-shell-XXXXXX").string();
-    if (TavoHost::MakeFolderRemovedOnExit(pattern) == nullptr) {
+    if (!TavoHost::MakeFolderRemovedOnExit(pattern)) {
         throw std::runtime_error("Host.makeTemporaryFolder: cannot make a folder");
     }
     return TavoCore::Utf8ToUtf16(pattern);
