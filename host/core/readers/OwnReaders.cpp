@@ -4,6 +4,8 @@
 #include <cctype>
 #include <vector>
 
+#include "GltfReader.h"
+
 namespace TavoHost {
 
 namespace {
@@ -11,7 +13,10 @@ namespace {
 // One row per format that a reader of ours takes; a format without a row is
 // read by the file-format library.
 const std::vector<OwnReader>& ReaderTable() {
-    static const std::vector<OwnReader> table = {};
+    static const std::vector<OwnReader> table = {
+        {"gltf", ReadGltf},
+        {"glb", ReadGlb},
+    };
     return table;
 }
 
