@@ -11,6 +11,7 @@
 #include <atomic>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -18,7 +19,10 @@
 #include "FilePath.h"
 #include "FolderLock.h"
 #include "InterruptDeferral.h"
+#include "LibrarySceneFromCompact.h"
+#include "MappedFile.h"
 #include "NodeGraphCheck.h"
+#include "OwnReaders.h"
 #include "PointFaces.h"
 #include "SceneHandover.h"
 #include "TextEncoding.h"
@@ -159,9 +163,80 @@ std::wstring UnfinishedText(const ContainedOutcome& outcome, const std::wstring&
     return text + L").";
 }
 
+std::wstring FailureText(const Failure& failure) {
+    return failure.errorNumber != 0 ? SystemErrorText(failure.errorNumber)
+                                    : Shortened(TavoCore::Utf8ToUtf16(failure.text));
+}
+
+std::string LowerExtension(const std::filesystem::path& path) {
+    std::string extension = path.extension().u8string();
+    if (!extension.empty())
+        extension.erase(0, 1);
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return extension;
+}
+
+// The read by our own reader of the format, when there is one and it takes
+// the file; nothing when the file is left to the library. What comes back
+// is what the library's path gives: its scene, validated, or an error.
+std::optional<LoadedScene> ReadWithOwnReader(const std::filesystem::path& path,
+                                             const std::wstring& displayName) {
+    const std::string extension = LowerExtension(path);
+    const std::optional<OwnReader> reader = FindOwnReader(extension);
+    if (!reader) {
+        return std::nullopt;
+    }
+    LoadedScene result;
+    try {
+        Expected<MappedFile> file = MappedFile::Open(path);
+        if (!file) {
+            result.error = CannotRead(displayName) + FailureText(file.failure());
+            return result;
+        }
+        Expected<std::optional<CompactScene>> read =
+            reader->read(ReadSource{file->Bytes(), path.parent_path()});
+        if (!read) {
+            result.error = CannotRead(displayName) + FailureText(read.failure());
+            return result;
+        }
+        if (!*read) {
+            return std::nullopt;
+        }
+        std::vector<std::string> messages;
+        Expected<std::unique_ptr<aiScene>> made =
+            LibrarySceneFromCompact(std::move(**read), extension, messages);
+        if (!made) {
+            result.error = CannotRead(displayName) + FailureText(made.failure());
+            return result;
+        }
+        result.scene = std::move(*made);
+        for (const std::string& message : messages) {
+            if (!(message == kUnreferencedVerticesWarning && HasMeshWithoutFaces(*result.scene))) {
+                result.warnings.push_back(Shortened(TavoCore::Utf8ToUtf16(message)));
+            }
+        }
+    } catch (const std::bad_alloc& error) {
+        // The memory limit's text, as the library gives it for its readers.
+        result.scene.reset();
+        result.error = CannotRead(displayName) + TavoCore::Utf8ToUtf16(error.what());
+        return result;
+    }
+    if (!HasVertices(*result.scene)) {
+        result.scene.reset();
+        result.error = L"The file " + Quoted(displayName) + L" holds no geometry.";
+    }
+    return result;
+}
+
 }  // namespace
 
 LoadedScene ReadSceneHere(const std::filesystem::path& path, const std::wstring& displayName) {
+    if (std::optional<LoadedScene> own = ReadWithOwnReader(path, displayName)) {
+        return std::move(*own);
+    }
     LoadedScene result;
     std::vector<std::string> messages;
     std::string failure;

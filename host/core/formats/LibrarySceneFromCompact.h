@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <assimp/scene.h>
+
+#include "CompactScene.h"
+#include "Expected.h"
+
+namespace TavoHost {
+
+// A compact scene made into the library's scene, as the library's reader of
+// `extension` (without dot, lower case) would have made it from the same
+// file: the same mesh layout (a point cloud is a mesh without faces, as the
+// core holds it), primitive types, material keys and node tree. The compact
+// arrays are taken apart as they are copied, so that the two scenes are
+// never both whole in memory.
+//
+// Checks what the library's structure validation checks of such a scene
+// (every index within its mesh's vertices, no face without corners, each
+// array as long as the vertices, materials and meshes that exist, parents
+// before their children) and fails with a text saying what is wrong.
+// `warnings` gains what the validation would warn of.
+Expected<std::unique_ptr<aiScene>> LibrarySceneFromCompact(CompactScene scene,
+                                                           const std::string& extension,
+                                                           std::vector<std::string>& warnings);
+
+}  // namespace TavoHost
