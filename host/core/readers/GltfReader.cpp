@@ -112,8 +112,8 @@ std::vector<std::uint32_t> PrimitiveIndices(const Json& root, const Buffers& buf
 
 // The faces of a primitive of `mode` over `order`, the vertex indices in
 // the file's order; loops, strips and fans become lines and triangles.
-void BuildFaces(std::uint64_t mode, const std::vector<std::uint32_t>& order, CompactMesh& mesh,
-                const std::string& where) {
+void BuildFaces(std::uint64_t mode, const std::vector<std::uint32_t>& order, bool ngons,
+                CompactMesh& mesh, const std::string& where) {
     const std::size_t n = order.size();
     auto countMustDivide = [&](std::size_t by, const char* what) {
         if (n % by != 0) {
@@ -148,6 +148,11 @@ void BuildFaces(std::uint64_t mode, const std::vector<std::uint32_t>& order, Com
             break;
         case 4:  // triangles
             countMustDivide(3, "triangles");
+            // Under the n-gon encoding, triangles in a row that start at the
+            // same vertex make one polygon, which the library puts together.
+            for (std::size_t i = 3; ngons && i < n; i += 3) {
+                if (order[i] == order[i - 3]) Decline();
+            }
             out = order;
             break;
         case 5:  // triangle strip: every other triangle turned to keep the winding
@@ -176,7 +181,7 @@ void BuildFaces(std::uint64_t mode, const std::vector<std::uint32_t>& order, Com
 }
 
 CompactMesh ReadPrimitive(const Json& root, const Buffers& buffers, const Json& primitive,
-                          const std::string& where, std::uint32_t defaultMaterial) {
+                          const std::string& where, std::uint32_t defaultMaterial, bool ngons) {
     if (Member(primitive, "targets") != nullptr) Decline();  // morph targets
     if (Member(primitive, "extensions") != nullptr) Decline();
     const Json* attributesValue = Member(primitive, "attributes");
@@ -232,7 +237,7 @@ CompactMesh ReadPrimitive(const Json& root, const Buffers& buffers, const Json& 
     }
     const std::vector<std::uint32_t> order =
         PrimitiveIndices(root, buffers, primitive, vertexCount, where);
-    BuildFaces(UnsignedMember(primitive, "mode", 4, where), order, mesh, where);
+    BuildFaces(UnsignedMember(primitive, "mode", 4, where), order, ngons, mesh, where);
     mesh.material = defaultMaterial;
     if (const Json* material = Member(primitive, "material")) {
         const std::uint64_t number = Unsigned(*material, where + ".material");
@@ -356,30 +361,49 @@ void DeclineWhatIsNotRead(const Json& root) {
         version->get_ref<const std::string&>().compare(0, 2, "2.") != 0) {
         Decline();  // glTF 1.0, or no version to tell
     }
-    for (const char* declined : {"extensionsRequired", "extensionsUsed", "skins", "animations",
-                                 "cameras", "extensions"}) {
+    for (const char* declined :
+         {"extensionsRequired", "skins", "animations", "cameras", "extensions"}) {
         const Json* value = Member(root, declined);
         if (value != nullptr && !(value->is_array() && value->empty())) Decline();
     }
+}
+
+// Which extensions the document uses; whether they leave what this reader
+// reads as glTF 2.0 alone says it. Material extensions live on materials,
+// which are declined when they have any; the n-gon encoding lays polygons
+// out as plain triangles, which we read (see BuildFaces).
+bool UsesNgonEncoding(const Json& root) {
+    bool ngons = false;
+    const Json* used = Member(root, "extensionsUsed");
+    if (used == nullptr) return false;
+    for (const Json& name : Array(*used, "extensionsUsed")) {
+        if (!name.is_string()) Fail("extensionsUsed holds what is not a text.");
+        const std::string& text = name.get_ref<const std::string&>();
+        if (text == "FB_ngon_encoding") {
+            ngons = true;
+        } else if (text.compare(0, 14, "KHR_materials_") != 0) {
+            Decline();
+        }
+    }
+    return ngons;
 }
 
 CompactScene ReadDocument(const Json& root, const ReadSource& source,
                           std::optional<std::string_view> glbBinary) {
     if (!root.is_object()) Fail("the document is not a JSON object.");
     DeclineWhatIsNotRead(root);
+    const bool ngons = UsesNgonEncoding(root);
     const Buffers buffers(root, source, glbBinary);
     CompactScene scene;
 
     const Json& materials = TopArray(root, "materials");
-    scene.materials.reserve(materials.size() + 1);
+    std::vector<CompactMaterial> fileMaterials;
+    fileMaterials.reserve(materials.size());
     for (std::size_t i = 0; i < materials.size(); ++i) {
         const std::string where = Where("materials", i);
-        scene.materials.push_back(ReadMaterial(root, Object(materials[i], where), where));
+        fileMaterials.push_back(ReadMaterial(root, Object(materials[i], where), where));
     }
-    // The library adds a default material after the file's, for primitives
-    // that name none.
-    const auto defaultMaterial = std::uint32_t(scene.materials.size());
-    scene.materials.emplace_back();
+    const auto noMaterial = std::uint32_t(-1);
 
     const Json& meshes = TopArray(root, "meshes");
     std::vector<std::uint32_t> firstPrimitive(meshes.size() + 1, 0);
@@ -396,12 +420,33 @@ CompactScene ReadDocument(const Json& root, const ReadSource& source,
             const std::string primitiveWhere = where + ".primitives[" + std::to_string(p) + "]";
             CompactMesh primitive =
                 ReadPrimitive(root, buffers, Object(primitives[p], primitiveWhere), primitiveWhere,
-                              defaultMaterial);
+                              noMaterial, ngons);
             primitive.name = primitives.size() == 1 ? name : name + "-" + std::to_string(p);
             scene.meshes.push_back(std::move(primitive));
         }
         firstPrimitive[m + 1] = std::uint32_t(scene.meshes.size());
     }
+    // The library's reader orders meshes of points among several meshes
+    // in a way not matched here yet: such files are left to it.
+    for (const CompactMesh& mesh : scene.meshes) {
+        if (mesh.cornersPerFace == 1 && scene.meshes.size() > 1) Decline();
+    }
+    // As the library's reader: the materials the primitives use, in the
+    // order of their first use, then a default one for primitives that name
+    // none (there is always one).
+    std::vector<std::uint32_t> newIndex(fileMaterials.size(), noMaterial);
+    for (CompactMesh& mesh : scene.meshes) {
+        if (mesh.material == noMaterial) continue;
+        if (newIndex[mesh.material] == noMaterial) {
+            newIndex[mesh.material] = std::uint32_t(scene.materials.size());
+            scene.materials.push_back(std::move(fileMaterials[mesh.material]));
+        }
+        mesh.material = newIndex[mesh.material];
+    }
+    for (CompactMesh& mesh : scene.meshes) {
+        if (mesh.material == noMaterial) mesh.material = std::uint32_t(scene.materials.size());
+    }
+    scene.materials.emplace_back();
 
     // The scene's root nodes: the default scene's, else the first scene's,
     // else every node that is no node's child.
@@ -412,6 +457,7 @@ CompactScene ReadDocument(const Json& root, const ReadSource& source,
     if (sceneIndex != nullptr || !scenes.empty()) {
         const std::uint64_t number = sceneIndex == nullptr ? 0 : Unsigned(*sceneIndex, "scene");
         const Json& chosen = Element(root, "scenes", number, "scene");
+        NameOr(chosen, "", Where("scenes", number));  // checked as the library checks it
         if (const Json* list = Member(chosen, "nodes")) {
             const std::string where = Where("scenes", number) + ".nodes";
             for (const Json& node : Array(*list, where)) roots.push_back(Unsigned(node, where));
