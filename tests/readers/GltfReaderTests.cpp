@@ -626,7 +626,7 @@ TEST(GltfReader, ReadsWhatTheLibrarysWritersWriteAsTheLibraryDoes) {
     fs::create_directories(folder);
     std::mt19937 random(26);
     int compared = 0;
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 100; ++round) {
         const std::unique_ptr<aiScene> scene = RandomScene(random);
         for (const char* format : {"gltf2", "glb2"}) {
             const fs::path path =

@@ -388,6 +388,37 @@ bool UsesNgonEncoding(const Json& root) {
     return ngons;
 }
 
+// The library's reader lists the meshes as a walk of the node tree meets
+// them, children before their parent. Files whose meshes come in another
+// order (or that have meshes no node uses) are left to it until that order
+// is built here.
+void DeclineOtherMeshOrder(const CompactScene& scene) {
+    std::vector<std::vector<std::uint32_t>> children(scene.nodes.size());
+    for (std::size_t n = 1; n < scene.nodes.size(); ++n) {
+        children[std::size_t(scene.nodes[n].parent)].push_back(std::uint32_t(n));
+    }
+    std::uint32_t expected = 0;
+    // (node, children visited)
+    std::vector<std::pair<std::uint32_t, std::size_t>> stack;
+    if (!scene.nodes.empty()) stack.push_back({0, 0});
+    while (!stack.empty()) {
+        auto& [node, next] = stack.back();
+        if (next < children[node].size()) {
+            const std::uint32_t child = children[node][next++];
+            stack.push_back({child, 0});
+            continue;
+        }
+        for (std::uint32_t mesh : scene.nodes[node].meshes) {
+            if (mesh >= expected) {
+                if (mesh != expected) Decline();
+                ++expected;
+            }
+        }
+        stack.pop_back();
+    }
+    if (expected != scene.meshes.size()) Decline();
+}
+
 CompactScene ReadDocument(const Json& root, const ReadSource& source,
                           std::optional<std::string_view> glbBinary) {
     if (!root.is_object()) Fail("the document is not a JSON object.");
@@ -526,6 +557,7 @@ CompactScene ReadDocument(const Json& root, const ReadSource& source,
             }
         }
     }
+    DeclineOtherMeshOrder(scene);
     return scene;
 }
 
