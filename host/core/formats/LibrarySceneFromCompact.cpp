@@ -85,7 +85,7 @@ bool CopyFaces(const CompactMesh& from, aiMesh& to) {
         to.mPrimitiveTypes = aiPrimitiveType_POINT;
         return false;
     }
-    std::vector<unsigned char> used(from.VertexCount(), 0);
+    std::vector<unsigned char> used(to.mNumVertices, 0);  // the positions are gone
     to.mFaces = new aiFace[faceCount];
     to.mNumFaces = static_cast<unsigned>(faceCount);
     const std::uint32_t* corner = from.indices.data();
@@ -198,7 +198,7 @@ aiMaterial* PlainMaterial(const CompactMaterial& from) {
     AddTexture(*to, from.baseColourTexture);
     if (from.hasBaseColour && !from.baseColourTexture.empty()) {
         const aiString file(from.baseColourTexture);
-        to->AddProperty(&file, AI_MATKEY_BASE_COLOR_TEXTURE);
+        to->AddProperty(&file, AI_MATKEY_TEXTURE(aiTextureType_BASE_COLOR, 0));
     }
     return to;
 }

@@ -1,5 +1,7 @@
 #include "OwnReaders.h"
 
+#include "PlyReader.h"
+
 #include <algorithm>
 #include <cctype>
 #include <vector>
@@ -16,6 +18,7 @@ const std::vector<OwnReader>& ReaderTable() {
     static const std::vector<OwnReader> table = {
         {"gltf", ReadGltf},
         {"glb", ReadGlb},
+        {"ply", &ReadPly},
     };
     return table;
 }
@@ -27,7 +30,8 @@ std::optional<OwnReader> FindOwnReader(const std::string& extension) {
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (const OwnReader& reader : ReaderTable()) {
-        if (reader.extension == lower) return reader;
+        if (reader.extension == lower)
+            return reader;
     }
     return std::nullopt;
 }
