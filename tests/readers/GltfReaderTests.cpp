@@ -556,16 +556,10 @@ std::unique_ptr<aiScene> RandomScene(std::mt19937& random) {
         const aiColor4D colour(unit(random), unit(random), unit(random), 1);
         scene->mMaterials[i]->AddProperty(&colour, 1, AI_MATKEY_COLOR_DIFFUSE);
     }
-    // Meshes of points last: the library's reader moves them there, which
-    // ours declines to do (see the reader).
-    std::vector<unsigned> cornerCounts(meshCount);
-    for (unsigned& corners : cornerCounts) corners = std::array<unsigned, 3>{3, 2, 1}[random() % 3];
-    std::sort(cornerCounts.begin(), cornerCounts.end(),
-              [](unsigned a, unsigned b) { return (a == 1) < (b == 1); });
     for (unsigned m = 0; m < meshCount; ++m) {
         auto* mesh = new aiMesh;
         scene->mMeshes[m] = mesh;
-        const unsigned corners = cornerCounts[m];
+        const unsigned corners = std::array<unsigned, 3>{3, 2, 1}[random() % 3];
         const unsigned vertices = corners * (1 + random() % 50);
         mesh->mName = aiString("mesh " + std::to_string(m));
         mesh->mMaterialIndex = random() % scene->mNumMaterials;
@@ -635,18 +629,7 @@ TEST(GltfReader, ReadsWhatTheLibrarysWritersWriteAsTheLibraryDoes) {
             ASSERT_EQ(exporter.Export(scene.get(), format, path.string()), AI_SUCCESS)
                 << exporter.GetErrorString();
             const Outcome outcome = ReadPath(path);
-            const bool manyWithPoints = std::any_of(
-                scene->mMeshes, scene->mMeshes + scene->mNumMeshes, [&](const aiMesh* mesh) {
-                    return mesh->mPrimitiveTypes == aiPrimitiveType_POINT && scene->mNumMeshes > 1;
-                });
-            if (manyWithPoints) {
-                EXPECT_EQ(outcome.kind, Outcome::kDeclined);
-                continue;
-            }
-            // Two triangles in a row from the same first corner are one
-            // polygon under the n-gon encoding the writer announces: declined.
-            ASSERT_NE(outcome.kind, Outcome::kFailed) << format << " " << round << outcome.failure;
-            if (outcome.kind == Outcome::kDeclined) continue;
+            ASSERT_EQ(outcome.kind, Outcome::kRead) << format << " " << round << outcome.failure;
             Assimp::Importer importer;
             const aiScene* library = LibraryRead(importer, path);
             ASSERT_NE(library, nullptr) << importer.GetErrorString();
@@ -657,7 +640,7 @@ TEST(GltfReader, ReadsWhatTheLibrarysWritersWriteAsTheLibraryDoes) {
     }
     fs::remove_all(folder);
     std::cout << "random scenes: " << compared << " files compared with the library\n";
-    EXPECT_GE(compared, 30);
+    EXPECT_EQ(compared, 200);
 }
 
 }  // namespace

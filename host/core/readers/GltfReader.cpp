@@ -112,8 +112,8 @@ std::vector<std::uint32_t> PrimitiveIndices(const Json& root, const Buffers& buf
 
 // The faces of a primitive of `mode` over `order`, the vertex indices in
 // the file's order; loops, strips and fans become lines and triangles.
-void BuildFaces(std::uint64_t mode, const std::vector<std::uint32_t>& order, bool ngons,
-                CompactMesh& mesh, const std::string& where) {
+void BuildFaces(std::uint64_t mode, const std::vector<std::uint32_t>& order, CompactMesh& mesh,
+                const std::string& where) {
     const std::size_t n = order.size();
     auto countMustDivide = [&](std::size_t by, const char* what) {
         if (n % by != 0) {
@@ -148,11 +148,6 @@ void BuildFaces(std::uint64_t mode, const std::vector<std::uint32_t>& order, boo
             break;
         case 4:  // triangles
             countMustDivide(3, "triangles");
-            // Under the n-gon encoding, triangles in a row that start at the
-            // same vertex make one polygon, which the library puts together.
-            for (std::size_t i = 3; ngons && i < n; i += 3) {
-                if (order[i] == order[i - 3]) Decline();
-            }
             out = order;
             break;
         case 5:  // triangle strip: every other triangle turned to keep the winding
@@ -181,7 +176,7 @@ void BuildFaces(std::uint64_t mode, const std::vector<std::uint32_t>& order, boo
 }
 
 CompactMesh ReadPrimitive(const Json& root, const Buffers& buffers, const Json& primitive,
-                          const std::string& where, std::uint32_t defaultMaterial, bool ngons) {
+                          const std::string& where, std::uint32_t defaultMaterial) {
     if (Member(primitive, "targets") != nullptr) Decline();  // morph targets
     if (Member(primitive, "extensions") != nullptr) Decline();
     const Json* attributesValue = Member(primitive, "attributes");
@@ -237,7 +232,7 @@ CompactMesh ReadPrimitive(const Json& root, const Buffers& buffers, const Json& 
     }
     const std::vector<std::uint32_t> order =
         PrimitiveIndices(root, buffers, primitive, vertexCount, where);
-    BuildFaces(UnsignedMember(primitive, "mode", 4, where), order, ngons, mesh, where);
+    BuildFaces(UnsignedMember(primitive, "mode", 4, where), order, mesh, where);
     mesh.material = defaultMaterial;
     if (const Json* material = Member(primitive, "material")) {
         const std::uint64_t number = Unsigned(*material, where + ".material");
@@ -368,62 +363,75 @@ void DeclineWhatIsNotRead(const Json& root) {
     }
 }
 
-// Which extensions the document uses; whether they leave what this reader
-// reads as glTF 2.0 alone says it. Material extensions live on materials,
-// which are declined when they have any; the n-gon encoding lays polygons
-// out as plain triangles, which we read (see BuildFaces).
-bool UsesNgonEncoding(const Json& root) {
-    bool ngons = false;
+// Declines a document that uses an extension this reader does not read.
+// Material extensions live on materials, which are declined when they have
+// any; the n-gon encoding lays polygons out as plain triangles, which is how
+// both this reader and the library read them.
+void DeclineUnreadExtensions(const Json& root) {
     const Json* used = Member(root, "extensionsUsed");
-    if (used == nullptr) return false;
+    if (used == nullptr) return;
     for (const Json& name : Array(*used, "extensionsUsed")) {
         if (!name.is_string()) Fail("extensionsUsed holds what is not a text.");
         const std::string& text = name.get_ref<const std::string&>();
-        if (text == "FB_ngon_encoding") {
-            ngons = true;
-        } else if (text.compare(0, 14, "KHR_materials_") != 0) {
-            Decline();
-        }
+        if (text != "FB_ngon_encoding" && text.compare(0, 14, "KHR_materials_") != 0) Decline();
     }
-    return ngons;
 }
 
-// The library's reader lists the meshes as a walk of the node tree meets
-// them, children before their parent. Files whose meshes come in another
-// order (or that have meshes no node uses) are left to it until that order
-// is built here.
-void DeclineOtherMeshOrder(const CompactScene& scene) {
+// The meshes and materials in the order of the library's reader: meshes as
+// a walk of the node tree meets them, children before their parent (those
+// no node uses are left out, as the library leaves them out), then the
+// materials in the order of their first use by those meshes and a default
+// one for meshes that name none (there is always one).
+void OrderAsTheLibrary(CompactScene& scene, std::vector<CompactMaterial>& fileMaterials,
+                       std::uint32_t noMaterial) {
+    const auto none = std::uint32_t(-1);
     std::vector<std::vector<std::uint32_t>> children(scene.nodes.size());
     for (std::size_t n = 1; n < scene.nodes.size(); ++n) {
         children[std::size_t(scene.nodes[n].parent)].push_back(std::uint32_t(n));
     }
-    std::uint32_t expected = 0;
-    // (node, children visited)
+    std::vector<std::uint32_t> newMesh(scene.meshes.size(), none);
+    std::vector<CompactMesh> meshes;
+    // (node, children visited so far)
     std::vector<std::pair<std::uint32_t, std::size_t>> stack;
     if (!scene.nodes.empty()) stack.push_back({0, 0});
     while (!stack.empty()) {
-        auto& [node, next] = stack.back();
-        if (next < children[node].size()) {
-            const std::uint32_t child = children[node][next++];
+        const std::uint32_t node = stack.back().first;
+        if (stack.back().second < children[node].size()) {
+            const std::uint32_t child = children[node][stack.back().second++];
             stack.push_back({child, 0});
             continue;
         }
-        for (std::uint32_t mesh : scene.nodes[node].meshes) {
-            if (mesh >= expected) {
-                if (mesh != expected) Decline();
-                ++expected;
-            }
-        }
         stack.pop_back();
+        for (std::uint32_t& mesh : scene.nodes[node].meshes) {
+            if (newMesh[mesh] == none) {
+                newMesh[mesh] = std::uint32_t(meshes.size());
+                meshes.push_back(std::move(scene.meshes[mesh]));
+            }
+            mesh = newMesh[mesh];
+        }
     }
-    if (expected != scene.meshes.size()) Decline();
+    scene.meshes = std::move(meshes);
+
+    std::vector<std::uint32_t> newMaterial(fileMaterials.size(), none);
+    for (CompactMesh& mesh : scene.meshes) {
+        if (mesh.material == noMaterial) continue;
+        if (newMaterial[mesh.material] == none) {
+            newMaterial[mesh.material] = std::uint32_t(scene.materials.size());
+            scene.materials.push_back(std::move(fileMaterials[mesh.material]));
+        }
+        mesh.material = newMaterial[mesh.material];
+    }
+    for (CompactMesh& mesh : scene.meshes) {
+        if (mesh.material == noMaterial) mesh.material = std::uint32_t(scene.materials.size());
+    }
+    scene.materials.emplace_back();
 }
 
 CompactScene ReadDocument(const Json& root, const ReadSource& source,
                           std::optional<std::string_view> glbBinary) {
     if (!root.is_object()) Fail("the document is not a JSON object.");
     DeclineWhatIsNotRead(root);
-    const bool ngons = UsesNgonEncoding(root);
+    DeclineUnreadExtensions(root);
     const Buffers buffers(root, source, glbBinary);
     CompactScene scene;
 
@@ -451,33 +459,12 @@ CompactScene ReadDocument(const Json& root, const ReadSource& source,
             const std::string primitiveWhere = where + ".primitives[" + std::to_string(p) + "]";
             CompactMesh primitive =
                 ReadPrimitive(root, buffers, Object(primitives[p], primitiveWhere), primitiveWhere,
-                              noMaterial, ngons);
+                              noMaterial);
             primitive.name = primitives.size() == 1 ? name : name + "-" + std::to_string(p);
             scene.meshes.push_back(std::move(primitive));
         }
         firstPrimitive[m + 1] = std::uint32_t(scene.meshes.size());
     }
-    // The library's reader orders meshes of points among several meshes
-    // in a way not matched here yet: such files are left to it.
-    for (const CompactMesh& mesh : scene.meshes) {
-        if (mesh.cornersPerFace == 1 && scene.meshes.size() > 1) Decline();
-    }
-    // As the library's reader: the materials the primitives use, in the
-    // order of their first use, then a default one for primitives that name
-    // none (there is always one).
-    std::vector<std::uint32_t> newIndex(fileMaterials.size(), noMaterial);
-    for (CompactMesh& mesh : scene.meshes) {
-        if (mesh.material == noMaterial) continue;
-        if (newIndex[mesh.material] == noMaterial) {
-            newIndex[mesh.material] = std::uint32_t(scene.materials.size());
-            scene.materials.push_back(std::move(fileMaterials[mesh.material]));
-        }
-        mesh.material = newIndex[mesh.material];
-    }
-    for (CompactMesh& mesh : scene.meshes) {
-        if (mesh.material == noMaterial) mesh.material = std::uint32_t(scene.materials.size());
-    }
-    scene.materials.emplace_back();
 
     // The scene's root nodes: the default scene's, else the first scene's,
     // else every node that is no node's child.
@@ -557,7 +544,7 @@ CompactScene ReadDocument(const Json& root, const ReadSource& source,
             }
         }
     }
-    DeclineOtherMeshOrder(scene);
+    OrderAsTheLibrary(scene, fileMaterials, noMaterial);
     return scene;
 }
 
