@@ -32,24 +32,32 @@ std::string GridGlb() {
     bin.append(reinterpret_cast<const char*>(mesh.mVertices), mesh.mNumVertices * 12);
     bin.append(reinterpret_cast<const char*>(mesh.mNormals), mesh.mNumVertices * 12);
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-        for (unsigned c = 0; c < 3; ++c) Put32(bin, mesh.mFaces[f].mIndices[c]);
+        for (unsigned c = 0; c < 3; ++c)
+            Put32(bin, mesh.mFaces[f].mIndices[c]);
     }
     const std::string n = std::to_string(mesh.mNumVertices);
     const std::string vertexBytes = std::to_string(mesh.mNumVertices * 12);
     std::string json = R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": )" +
                        std::to_string(bin.size()) + R"(}], "bufferViews": [
-  {"buffer": 0, "byteLength": )" + vertexBytes + R"(},
-  {"buffer": 0, "byteOffset": )" + vertexBytes + R"(, "byteLength": )" + vertexBytes + R"(},
-  {"buffer": 0, "byteOffset": )" + std::to_string(mesh.mNumVertices * 24) +
-                       R"(, "byteLength": )" + std::to_string(mesh.mNumFaces * 12) + R"(}],
+  {"buffer": 0, "byteLength": )" +
+                       vertexBytes + R"(},
+  {"buffer": 0, "byteOffset": )" +
+                       vertexBytes + R"(, "byteLength": )" + vertexBytes + R"(},
+  {"buffer": 0, "byteOffset": )" +
+                       std::to_string(mesh.mNumVertices * 24) + R"(, "byteLength": )" +
+                       std::to_string(mesh.mNumFaces * 12) + R"(}],
  "accessors": [
-  {"bufferView": 0, "componentType": 5126, "count": )" + n + R"(, "type": "VEC3"},
-  {"bufferView": 1, "componentType": 5126, "count": )" + n + R"(, "type": "VEC3"},
-  {"bufferView": 2, "componentType": 5125, "count": )" + std::to_string(mesh.mNumFaces * 3) +
+  {"bufferView": 0, "componentType": 5126, "count": )" +
+                       n + R"(, "type": "VEC3"},
+  {"bufferView": 1, "componentType": 5126, "count": )" +
+                       n + R"(, "type": "VEC3"},
+  {"bufferView": 2, "componentType": 5125, "count": )" +
+                       std::to_string(mesh.mNumFaces * 3) +
                        R"(, "type": "SCALAR"}],
  "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1}, "indices": 2}]}],
  "nodes": [{"mesh": 0}], "scenes": [{"nodes": [0]}], "scene": 0})";
-    while (json.size() % 4 != 0) json += ' ';
+    while (json.size() % 4 != 0)
+        json += ' ';
     std::string glb = "glTF";
     Put32(glb, 2);
     Put32(glb, std::uint32_t(12 + 8 + json.size() + 8 + bin.size()));
@@ -69,7 +77,8 @@ const TavoHost::MappedFile& Mapped() {
         std::ofstream(path, std::ios::binary) << GridGlb();
         TavoHost::Expected<TavoHost::MappedFile> mapped = TavoHost::MappedFile::Open(path);
         std::filesystem::remove(path);  // the mapping keeps the bytes
-        if (!mapped) std::abort();
+        if (!mapped)
+            std::abort();
         return std::move(*mapped);
     }();
     return file;
@@ -100,7 +109,8 @@ void SumBytes(benchmark::State& state) {
             std::memcpy(&word, bytes.data() + i, 8);
             sum += word;
         }
-        for (; i < bytes.size(); ++i) sum += std::uint8_t(bytes[i]);
+        for (; i < bytes.size(); ++i)
+            sum += std::uint8_t(bytes[i]);
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kVertices);

@@ -32,14 +32,16 @@ void CheckScene(const TavoHost::CompactScene& scene) {
                 "faces of one kind");
         Require(!mesh.indices.empty() && mesh.indices.size() % mesh.cornersPerFace == 0,
                 "whole faces");
-        for (std::uint32_t index : mesh.indices) Require(index < vertices, "index in range");
+        for (std::uint32_t index : mesh.indices)
+            Require(index < vertices, "index in range");
         Require(mesh.material < scene.materials.size(), "material exists");
     }
     for (std::size_t n = 0; n < scene.nodes.size(); ++n) {
         const TavoHost::CompactNode& node = scene.nodes[n];
         Require(n == 0 ? node.parent == -1 : node.parent >= 0 && std::size_t(node.parent) < n,
                 "parent before child");
-        for (std::uint32_t mesh : node.meshes) Require(mesh < scene.meshes.size(), "mesh exists");
+        for (std::uint32_t mesh : node.meshes)
+            Require(mesh < scene.meshes.size(), "mesh exists");
     }
 }
 
@@ -49,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     // No folder: the reader opens no file.
     const TavoHost::ReadSource source{bytes, {}};
-    const auto read = bytes.substr(0, 4) == "glTF" ? TavoHost::ReadGlb(source)
-                                                   : TavoHost::ReadGltf(source);
+    const auto read =
+        bytes.substr(0, 4) == "glTF" ? TavoHost::ReadGlb(source) : TavoHost::ReadGltf(source);
     if (!read) {
         const std::string& text = read.failure().text;
         Require(!text.empty() && text.back() == '.', "a failure is a sentence");

@@ -6,11 +6,11 @@
 #include <assimp/Importer.hpp>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -39,7 +39,8 @@ Outcome Read(std::string_view bytes, const std::string& extension, const fs::pat
     const std::optional<TavoHost::OwnReader> reader = TavoHost::FindOwnReader(extension);
     EXPECT_TRUE(reader.has_value());
     Outcome outcome;
-    if (!reader) return outcome;
+    if (!reader)
+        return outcome;
     TavoHost::Expected<std::optional<CompactScene>> read = reader->read({bytes, folder});
     if (!read) {
         outcome.kind = Outcome::kFailed;
@@ -54,7 +55,8 @@ Outcome Read(std::string_view bytes, const std::string& extension, const fs::pat
 Outcome ReadPath(const fs::path& path) {
     TavoHost::Expected<TavoHost::MappedFile> file = TavoHost::MappedFile::Open(path);
     EXPECT_TRUE(file) << path;
-    if (!file) return {};
+    if (!file)
+        return {};
     return Read(file->Bytes(), path.extension().string().substr(1), path.parent_path());
 }
 
@@ -63,8 +65,10 @@ std::string Base64(const std::string& bytes) {
     std::string text;
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
         std::uint32_t bits = std::uint32_t(std::uint8_t(bytes[i])) << 16;
-        if (i + 1 < bytes.size()) bits |= std::uint32_t(std::uint8_t(bytes[i + 1])) << 8;
-        if (i + 2 < bytes.size()) bits |= std::uint8_t(bytes[i + 2]);
+        if (i + 1 < bytes.size())
+            bits |= std::uint32_t(std::uint8_t(bytes[i + 1])) << 8;
+        if (i + 2 < bytes.size())
+            bits |= std::uint8_t(bytes[i + 2]);
         text += digits[bits >> 18 & 63];
         text += digits[bits >> 12 & 63];
         text += i + 1 < bytes.size() ? digits[bits >> 6 & 63] : '=';
@@ -75,7 +79,8 @@ std::string Base64(const std::string& bytes) {
 
 template <class T>
 void Append(std::string& bytes, std::initializer_list<T> values) {
-    for (T value : values) bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+    for (T value : values)
+        bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
 // Four vertices of a unit square at z = 0 (48 bytes), then the indices
@@ -107,8 +112,7 @@ std::string SquareGltf(const std::string& primitive, const std::string& extra = 
 }
 
 std::string Indexed(int mode) {
-    return R"({"attributes": {"POSITION": 0}, "indices": 1, "mode": )" + std::to_string(mode) +
-           "}";
+    return R"({"attributes": {"POSITION": 0}, "indices": 1, "mode": )" + std::to_string(mode) + "}";
 }
 
 TEST(GltfReader, ConvertsEveryPrimitiveModeToItsFaces) {
@@ -157,9 +161,10 @@ TEST(GltfReader, FailsOnWhatTheFormatForbidsWithItsPlace) {
     const std::vector<Case> cases = {
         {SquareGltf(Indexed(4)),
          "meshes[0].primitives[0] has 4 vertex indices, which is no whole number of triangles."},
-        {SquareGltf(Indexed(7)), "meshes[0].primitives[0] has the mode 7, which glTF 2.0 does not know."},
-        {SquareGltf(R"({"attributes": {"POSITION": 0}, "indices": 1, "mode": 1})").replace(
-             SquareGltf("").find("\"count\": 4, \"type\": \"VEC3\""), 10, "\"count\": 5"),
+        {SquareGltf(Indexed(7)),
+         "meshes[0].primitives[0] has the mode 7, which glTF 2.0 does not know."},
+        {SquareGltf(R"({"attributes": {"POSITION": 0}, "indices": 1, "mode": 1})")
+             .replace(SquareGltf("").find("\"count\": 4, \"type\": \"VEC3\""), 10, "\"count\": 5"),
          "accessors[0]: 5 elements of 12 bytes, 12 apart from byte 0, do not fit in the 48 bytes "
          "of bufferViews[0]."},
         {SquareGltf(R"({"attributes": {"POSITION": 0}, "indices": 3})"),
@@ -188,9 +193,9 @@ TEST(GltfReader, FailsOnWhatTheFormatForbidsWithItsPlace) {
     // An index beyond the vertices.
     std::string bytes = SquareBytes();
     bytes[48 + 4] = 9;
-    std::string triangles = SquareGltf(
-        R"({"attributes": {"POSITION": 0}, "indices": 1, "mode": 3})", "",
-        "data:application/octet-stream;base64," + Base64(bytes));
+    std::string triangles =
+        SquareGltf(R"({"attributes": {"POSITION": 0}, "indices": 1, "mode": 3})", "",
+                   "data:application/octet-stream;base64," + Base64(bytes));
     const Outcome outcome = Read(triangles, "gltf");
     ASSERT_EQ(outcome.kind, Outcome::kFailed);
     EXPECT_EQ(outcome.failure, "accessors[1]: index 2 names vertex 9, but there are 4.");
@@ -198,7 +203,7 @@ TEST(GltfReader, FailsOnWhatTheFormatForbidsWithItsPlace) {
 
 TEST(GltfReader, DeclinesWhatItLeavesToTheLibrary) {
     const std::string plain = Indexed(0);
-    const std::vector<std::string> declined = {
+    std::vector<std::string> declined = {
         std::string(R"({"asset": {"version": "1.0"}})"),
         SquareGltf(plain, R"(, "extensionsUsed": ["EXT_mesh_gpu_instancing"])"),
         SquareGltf(plain, R"(, "extensionsRequired": ["KHR_draco_mesh_compression"])"),
@@ -217,6 +222,8 @@ TEST(GltfReader, DeclinesWhatItLeavesToTheLibrary) {
         SquareGltf(R"({"attributes": {"POSITION": 0}, "material": 0})",
                    R"(, "materials": [{"normalTexture": {"index": 0}}])"),
     };
+    // A number beyond a double (the fuzzer's find): JSON allows it.
+    declined.push_back(SquareGltf(plain, R"(, "extras": {"far": 1e400})"));
     for (const std::string& gltf : declined) {
         const Outcome outcome = Read(gltf, "gltf");
         EXPECT_EQ(outcome.kind, Outcome::kDeclined) << gltf << "\n" << outcome.failure;
@@ -235,7 +242,8 @@ TEST(GltfReader, ReadsTheNodeTreeMaterialsAndAttributes) {
     Append<std::uint8_t>(bytes, {255, 0, 51, 0, 0, 255, 0, 0, 0, 0, 0, 0, 255, 255, 255, 0});
     Append<std::uint16_t>(bytes, {0, 0, 65535, 0, 65535, 65535, 0, 65535});
     const std::string gltf = R"({"asset": {"version": "2.0"},
-  "buffers": [{"byteLength": )" + std::to_string(bytes.size()) +
+  "buffers": [{"byteLength": )" +
+                             std::to_string(bytes.size()) +
                              R"(, "uri": "data:application/gltf-buffer;base64,)" + Base64(bytes) +
                              R"("}],
   "bufferViews": [{"buffer": 0, "byteLength": 48}, {"buffer": 0, "byteOffset": 48, "byteLength": 8},
@@ -290,9 +298,41 @@ TEST(GltfReader, ReadsTheNodeTreeMaterialsAndAttributes) {
     EXPECT_EQ(scene.nodes[2].meshes, (std::vector<std::uint32_t>{0, 1}));
     // T * R * S with the quaternion (0, 0, 2, 2) normalised: a quarter turn about z.
     const std::array<float, 16> turned{0, -3, 0, 1, 2, 0, 0, 2, 0, 0, 4, 3, 0, 0, 0, 1};
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(scene.nodes[1].transform[i], turned[i], 1e-6) << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(scene.nodes[1].transform[i], turned[i], 1e-6) << i;
     EXPECT_EQ(scene.nodes[2].transform,
               (std::array<float, 16>{1, 0, 0, 5, 0, 1, 0, 6, 0, 0, 1, 7, 0, 0, 0, 1}));
+}
+
+TEST(GltfReader, OrdersMeshesAndMaterialsAsTheLibraryDoes) {
+    // Meshes as a walk of the node tree meets them, children before their
+    // parent, meshes no node uses left out; materials by first use.
+    std::string gltf = SquareGltf(Indexed(0));
+    const std::string point = R"({"attributes": {"POSITION": 0}, "mode": 0)";
+    gltf.replace(gltf.find(R"("meshes")"), gltf.find(R"("scenes")") - gltf.find(R"("meshes")"),
+                 R"("meshes": [{"name": "A", "primitives": [)" + point + R"(, "material": 1}]},
+                {"name": "B", "primitives": [)" + point + R"(}]},
+                {"name": "C", "primitives": [)" + point + R"(, "material": 2}, )" + point + R"(}]}],
+  "materials": [{"name": "unused"}, {"name": "first"}, {"name": "second"}],
+  "nodes": [{"name": "top", "children": [1, 2]}, {"name": "n1", "mesh": 0, "children": [3]},
+            {"name": "n2", "mesh": 2}, {"name": "n3", "mesh": 0}],
+  )");
+    const Outcome outcome = Read(gltf, "gltf");
+    ASSERT_EQ(outcome.kind, Outcome::kRead) << outcome.failure;
+    const CompactScene& scene = outcome.scene;
+    std::vector<std::string> meshes, materials;
+    for (const CompactMesh& mesh : scene.meshes) {
+        meshes.push_back(mesh.name + ":" + std::to_string(mesh.material));
+    }
+    for (const TavoHost::CompactMaterial& material : scene.materials) {
+        materials.push_back(material.name);
+    }
+    EXPECT_EQ(meshes, (std::vector<std::string>{"A:0", "C-0:1", "C-1:2"}));
+    EXPECT_EQ(materials, (std::vector<std::string>{"first", "second", ""}));
+    ASSERT_EQ(scene.nodes.size(), 4u);
+    EXPECT_EQ(scene.nodes[1].meshes, std::vector<std::uint32_t>{0});  // n1
+    EXPECT_EQ(scene.nodes[2].meshes, std::vector<std::uint32_t>{0});  // n3, its child
+    EXPECT_EQ(scene.nodes[3].meshes, (std::vector<std::uint32_t>{1, 2}));
 }
 
 TEST(GltfReader, ReadsBuffersFromFilesInTheFolderOnly) {
@@ -317,19 +357,21 @@ TEST(GltfReader, ReadsBuffersFromFilesInTheFolderOnly) {
     fs::remove_all(folder);
 
     EXPECT_TRUE(TavoHost::Gltf::StaysInFolder("a/b.bin"));
-    for (const char* uri : {"", "/a.bin", "..", "a/../../b.bin", "..\\b.bin", "C:b.bin", "a%2e.bin"}) {
+    for (const char* uri :
+         {"", "/a.bin", "..", "a/../../b.bin", "..\\b.bin", "C:b.bin", "a%2e.bin"}) {
         EXPECT_FALSE(TavoHost::Gltf::StaysInFolder(uri)) << uri;
     }
 }
 
 std::string Glb(const std::string& json, const std::string& binary, bool withBin = true) {
     std::string padded = json;
-    while (padded.size() % 4 != 0) padded += ' ';
+    while (padded.size() % 4 != 0)
+        padded += ' ';
     std::string bin = binary;
-    while (bin.size() % 4 != 0) bin += '\0';
+    while (bin.size() % 4 != 0)
+        bin += '\0';
     std::string bytes = "glTF";
-    const auto total =
-        std::uint32_t(12 + 8 + padded.size() + (withBin ? 8 + bin.size() : 0));
+    const auto total = std::uint32_t(12 + 8 + padded.size() + (withBin ? 8 + bin.size() : 0));
     Append<std::uint32_t>(bytes, {2, total, std::uint32_t(padded.size()), 0x4E4F534A});
     bytes += padded;
     if (withBin) {
@@ -341,8 +383,8 @@ std::string Glb(const std::string& json, const std::string& binary, bool withBin
 
 TEST(GltfReader, ReadsTheBinaryContainerAndChecksItsLengths) {
     std::string json = SquareGltf(Indexed(3));
-    json.replace(json.find(", \"uri\""), json.find("}]", json.find(", \"uri\"")) - json.find(", \"uri\""),
-                 "");
+    json.replace(json.find(", \"uri\""),
+                 json.find("}]", json.find(", \"uri\"")) - json.find(", \"uri\""), "");
     const std::string glb = Glb(json, SquareBytes());
     const Outcome outcome = Read(glb, "glb");
     ASSERT_EQ(outcome.kind, Outcome::kRead) << outcome.failure;
@@ -357,8 +399,10 @@ TEST(GltfReader, ReadsTheBinaryContainerAndChecksItsLengths) {
     std::string overrun = glb;
     overrun[15] = 0x10;
     const std::vector<Case> cases = {
-        {std::string("glTF\2\0\0", 7), "byte 0: the file has 7 bytes, fewer than the 12 of a binary glTF header."},
-        {"GLTF" + glb.substr(4), "byte 0: the file does not start with the binary glTF mark \"glTF\"."},
+        {std::string("glTF\2\0\0", 7),
+         "byte 0: the file has 7 bytes, fewer than the 12 of a binary glTF header."},
+        {"GLTF" + glb.substr(4),
+         "byte 0: the file does not start with the binary glTF mark \"glTF\"."},
         {longer, "byte 8: the header gives a length of " + std::to_string(glb.size() + 4) +
                      " bytes, but the file has " + std::to_string(glb.size()) + "."},
         {overrun, "byte 12: chunk 0 has " +
@@ -383,7 +427,9 @@ TEST(GltfReader, ReadsTheBinaryContainerAndChecksItsLengths) {
 
 // ---- Against the file-format library ----
 
-std::string Name(const aiString& name) { return std::string(name.C_Str(), name.length); }
+std::string Name(const aiString& name) {
+    return std::string(name.C_Str(), name.length);
+}
 
 // Compares our scene with the library's, value by value; `exactTransforms`
 // false allows the last bits of a transform composed from TRS.
@@ -431,7 +477,8 @@ void ExpectSameAsLibrary(const CompactScene& ours, const aiScene& library, const
         EXPECT_EQ(ours.materials[i].name, Name(name)) << what << " material " << i;
         aiColor4D base;
         ASSERT_EQ(theirs.Get(AI_MATKEY_BASE_COLOR, base), AI_SUCCESS);
-        EXPECT_EQ(ours.materials[i].baseColour, (std::array<float, 4>{base.r, base.g, base.b, base.a}))
+        EXPECT_EQ(ours.materials[i].baseColour,
+                  (std::array<float, 4>{base.r, base.g, base.b, base.a}))
             << what << " material " << i;
         aiString texture;
         if (theirs.GetTexture(aiTextureType_BASE_COLOR, 0, &texture) != AI_SUCCESS) {
@@ -450,7 +497,8 @@ void ExpectSameAsLibrary(const CompactScene& ours, const aiScene& library, const
         const std::string at = what + " node " + std::to_string(next);
         EXPECT_EQ(mine.name, Name(node->mName)) << at;
         EXPECT_EQ(mine.parent, parent) << at;
-        EXPECT_EQ(mine.meshes, std::vector<std::uint32_t>(node->mMeshes, node->mMeshes + node->mNumMeshes))
+        EXPECT_EQ(mine.meshes,
+                  std::vector<std::uint32_t>(node->mMeshes, node->mMeshes + node->mNumMeshes))
             << at;
         const float* cells = &node->mTransformation.a1;
         for (int i = 0; i < 16; ++i) {
@@ -477,7 +525,8 @@ TEST(GltfReader, ReadsTheCorpusAsTheLibraryDoes) {
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
         const std::string extension = entry.path().extension().string();
-        if (extension == ".gltf" || extension == ".glb") files.push_back(entry.path());
+        if (extension == ".gltf" || extension == ".glb")
+            files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
     ASSERT_GE(files.size(), 40u);
@@ -508,6 +557,7 @@ TEST(GltfReader, ReadsTheCorpusAsTheLibraryDoes) {
         const aiScene* library = LibraryRead(importer, path);
         SCOPED_TRACE(name);
         if (outcome.kind == Outcome::kDeclined) {
+            std::cout << name << ": declined\n";
             ++declined;
             continue;
         }
@@ -566,27 +616,36 @@ std::unique_ptr<aiScene> RandomScene(std::mt19937& random) {
         mesh->mNumVertices = vertices;
         mesh->mVertices = new aiVector3D[vertices];
         const bool normals = random() % 2, colours = random() % 2, uvs = random() % 2;
-        if (normals) mesh->mNormals = new aiVector3D[vertices];
-        if (colours) mesh->mColors[0] = new aiColor4D[vertices];
+        if (normals)
+            mesh->mNormals = new aiVector3D[vertices];
+        if (colours)
+            mesh->mColors[0] = new aiColor4D[vertices];
         if (uvs) {
             mesh->mTextureCoords[0] = new aiVector3D[vertices];
             mesh->mNumUVComponents[0] = 2;
         }
         for (unsigned v = 0; v < vertices; ++v) {
-            mesh->mVertices[v] = aiVector3D(coordinate(random), coordinate(random), coordinate(random));
-            if (normals) mesh->mNormals[v] = aiVector3D(unit(random), unit(random), unit(random)).Normalize();
-            if (colours) mesh->mColors[0][v] = aiColor4D(unit(random), unit(random), unit(random), unit(random));
-            if (uvs) mesh->mTextureCoords[0][v] = aiVector3D(unit(random), unit(random), 0);
+            mesh->mVertices[v] =
+                aiVector3D(coordinate(random), coordinate(random), coordinate(random));
+            if (normals)
+                mesh->mNormals[v] =
+                    aiVector3D(unit(random), unit(random), unit(random)).Normalize();
+            if (colours)
+                mesh->mColors[0][v] =
+                    aiColor4D(unit(random), unit(random), unit(random), unit(random));
+            if (uvs)
+                mesh->mTextureCoords[0][v] = aiVector3D(unit(random), unit(random), 0);
         }
         mesh->mNumFaces = vertices / corners;
         mesh->mFaces = new aiFace[mesh->mNumFaces];
-        mesh->mPrimitiveTypes = corners == 3 ? aiPrimitiveType_TRIANGLE
+        mesh->mPrimitiveTypes = corners == 3   ? aiPrimitiveType_TRIANGLE
                                 : corners == 2 ? aiPrimitiveType_LINE
                                                : aiPrimitiveType_POINT;
         for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
             mesh->mFaces[f].mNumIndices = corners;
             mesh->mFaces[f].mIndices = new unsigned[corners];
-            for (unsigned c = 0; c < corners; ++c) mesh->mFaces[f].mIndices[c] = random() % vertices;
+            for (unsigned c = 0; c < corners; ++c)
+                mesh->mFaces[f].mIndices[c] = random() % vertices;
         }
     }
     scene->mRootNode = new aiNode("root");
@@ -633,8 +692,8 @@ TEST(GltfReader, ReadsWhatTheLibrarysWritersWriteAsTheLibraryDoes) {
             Assimp::Importer importer;
             const aiScene* library = LibraryRead(importer, path);
             ASSERT_NE(library, nullptr) << importer.GetErrorString();
-            ExpectSameAsLibrary(outcome.scene, *library, std::string(format) + " round " +
-                                                             std::to_string(round));
+            ExpectSameAsLibrary(outcome.scene, *library,
+                                std::string(format) + " round " + std::to_string(round));
             ++compared;
         }
     }

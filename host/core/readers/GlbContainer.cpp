@@ -33,7 +33,8 @@ Expected<std::optional<GlbChunks>> SplitGlb(std::string_view bytes) {
     if (LittleEndian32(bytes, 0) != kMagic) {
         return At(0, "the file does not start with the binary glTF mark \"glTF\".");
     }
-    if (LittleEndian32(bytes, 4) != 2) return std::optional<GlbChunks>();
+    if (LittleEndian32(bytes, 4) != 2)
+        return std::optional<GlbChunks>();
     const std::uint32_t length = LittleEndian32(bytes, 8);
     if (length != bytes.size()) {
         return At(8, "the header gives a length of " + std::to_string(length) +
@@ -43,8 +44,8 @@ Expected<std::optional<GlbChunks>> SplitGlb(std::string_view bytes) {
     std::size_t at = 12;
     for (int chunk = 0; at < bytes.size(); ++chunk) {
         if (bytes.size() - at < 8) {
-            return At(at, "the file ends inside the header of chunk " + std::to_string(chunk) +
-                              ".");
+            return At(at,
+                      "the file ends inside the header of chunk " + std::to_string(chunk) + ".");
         }
         const std::uint32_t size = LittleEndian32(bytes, at);
         const std::uint32_t type = LittleEndian32(bytes, at + 4);
@@ -55,7 +56,8 @@ Expected<std::optional<GlbChunks>> SplitGlb(std::string_view bytes) {
         }
         const std::string_view content = bytes.substr(at + 8, size);
         if (chunk == 0) {
-            if (type != kJsonChunk) return At(at + 4, "the first chunk is not the JSON chunk.");
+            if (type != kJsonChunk)
+                return At(at + 4, "the first chunk is not the JSON chunk.");
             chunks.json = content;
         } else if (chunk == 1 && type == kBinChunk) {
             chunks.binary = content;
@@ -65,7 +67,8 @@ Expected<std::optional<GlbChunks>> SplitGlb(std::string_view bytes) {
         // Chunks of other types are for extensions, to be skipped.
         at += 8 + std::size_t(size);
     }
-    if (at == 12) return At(12, "the file has no JSON chunk.");
+    if (at == 12)
+        return At(12, "the file has no JSON chunk.");
     return std::optional<GlbChunks>(chunks);
 }
 

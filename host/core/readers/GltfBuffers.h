@@ -15,11 +15,11 @@ namespace Gltf {
 // The bytes of a glTF document's buffers: the .glb file's BIN chunk, a
 // base64 data: URI, or a file in the model's folder, mapped.
 class Buffers {
-public:
+  public:
     Buffers(const Json& root, const ReadSource& source, std::optional<std::string_view> glbBinary);
     std::string_view Bytes(std::uint64_t index, const std::string& from) const;
 
-private:
+  private:
     std::vector<std::string_view> views_;
     std::vector<std::string> decoded_;
     std::vector<MappedFile> files_;

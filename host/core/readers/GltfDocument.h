@@ -20,8 +20,12 @@ struct ReadFailure {
 // Ends a read by leaving the file to the file-format library.
 struct ReadDeclined {};
 
-[[noreturn]] inline void Fail(std::string text) { throw ReadFailure{std::move(text)}; }
-[[noreturn]] inline void Decline() { throw ReadDeclined{}; }
+[[noreturn]] inline void Fail(std::string text) {
+    throw ReadFailure{std::move(text)};
+}
+[[noreturn]] inline void Decline() {
+    throw ReadDeclined{};
+}
 
 // "accessors[3]"
 inline std::string Where(const std::string& array, std::uint64_t index) {
@@ -30,7 +34,8 @@ inline std::string Where(const std::string& array, std::uint64_t index) {
 
 // The member `key` of `object`, or null when there is none.
 inline const Json* Member(const Json& object, const char* key) {
-    if (!object.is_object()) return nullptr;
+    if (!object.is_object())
+        return nullptr;
     const auto found = object.find(key);
     return found == object.end() ? nullptr : &*found;
 }
@@ -52,17 +57,20 @@ inline std::uint64_t UnsignedMember(const Json& object, const char* key, std::ui
 }
 
 inline double Number(const Json& value, const std::string& where) {
-    if (!value.is_number()) Fail(where + " is not a number.");
+    if (!value.is_number())
+        Fail(where + " is not a number.");
     return value.get<double>();
 }
 
 inline const Json& Object(const Json& value, const std::string& where) {
-    if (!value.is_object()) Fail(where + " is not an object.");
+    if (!value.is_object())
+        Fail(where + " is not an object.");
     return value;
 }
 
 inline const Json& Array(const Json& value, const std::string& where) {
-    if (!value.is_array()) Fail(where + " is not an array.");
+    if (!value.is_array())
+        Fail(where + " is not an array.");
     return value;
 }
 

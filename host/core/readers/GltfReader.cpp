@@ -25,7 +25,8 @@ float FloatAt(const unsigned char* at) {
 }
 
 std::uint32_t UnsignedAt(const unsigned char* at, int componentType) {
-    if (componentType == kUnsignedByte) return at[0];
+    if (componentType == kUnsignedByte)
+        return at[0];
     if (componentType == kUnsignedShort) {
         std::uint16_t value;
         std::memcpy(&value, at, sizeof value);
@@ -55,7 +56,8 @@ void CheckAttribute(const AccessorData& data, const std::string& attribute, int 
     const bool normalized =
         normalizedAllowed && data.normalized &&
         (data.componentType == kUnsignedByte || data.componentType == kUnsignedShort);
-    if (data.componentType == kByte || data.componentType == kShort) Decline();
+    if (data.componentType == kByte || data.componentType == kShort)
+        Decline();
     if (!(floats || normalized) || data.components < minComponents ||
         data.components > maxComponents) {
         Fail(data.where + " of " + attribute + " has " + std::to_string(data.components) +
@@ -71,9 +73,16 @@ void CheckAttribute(const AccessorData& data, const std::string& attribute, int 
 void ReadComponents(const AccessorData& data, std::vector<float>& out, int components) {
     out.resize(data.count * std::size_t(components));
     float* to = out.data();
+    if (data.componentType == kFloat && data.components == components &&
+        data.stride == 4 * std::size_t(components)) {
+        if (!out.empty())
+            std::memcpy(to, data.bytes, out.size() * sizeof(float));
+        return;
+    }
     const unsigned char* element = data.bytes;
     for (std::size_t i = 0; i < data.count; ++i, element += data.stride) {
-        for (int c = 0; c < components; ++c) *to++ = ComponentAt(data, element, c);
+        for (int c = 0; c < components; ++c)
+            *to++ = ComponentAt(data, element, c);
     }
 }
 
@@ -85,9 +94,11 @@ std::vector<std::uint32_t> PrimitiveIndices(const Json& root, const Buffers& buf
     std::vector<std::uint32_t> indices;
     const Json* indexAccessor = Member(primitive, "indices");
     if (indexAccessor == nullptr) {
-        if (vertexCount > 0xFFFFFFFFu) Fail(where + " has more vertices than 32-bit indices hold.");
+        if (vertexCount > 0xFFFFFFFFu)
+            Fail(where + " has more vertices than 32-bit indices hold.");
         indices.resize(vertexCount);
-        for (std::size_t i = 0; i < vertexCount; ++i) indices[i] = std::uint32_t(i);
+        for (std::size_t i = 0; i < vertexCount; ++i)
+            indices[i] = std::uint32_t(i);
         return indices;
     }
     const AccessorData data =
@@ -112,30 +123,31 @@ std::vector<std::uint32_t> PrimitiveIndices(const Json& root, const Buffers& buf
 
 // The faces of a primitive of `mode` over `order`, the vertex indices in
 // the file's order; loops, strips and fans become lines and triangles.
-void BuildFaces(std::uint64_t mode, const std::vector<std::uint32_t>& order, CompactMesh& mesh,
+void BuildFaces(std::uint64_t mode, std::vector<std::uint32_t> order, CompactMesh& mesh,
                 const std::string& where) {
     const std::size_t n = order.size();
     auto countMustDivide = [&](std::size_t by, const char* what) {
         if (n % by != 0) {
-            Fail(where + " has " + std::to_string(n) + " vertex indices, which is no whole number of " +
-                 what + ".");
+            Fail(where + " has " + std::to_string(n) +
+                 " vertex indices, which is no whole number of " + what + ".");
         }
     };
     std::vector<std::uint32_t>& out = mesh.indices;
     switch (mode) {
         case 0:  // points
             mesh.cornersPerFace = 1;
-            out = order;
+            out = std::move(order);
             break;
         case 1:  // lines
             countMustDivide(2, "lines");
             mesh.cornersPerFace = 2;
-            out = order;
+            out = std::move(order);
             break;
         case 2:  // line loop
         case 3:  // line strip
             mesh.cornersPerFace = 2;
-            if (n < 2) Decline();
+            if (n < 2)
+                Decline();
             out.reserve(2 * n);
             for (std::size_t i = 0; i + 1 < n; ++i) {
                 out.push_back(order[i]);
@@ -148,10 +160,11 @@ void BuildFaces(std::uint64_t mode, const std::vector<std::uint32_t>& order, Com
             break;
         case 4:  // triangles
             countMustDivide(3, "triangles");
-            out = order;
+            out = std::move(order);
             break;
         case 5:  // triangle strip: every other triangle turned to keep the winding
-            if (n < 3) Decline();
+            if (n < 3)
+                Decline();
             out.reserve(3 * (n - 2));
             for (std::size_t i = 0; i + 2 < n; ++i) {
                 const bool odd = (i % 2) != 0;
@@ -161,7 +174,8 @@ void BuildFaces(std::uint64_t mode, const std::vector<std::uint32_t>& order, Com
             }
             break;
         case 6:  // triangle fan around the first vertex
-            if (n < 3) Decline();
+            if (n < 3)
+                Decline();
             out.reserve(3 * (n - 2));
             for (std::size_t i = 1; i + 1 < n; ++i) {
                 out.push_back(order[0]);
@@ -170,17 +184,22 @@ void BuildFaces(std::uint64_t mode, const std::vector<std::uint32_t>& order, Com
             }
             break;
         default:
-            Fail(where + " has the mode " + std::to_string(mode) + ", which glTF 2.0 does not know.");
+            Fail(where + " has the mode " + std::to_string(mode) +
+                 ", which glTF 2.0 does not know.");
     }
-    if (out.empty()) Decline();  // no faces: the compact scene would read it as a point cloud
+    if (out.empty())
+        Decline();  // no faces: the compact scene would read it as a point cloud
 }
 
 CompactMesh ReadPrimitive(const Json& root, const Buffers& buffers, const Json& primitive,
                           const std::string& where, std::uint32_t defaultMaterial) {
-    if (Member(primitive, "targets") != nullptr) Decline();  // morph targets
-    if (Member(primitive, "extensions") != nullptr) Decline();
+    if (Member(primitive, "targets") != nullptr)
+        Decline();  // morph targets
+    if (Member(primitive, "extensions") != nullptr)
+        Decline();
     const Json* attributesValue = Member(primitive, "attributes");
-    if (attributesValue == nullptr) Fail(where + " has no attributes.");
+    if (attributesValue == nullptr)
+        Fail(where + " has no attributes.");
     const Json& attributes = Object(*attributesValue, where + ".attributes");
     for (const auto& attribute : attributes.items()) {
         const std::string& name = attribute.key();
@@ -189,7 +208,8 @@ CompactMesh ReadPrimitive(const Json& root, const Buffers& buffers, const Json& 
         }
     }
     const Json* positionIndex = Member(attributes, "POSITION");
-    if (positionIndex == nullptr) Decline();
+    if (positionIndex == nullptr)
+        Decline();
     CompactMesh mesh;
     const AccessorData positions = ResolveAccessor(
         root, buffers, Unsigned(*positionIndex, where + ".attributes.POSITION"), where);
@@ -214,7 +234,8 @@ CompactMesh ReadPrimitive(const Json& root, const Buffers& buffers, const Json& 
             mesh.colours.resize(4 * vertexCount);
             const unsigned char* element = data.bytes;
             for (std::size_t i = 0; i < vertexCount; ++i, element += data.stride) {
-                for (int c = 0; c < 3; ++c) mesh.colours[4 * i + c] = ComponentAt(data, element, c);
+                for (int c = 0; c < 3; ++c)
+                    mesh.colours[4 * i + c] = ComponentAt(data, element, c);
                 mesh.colours[4 * i + 3] = 1.0f;
             }
         }
@@ -230,9 +251,8 @@ CompactMesh ReadPrimitive(const Json& root, const Buffers& buffers, const Json& 
             mesh.textureCoordinates[i] = 1.0f - mesh.textureCoordinates[i];
         }
     }
-    const std::vector<std::uint32_t> order =
-        PrimitiveIndices(root, buffers, primitive, vertexCount, where);
-    BuildFaces(UnsignedMember(primitive, "mode", 4, where), order, mesh, where);
+    BuildFaces(UnsignedMember(primitive, "mode", 4, where),
+               PrimitiveIndices(root, buffers, primitive, vertexCount, where), mesh, where);
     mesh.material = defaultMaterial;
     if (const Json* material = Member(primitive, "material")) {
         const std::uint64_t number = Unsigned(*material, where + ".material");
@@ -244,8 +264,10 @@ CompactMesh ReadPrimitive(const Json& root, const Buffers& buffers, const Json& 
 
 std::string NameOr(const Json& object, const std::string& fallback, const std::string& where) {
     const Json* name = Member(object, "name");
-    if (name == nullptr) return fallback;
-    if (!name->is_string()) Fail(where + ".name is not a text.");
+    if (name == nullptr)
+        return fallback;
+    if (!name->is_string())
+        Fail(where + ".name is not a text.");
     return name->get<std::string>();
 }
 
@@ -253,45 +275,59 @@ CompactMaterial ReadMaterial(const Json& root, const Json& material, const std::
     CompactMaterial result;
     result.name = NameOr(material, "", where);
     result.hasBaseColour = true;
-    if (Member(material, "extensions") != nullptr) Decline();
+    if (Member(material, "extensions") != nullptr)
+        Decline();
     // Textures other than the base colour's are data the compact material
     // cannot hold.
     for (const char* texture : {"normalTexture", "occlusionTexture", "emissiveTexture"}) {
-        if (Member(material, texture) != nullptr) Decline();
+        if (Member(material, texture) != nullptr)
+            Decline();
     }
     const Json* pbr = Member(material, "pbrMetallicRoughness");
-    if (pbr == nullptr) return result;
+    if (pbr == nullptr)
+        return result;
     const std::string pbrWhere = where + ".pbrMetallicRoughness";
     Object(*pbr, pbrWhere);
-    if (Member(*pbr, "metallicRoughnessTexture") != nullptr) Decline();
-    if (Member(*pbr, "extensions") != nullptr) Decline();
+    if (Member(*pbr, "metallicRoughnessTexture") != nullptr)
+        Decline();
+    if (Member(*pbr, "extensions") != nullptr)
+        Decline();
     if (const Json* factor = Member(*pbr, "baseColorFactor")) {
         const std::string factorWhere = pbrWhere + ".baseColorFactor";
-        if (!factor->is_array() || factor->size() != 4) Fail(factorWhere + " is not 4 numbers.");
+        if (!factor->is_array() || factor->size() != 4)
+            Fail(factorWhere + " is not 4 numbers.");
         for (int c = 0; c < 4; ++c) {
-            result.baseColour[c] = float(Number((*factor)[c], factorWhere + "[" + std::to_string(c) + "]"));
+            result.baseColour[c] =
+                float(Number((*factor)[c], factorWhere + "[" + std::to_string(c) + "]"));
         }
     }
     if (const Json* textureInfo = Member(*pbr, "baseColorTexture")) {
         const std::string infoWhere = pbrWhere + ".baseColorTexture";
         Object(*textureInfo, infoWhere);
-        if (UnsignedMember(*textureInfo, "texCoord", 0, infoWhere) != 0) Decline();
-        if (Member(*textureInfo, "extensions") != nullptr) Decline();
+        if (UnsignedMember(*textureInfo, "texCoord", 0, infoWhere) != 0)
+            Decline();
+        if (Member(*textureInfo, "extensions") != nullptr)
+            Decline();
         const Json* index = Member(*textureInfo, "index");
-        if (index == nullptr) Fail(infoWhere + " has no index.");
+        if (index == nullptr)
+            Fail(infoWhere + " has no index.");
         const std::uint64_t textureNumber = Unsigned(*index, infoWhere + ".index");
         const Json& texture = Element(root, "textures", textureNumber, infoWhere);
-        if (Member(texture, "extensions") != nullptr) Decline();
+        if (Member(texture, "extensions") != nullptr)
+            Decline();
         const Json* source = Member(texture, "source");
-        if (source == nullptr) Decline();
+        if (source == nullptr)
+            Decline();
         const std::string textureWhere = Where("textures", textureNumber);
-        const Json& image = Element(root, "images", Unsigned(*source, textureWhere + ".source"),
-                                    textureWhere);
+        const Json& image =
+            Element(root, "images", Unsigned(*source, textureWhere + ".source"), textureWhere);
         const Json* uri = Member(image, "uri");
         // An image in a buffer or a data: URI is no file name.
-        if (uri == nullptr || !uri->is_string()) Decline();
+        if (uri == nullptr || !uri->is_string())
+            Decline();
         const std::string& name = uri->get_ref<const std::string&>();
-        if (name.compare(0, 5, "data:") == 0 || !StaysInFolder(name)) Decline();
+        if (name.compare(0, 5, "data:") == 0 || !StaysInFolder(name))
+            Decline();
         result.baseColourTexture = name;
     }
     return result;
@@ -308,7 +344,8 @@ std::array<float, 16> NodeTransform(const Json& node, const std::string& where) 
         if (!value->is_array() || value->size() != count) {
             Fail(at + " is not " + std::to_string(count) + " numbers.");
         }
-        for (std::size_t i = 0; i < count; ++i) out[i] = Number((*value)[i], at);
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = Number((*value)[i], at);
     };
     if (matrix != nullptr) {
         if (t != nullptr || r != nullptr || s != nullptr) {
@@ -325,13 +362,17 @@ std::array<float, 16> NodeTransform(const Json& node, const std::string& where) 
         return transform;
     }
     double translation[3] = {0, 0, 0}, rotation[4] = {0, 0, 0, 1}, scale[3] = {1, 1, 1};
-    if (t != nullptr) numbers(t, "translation", 3, translation);
-    if (r != nullptr) numbers(r, "rotation", 4, rotation);
-    if (s != nullptr) numbers(s, "scale", 3, scale);
+    if (t != nullptr)
+        numbers(t, "translation", 3, translation);
+    if (r != nullptr)
+        numbers(r, "rotation", 4, rotation);
+    if (s != nullptr)
+        numbers(s, "scale", 3, scale);
     const double length = std::sqrt(rotation[0] * rotation[0] + rotation[1] * rotation[1] +
                                     rotation[2] * rotation[2] + rotation[3] * rotation[3]);
     if (length > 0 && std::isfinite(length)) {
-        for (double& q : rotation) q /= length;
+        for (double& q : rotation)
+            q /= length;
     }
     const double x = rotation[0], y = rotation[1], z = rotation[2], w = rotation[3];
     const double rot[3][3] = {
@@ -359,7 +400,8 @@ void DeclineWhatIsNotRead(const Json& root) {
     for (const char* declined :
          {"extensionsRequired", "skins", "animations", "cameras", "extensions"}) {
         const Json* value = Member(root, declined);
-        if (value != nullptr && !(value->is_array() && value->empty())) Decline();
+        if (value != nullptr && !(value->is_array() && value->empty()))
+            Decline();
     }
 }
 
@@ -369,11 +411,14 @@ void DeclineWhatIsNotRead(const Json& root) {
 // both this reader and the library read them.
 void DeclineUnreadExtensions(const Json& root) {
     const Json* used = Member(root, "extensionsUsed");
-    if (used == nullptr) return;
+    if (used == nullptr)
+        return;
     for (const Json& name : Array(*used, "extensionsUsed")) {
-        if (!name.is_string()) Fail("extensionsUsed holds what is not a text.");
+        if (!name.is_string())
+            Fail("extensionsUsed holds what is not a text.");
         const std::string& text = name.get_ref<const std::string&>();
-        if (text != "FB_ngon_encoding" && text.compare(0, 14, "KHR_materials_") != 0) Decline();
+        if (text != "FB_ngon_encoding" && text.compare(0, 14, "KHR_materials_") != 0)
+            Decline();
     }
 }
 
@@ -393,7 +438,8 @@ void OrderAsTheLibrary(CompactScene& scene, std::vector<CompactMaterial>& fileMa
     std::vector<CompactMesh> meshes;
     // (node, children visited so far)
     std::vector<std::pair<std::uint32_t, std::size_t>> stack;
-    if (!scene.nodes.empty()) stack.push_back({0, 0});
+    if (!scene.nodes.empty())
+        stack.push_back({0, 0});
     while (!stack.empty()) {
         const std::uint32_t node = stack.back().first;
         if (stack.back().second < children[node].size()) {
@@ -414,7 +460,8 @@ void OrderAsTheLibrary(CompactScene& scene, std::vector<CompactMaterial>& fileMa
 
     std::vector<std::uint32_t> newMaterial(fileMaterials.size(), none);
     for (CompactMesh& mesh : scene.meshes) {
-        if (mesh.material == noMaterial) continue;
+        if (mesh.material == noMaterial)
+            continue;
         if (newMaterial[mesh.material] == none) {
             newMaterial[mesh.material] = std::uint32_t(scene.materials.size());
             scene.materials.push_back(std::move(fileMaterials[mesh.material]));
@@ -422,14 +469,16 @@ void OrderAsTheLibrary(CompactScene& scene, std::vector<CompactMaterial>& fileMa
         mesh.material = newMaterial[mesh.material];
     }
     for (CompactMesh& mesh : scene.meshes) {
-        if (mesh.material == noMaterial) mesh.material = std::uint32_t(scene.materials.size());
+        if (mesh.material == noMaterial)
+            mesh.material = std::uint32_t(scene.materials.size());
     }
     scene.materials.emplace_back();
 }
 
 CompactScene ReadDocument(const Json& root, const ReadSource& source,
                           std::optional<std::string_view> glbBinary) {
-    if (!root.is_object()) Fail("the document is not a JSON object.");
+    if (!root.is_object())
+        Fail("the document is not a JSON object.");
     DeclineWhatIsNotRead(root);
     DeclineUnreadExtensions(root);
     const Buffers buffers(root, source, glbBinary);
@@ -449,17 +498,18 @@ CompactScene ReadDocument(const Json& root, const ReadSource& source,
     for (std::size_t m = 0; m < meshes.size(); ++m) {
         const std::string where = Where("meshes", m);
         const Json& mesh = Object(meshes[m], where);
-        if (Member(mesh, "weights") != nullptr || Member(mesh, "extensions") != nullptr) Decline();
+        if (Member(mesh, "weights") != nullptr || Member(mesh, "extensions") != nullptr)
+            Decline();
         const Json* primitivesValue = Member(mesh, "primitives");
-        if (primitivesValue == nullptr) Fail(where + " has no primitives.");
+        if (primitivesValue == nullptr)
+            Fail(where + " has no primitives.");
         const Json& primitives = Array(*primitivesValue, where + ".primitives");
         const std::string name = NameOr(mesh, where, where);
         firstPrimitive[m] = std::uint32_t(scene.meshes.size());
         for (std::size_t p = 0; p < primitives.size(); ++p) {
             const std::string primitiveWhere = where + ".primitives[" + std::to_string(p) + "]";
-            CompactMesh primitive =
-                ReadPrimitive(root, buffers, Object(primitives[p], primitiveWhere), primitiveWhere,
-                              noMaterial);
+            CompactMesh primitive = ReadPrimitive(
+                root, buffers, Object(primitives[p], primitiveWhere), primitiveWhere, noMaterial);
             primitive.name = primitives.size() == 1 ? name : name + "-" + std::to_string(p);
             scene.meshes.push_back(std::move(primitive));
         }
@@ -478,7 +528,8 @@ CompactScene ReadDocument(const Json& root, const ReadSource& source,
         NameOr(chosen, "", Where("scenes", number));  // checked as the library checks it
         if (const Json* list = Member(chosen, "nodes")) {
             const std::string where = Where("scenes", number) + ".nodes";
-            for (const Json& node : Array(*list, where)) roots.push_back(Unsigned(node, where));
+            for (const Json& node : Array(*list, where))
+                roots.push_back(Unsigned(node, where));
         }
     } else {
         std::vector<bool> isChild(nodes.size(), false);
@@ -486,12 +537,14 @@ CompactScene ReadDocument(const Json& root, const ReadSource& source,
             if (const Json* children = Member(nodes[i], "children")) {
                 for (const Json& child : Array(*children, Where("nodes", i) + ".children")) {
                     const std::uint64_t c = Unsigned(child, Where("nodes", i) + ".children");
-                    if (c < nodes.size()) isChild[c] = true;
+                    if (c < nodes.size())
+                        isChild[c] = true;
                 }
             }
         }
         for (std::size_t i = 0; i < nodes.size(); ++i) {
-            if (!isChild[i]) roots.push_back(i);
+            if (!isChild[i])
+                roots.push_back(i);
         }
     }
 
@@ -516,13 +569,15 @@ CompactScene ReadDocument(const Json& root, const ReadSource& source,
         const Pending pending = stack.back();
         stack.pop_back();
         const std::string where = Where("nodes", pending.node);
-        const Json& node = Element(root, "nodes", pending.node,
-                                   pending.parent < 0 ? std::string("the scene")
-                                                      : scene.nodes[pending.parent].name);
-        if (reached[pending.node]) Fail("the node tree reaches " + where + " more than once.");
+        const Json& node = Element(
+            root, "nodes", pending.node,
+            pending.parent < 0 ? std::string("the scene") : scene.nodes[pending.parent].name);
+        if (reached[pending.node])
+            Fail("the node tree reaches " + where + " more than once.");
         reached[pending.node] = true;
         for (const char* declined : {"camera", "skin", "weights", "extensions"}) {
-            if (Member(node, declined) != nullptr) Decline();
+            if (Member(node, declined) != nullptr)
+                Decline();
         }
         CompactNode compact;
         compact.name = NameOr(node, where, where);
@@ -557,6 +612,10 @@ Expected<std::optional<CompactScene>> ReadJson(std::string_view text, const Read
     } catch (const Json::parse_error& error) {
         return Failure{"byte " + std::to_string(jsonStart + error.byte - (error.byte > 0)) +
                        ": the JSON document is not valid."};
+    } catch (const Json::out_of_range&) {
+        // A number beyond a double's range: valid JSON, which the library
+        // may read in its own way.
+        return std::optional<CompactScene>();
     }
     try {
         return std::optional<CompactScene>(ReadDocument(root, source, glbBinary));
@@ -572,14 +631,17 @@ Expected<std::optional<CompactScene>> ReadJson(std::string_view text, const Read
 
 Expected<std::optional<CompactScene>> ReadGltf(const ReadSource& source) {
     // A binary file named .gltf is left to the library.
-    if (source.bytes.substr(0, 4) == "glTF") return std::optional<CompactScene>();
+    if (source.bytes.substr(0, 4) == "glTF")
+        return std::optional<CompactScene>();
     return ReadJson(source.bytes, source, std::nullopt, 0);
 }
 
 Expected<std::optional<CompactScene>> ReadGlb(const ReadSource& source) {
     Expected<std::optional<GlbChunks>> chunks = SplitGlb(source.bytes);
-    if (!chunks) return chunks.failure();
-    if (!*chunks) return std::optional<CompactScene>();
+    if (!chunks)
+        return chunks.failure();
+    if (!*chunks)
+        return std::optional<CompactScene>();
     return ReadJson((*chunks)->json, source, (*chunks)->binary, 20);
 }
 
