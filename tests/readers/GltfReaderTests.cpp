@@ -177,7 +177,9 @@ TEST(GltfReader, FailsOnWhatTheFormatForbidsWithItsPlace) {
              "scenes": [{"nodes": [0]}]})",
          "the node tree reaches nodes[0] more than once."},
         {R"({"asset": {"version": "2.0"}, "nodes": [{"children": [4]}], "scenes": [{"nodes": [0]}]})",
-         "nodes[0] names nodes[4], but there is 1."},
+         "nodes[0].children names nodes[4], but there is 1."},
+        {R"({"asset": {"version": "2.0"}, "nodes": [{"name": "top"}], "scenes": [{"nodes": [0, 2]}]})",
+         "the scene names nodes[2], but there is 1."},
         {R"({"asset": {"version": "2.0"}, "scene": 1, "scenes": [{"nodes": []}]})",
          "scene names scenes[1], but there is 1."},
         {R"({"asset": {"version": "2.0"}, "nodes": [{"matrix": [1, 0, 0]}]})",
@@ -311,8 +313,10 @@ TEST(GltfReader, OrdersMeshesAndMaterialsAsTheLibraryDoes) {
     const std::string point = R"({"attributes": {"POSITION": 0}, "mode": 0)";
     gltf.replace(gltf.find(R"("meshes")"), gltf.find(R"("scenes")") - gltf.find(R"("meshes")"),
                  R"("meshes": [{"name": "A", "primitives": [)" + point + R"(, "material": 1}]},
-                {"name": "B", "primitives": [)" + point + R"(}]},
-                {"name": "C", "primitives": [)" + point + R"(, "material": 2}, )" + point + R"(}]}],
+                {"name": "B", "primitives": [)" +
+                     point + R"(}]},
+                {"name": "C", "primitives": [)" +
+                     point + R"(, "material": 2}, )" + point + R"(}]}],
   "materials": [{"name": "unused"}, {"name": "first"}, {"name": "second"}],
   "nodes": [{"name": "top", "children": [1, 2]}, {"name": "n1", "mesh": 0, "children": [3]},
             {"name": "n2", "mesh": 2}, {"name": "n3", "mesh": 0}],

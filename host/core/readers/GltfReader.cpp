@@ -552,7 +552,8 @@ CompactScene ReadDocument(const Json& root, const ReadSource& source,
     // without recursion (a file may nest nodes deeply).
     struct Pending {
         std::uint64_t node;
-        std::int32_t parent;
+        std::int32_t parent;  // in scene.nodes
+        std::string namedBy;  // "nodes[2].children", for a failure's text
     };
     std::vector<Pending> stack;
     std::vector<bool> reached(nodes.size(), false);
@@ -563,15 +564,13 @@ CompactScene ReadDocument(const Json& root, const ReadSource& source,
         scene.nodes.push_back(std::move(top));
     }
     for (std::size_t i = roots.size(); i-- > 0;) {
-        stack.push_back({roots[i], ownRoot ? 0 : -1});
+        stack.push_back({roots[i], ownRoot ? 0 : -1, "the scene"});
     }
     while (!stack.empty()) {
-        const Pending pending = stack.back();
+        const Pending pending = std::move(stack.back());
         stack.pop_back();
         const std::string where = Where("nodes", pending.node);
-        const Json& node = Element(
-            root, "nodes", pending.node,
-            pending.parent < 0 ? std::string("the scene") : scene.nodes[pending.parent].name);
+        const Json& node = Element(root, "nodes", pending.node, pending.namedBy);
         if (reached[pending.node])
             Fail("the node tree reaches " + where + " more than once.");
         reached[pending.node] = true;
@@ -595,7 +594,8 @@ CompactScene ReadDocument(const Json& root, const ReadSource& source,
         if (const Json* children = Member(node, "children")) {
             const Json& list = Array(*children, where + ".children");
             for (std::size_t c = list.size(); c-- > 0;) {
-                stack.push_back({Unsigned(list[c], where + ".children"), self});
+                stack.push_back(
+                    {Unsigned(list[c], where + ".children"), self, where + ".children"});
             }
         }
     }
