@@ -25,7 +25,7 @@ struct Failure {
 //     Use(*file);
 template <class T>
 class [[nodiscard]] Expected {
-public:
+  public:
     Expected(T value) : state_(std::in_place_index<0>, std::move(value)) {}
     Expected(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}
 
@@ -42,7 +42,7 @@ public:
         return std::get<1>(state_);
     }
 
-private:
+  private:
     T& Value() {
         assert(*this);
         return std::get<0>(state_);
@@ -58,7 +58,7 @@ private:
 // The result of an operation that produces nothing but can fail.
 template <>
 class [[nodiscard]] Expected<void> {
-public:
+  public:
     Expected() = default;
     Expected(Failure failure) : failure_(std::move(failure)), failed_(true) {}
 
@@ -68,7 +68,7 @@ public:
         return failure_;
     }
 
-private:
+  private:
     Failure failure_;
     bool failed_ = false;
 };

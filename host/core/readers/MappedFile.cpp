@@ -1,11 +1,11 @@
 #include "MappedFile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace TavoHost {
 
@@ -22,7 +22,8 @@ Expected<MappedFile> MappedFile::Open(const std::filesystem::path& path) {
     // Without waiting: a FIFO or a device behind the name must not hold the
     // open up before the check below refuses it.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return SystemFailure("Cannot open the file");
+    if (fd < 0)
+        return SystemFailure("Cannot open the file");
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
         Failure failure = SystemFailure("Cannot read the file");
@@ -57,7 +58,8 @@ MappedFile::MappedFile(MappedFile&& other) noexcept : data_(other.data_), size_(
 
 MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
     if (this != &other) {
-        if (data_ != nullptr) ::munmap(const_cast<char*>(data_), size_);
+        if (data_ != nullptr)
+            ::munmap(const_cast<char*>(data_), size_);
         data_ = other.data_;
         size_ = other.size_;
         other.data_ = nullptr;
@@ -67,7 +69,8 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
 }
 
 MappedFile::~MappedFile() {
-    if (data_ != nullptr) ::munmap(const_cast<char*>(data_), size_);
+    if (data_ != nullptr)
+        ::munmap(const_cast<char*>(data_), size_);
 }
 
 }  // namespace TavoHost

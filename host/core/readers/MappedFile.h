@@ -11,7 +11,7 @@ namespace TavoHost {
 // A file's bytes mapped read-only into memory, for readers that parse it in
 // place. An empty file maps to an empty view.
 class MappedFile {
-public:
+  public:
     static Expected<MappedFile> Open(const std::filesystem::path& path);
 
     MappedFile(MappedFile&& other) noexcept;
@@ -22,7 +22,7 @@ public:
 
     std::string_view Bytes() const { return {data_, size_}; }
 
-private:
+  private:
     MappedFile(const char* data, std::size_t size) : data_(data), size_(size) {}
 
     const char* data_ = nullptr;
