@@ -1,12 +1,11 @@
 #include "OwnReaders.h"
 
-#include "PlyReader.h"
-
 #include <algorithm>
 #include <cctype>
 #include <vector>
 
 #include "GltfReader.h"
+#include "PlyReader.h"
 
 namespace TavoHost {
 
