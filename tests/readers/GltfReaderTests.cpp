@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -704,6 +705,67 @@ TEST(GltfReader, ReadsWhatTheLibrarysWritersWriteAsTheLibraryDoes) {
     fs::remove_all(folder);
     std::cout << "random scenes: " << compared << " files compared with the library\n";
     EXPECT_EQ(compared, 200);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GltfReader, ComposesTranslationRotationAndScaleAsTheLibraryDoes) {
+    const fs::path folder = fs::temp_directory_path() / ("gltf-trs." + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> value(-3, 3);
+    auto number = [](double x) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", x);
+        return std::string(text);
+    };
+    std::string nodes;
+    for (int n = 0; n < 50; ++n) {
+        auto three = [&] {
+            return "[" + number(value(random)) + ", " + number(value(random)) + ", " +
+                   number(value(random)) + "]";
+        };
+        // Unit quaternions: for others the library's matrix is no rotation
+        // (it does not normalise them; ours does, as glTF 2.0 has it).
+        double q[4], length = 0;
+        for (double& c : q) {
+            c = value(random);
+            length += c * c;
+        }
+        length = std::sqrt(length);
+        const std::string rotation = "[" + number(q[0] / length) + ", " + number(q[1] / length) +
+                                     ", " + number(q[2] / length) + ", " + number(q[3] / length) +
+                                     "]";
+        nodes += std::string(n == 0 ? "" : ", ") + R"({"mesh": 0, "translation": )" + three() +
+                 R"(, "rotation": )" + rotation + R"(, "scale": )" + three() + "}";
+    }
+    std::string gltf = SquareGltf(Indexed(0));
+    const std::string oneNode = R"("nodes": [{"mesh": 0}])";
+    gltf.replace(gltf.find(oneNode), oneNode.size(), R"("nodes": [)" + nodes + "]");
+    std::string roots;
+    for (int n = 0; n < 50; ++n)
+        roots += (n == 0 ? "" : ", ") + std::to_string(n);
+    const std::string oneRoot = R"("scenes": [{"nodes": [0]}])";
+    gltf.replace(gltf.find(oneRoot), oneRoot.size(), R"("scenes": [{"nodes": [)" + roots + "]}]");
+    const fs::path path = folder / "turned.gltf";
+    std::ofstream(path) << gltf;
+    const Outcome outcome = ReadPath(path);
+    ASSERT_EQ(outcome.kind, Outcome::kRead) << outcome.failure;
+    Assimp::Importer importer;
+    const aiScene* library = LibraryRead(importer, path);
+    ASSERT_NE(library, nullptr) << importer.GetErrorString();
+    ExpectSameAsLibrary(outcome.scene, *library, "TRS", false);
+    int differentCells = 0;
+    for (unsigned n = 0; n < library->mRootNode->mNumChildren; ++n) {
+        const float* cells = &library->mRootNode->mChildren[n]->mTransformation.a1;
+        for (int i = 0; i < 16; ++i) {
+            differentCells += outcome.scene.nodes[n + 1].transform[i] != cells[i];
+        }
+    }
+    std::cout << "TRS: " << differentCells << " of 800 cells differ from the library's\n";
+    fs::remove_all(folder);
 }
 
 }  // namespace
