@@ -31,7 +31,7 @@ parser.add_argument("--mesh", default="100000,1000000")
 parser.add_argument("--cloud", default="100000,1000000,10000000")
 parser.add_argument("--real", default=",".join(
     "/usr/share/assimp/models/" + name for name in (
-        "PLY/pond.0.ply", "glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb",
+        "STL/Spider_binary.stl", "glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb",
         "PLY/Wuson.ply", "Collada/COLLADA.dae", "STL/Spider_ascii.stl", "OBJ/WusonOBJ.obj")))
 parser.add_argument("--rounds", type=int, default=3)
 # `assimp export` of a 10M-vertex OBJ takes minutes and many GB; above this

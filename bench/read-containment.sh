@@ -23,7 +23,7 @@ trap 'rm -rf "$work"' EXIT
 "$build/bin/tavo_model_tool" generate cloud 10000000 "$work/cloud-10m.ply" >/dev/null
 echo "== large models"
 "$build/bin/tavo_bench_read_containment" --rounds "$rounds" --each "$work"/*.obj "$work"/*.ply \
-  "$models/PLY/pond.0.ply" "$models/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb" \
+  "$models/STL/Spider_binary.stl" "$models/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb" \
   "$models/PLY/Wuson.ply" "$models/Collada/COLLADA.dae" "$models/STL/Spider_ascii.stl" \
   "$models/OBJ/WusonOBJ.obj"
 echo "== the corpus, without invalid/"

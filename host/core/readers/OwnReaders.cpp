@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "GltfReader.h"
 #include "ObjReader.h"
 #include "PlyReader.h"
 #include "StlReader.h"
@@ -16,6 +17,8 @@ namespace {
 // read by the file-format library.
 const std::vector<OwnReader>& ReaderTable() {
     static const std::vector<OwnReader> table = {
+        {"glb", &ReadGlb},
+        {"gltf", &ReadGltf},
         {"obj", &ReadObj},
         {"ply", &ReadPly},
         {"stl", &ReadStl},
