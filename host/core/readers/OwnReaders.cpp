@@ -17,11 +17,8 @@ namespace {
 // read by the file-format library.
 const std::vector<OwnReader>& ReaderTable() {
     static const std::vector<OwnReader> table = {
-        {"glb", &ReadGlb},
-        {"gltf", &ReadGltf},
-        {"obj", &ReadObj},
-        {"ply", &ReadPly},
-        {"stl", &ReadStl},
+        {"glb", &ReadGlb}, {"gltf", &ReadGltf}, {"obj", &ReadObj},
+        {"ply", &ReadPly}, {"stl", &ReadStl},
     };
     return table;
 }
