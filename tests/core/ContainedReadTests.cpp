@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -259,9 +260,13 @@ TEST(ContainedRead, GivesTheSceneThatAReadInTheProcessGives) {
                                    files.Write("points.ply", kPoints)};
     // Morph targets, which the binary scene format leaves out, and metadata
     // on every node and the scene, when Debian's test models are installed.
-    for (const char* model : {"glTF2/glTF-Sample-Models/AnimatedMorphCube-glTF/"
-                              "AnimatedMorphCube.gltf",
-                              "FBX/box.fbx"}) {
+    // And files that our readers read, whose compact scenes the child hands
+    // over instead.
+    for (const char* model :
+         {"glTF2/glTF-Sample-Models/AnimatedMorphCube-glTF/"
+          "AnimatedMorphCube.gltf",
+          "FBX/box.fbx", "PLY/cube_binary.ply", "STL/Spider_binary.stl", "STL/Spider_ascii.stl",
+          "OBJ/WusonOBJ.obj", "glTF2/BoxTextured-glTF/BoxTextured.gltf"}) {
         const fs::path path = fs::path("/usr/share/assimp/models") / model;
         if (fs::exists(path)) {
             paths.push_back(path);
@@ -275,6 +280,10 @@ TEST(ContainedRead, GivesTheSceneThatAReadInTheProcessGives) {
         ASSERT_TRUE(here.scene) << here.scene.failure().text;
         ASSERT_TRUE(contained.scene) << contained.scene.failure().text;
         EXPECT_EQ(here.warnings, contained.warnings);
+        const std::set<std::string> ours = {
+            "coloured.ply",     "points.ply",   "cube_binary.ply", "Spider_binary.stl",
+            "Spider_ascii.stl", "WusonOBJ.obj", "BoxTextured.gltf"};
+        EXPECT_EQ(here.readByOwnReader, ours.count(path.filename().string()) == 1);
         const aiScene& a = **here.scene;
         const aiScene& b = **contained.scene;
         ASSERT_EQ(a.mNumMeshes, b.mNumMeshes);

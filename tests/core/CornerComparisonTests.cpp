@@ -142,6 +142,36 @@ TEST(CornerComparison, FindsTheFirstCornerThatDiffers) {
     }
 }
 
+// Long streams are compared in batches: a difference or an end past the
+// first batches is found, and named by its place in the whole stream.
+TEST(CornerComparison, FindsDifferencesPastTheFirstBatches) {
+    const auto strip = [](unsigned triangles, unsigned moved) {
+        std::vector<aiVector3D> vertices;
+        std::vector<std::vector<unsigned>> faces;
+        for (unsigned t = 0; t < triangles; ++t) {
+            const float x = static_cast<float>(t);
+            vertices.push_back({x, 0, 0});
+            vertices.push_back({x + 1, 0, 0});
+            vertices.push_back({x, t + 1 == moved ? 2.0f : 1.0f, 0});
+            faces.push_back({3 * t, 3 * t + 1, 3 * t + 2});
+        }
+        return OneMesh(vertices, faces);
+    };
+    const std::unique_ptr<aiScene> original = strip(3000, 0);
+    EXPECT_EQ(Narrow(TavoHost::DescribeCornerDifference(*original, *strip(3000, 0),
+                                                        CornerPrecision::Exact)),
+              "");
+    EXPECT_EQ(Narrow(TavoHost::DescribeCornerDifference(*original, *strip(3000, 2731),
+                                                        CornerPrecision::Exact)),
+              "corner 3 of triangle 2731 at (2730, 2, 0) where the document's is at (2730, 1, 0)");
+    EXPECT_EQ(Narrow(TavoHost::DescribeCornerDifference(*original, *strip(2999, 0),
+                                                        CornerPrecision::Exact)),
+              "2999 triangles where the document holds 3000");
+    EXPECT_EQ(Narrow(TavoHost::DescribeCornerDifference(*strip(2999, 0), *original,
+                                                        CornerPrecision::Exact)),
+              "3000 triangles where the document holds 2999");
+}
+
 // A writer that writes the document's two triangles with the corners of
 // the second in another order: the counts and the box stay, the faces do
 // not.

@@ -2,6 +2,7 @@
 
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -13,63 +14,77 @@ namespace {
 
 enum class Stream { Triangles, Lines, Points };
 
-// One stream of a scene's corners, one position after the other.
+// One stream of a scene's corners, given out in batches.
 class CornerWalk {
   public:
     CornerWalk(const aiScene& scene, Stream stream)
         : instances_(MeshInstances(scene)), stream_(stream) {}
 
-    // The next corner's position; false at the end of the stream.
-    bool Next(aiVector3D& position) {
-        while (instance_ < instances_.size()) {
+    // Puts the stream's next corners into `out`, at most `capacity`, and
+    // says how many: fewer only at the end of the stream.
+    std::size_t Fill(aiVector3D* out, std::size_t capacity) {
+        std::size_t filled = 0;
+        while (filled < capacity && instance_ < instances_.size()) {
             const MeshInstance& placed = instances_[instance_];
             const aiMesh& mesh = *placed.mesh;
             if (mesh.mNumFaces == 0) {
-                if (stream_ == Stream::Points && face_ < mesh.mNumVertices) {
-                    position = placed.Position(face_++);
-                    return true;
+                // A mesh without faces is a cloud of its vertices.
+                const unsigned points = stream_ == Stream::Points ? mesh.mNumVertices : 0;
+                while (face_ < points && filled < capacity) {
+                    out[filled++] = placed.Position(face_++);
                 }
-            } else if (face_ < mesh.mNumFaces) {
-                const aiFace& face = mesh.mFaces[face_];
-                const unsigned corner = Corner(face.mNumIndices);
-                if (corner != kNone) {
-                    position = placed.Position(face.mIndices[corner]);
-                    return true;
+                if (face_ >= points) {
+                    NextInstance();
                 }
-                ++face_;
-                step_ = 0;
                 continue;
             }
-            ++instance_;
-            face_ = 0;
-            step_ = 0;
+            while (face_ < mesh.mNumFaces && filled < capacity) {
+                const aiFace& face = mesh.mFaces[face_];
+                const unsigned total = CornersInStream(face.mNumIndices);
+                while (step_ < total && filled < capacity) {
+                    out[filled++] = placed.Position(face.mIndices[CornerAt(step_++)]);
+                }
+                if (step_ >= total) {
+                    ++face_;
+                    step_ = 0;
+                }
+            }
+            if (face_ >= mesh.mNumFaces) {
+                NextInstance();
+            }
         }
-        return false;
+        return filled;
     }
 
   private:
-    static constexpr unsigned kNone = ~0u;
+    void NextInstance() {
+        ++instance_;
+        face_ = 0;
+        step_ = 0;
+    }
 
-    // The index, in a face of `corners` corners, of the stream's next
-    // corner of that face (kNone once there is none), and a step on.
-    unsigned Corner(unsigned corners) {
-        const bool inStream = stream_ == Stream::Triangles ? corners >= 3
-                              : stream_ == Stream::Lines   ? corners == 2
-                                                           : corners == 1;
-        if (!inStream) {
-            return kNone;
+    // How many corners a face of `corners` corners gives the stream: the
+    // triangles of its fan, its segment or its point, or none.
+    unsigned CornersInStream(unsigned corners) const {
+        switch (stream_) {
+            case Stream::Triangles:
+                return corners >= 3 ? 3 * (corners - 2) : 0;
+            case Stream::Lines:
+                return corners == 2 ? 2 : 0;
+            case Stream::Points:
+                return corners == 1 ? 1 : 0;
         }
+        return 0;
+    }
+
+    // The face's corner at `step` of the stream: triangle t of the fan is
+    // corners 0, t + 1, t + 2.
+    unsigned CornerAt(unsigned step) const {
         if (stream_ != Stream::Triangles) {
-            return step_ < corners ? step_++ : kNone;
+            return step;
         }
-        // Triangle t of the fan is corners 0, t + 1, t + 2.
-        const unsigned triangle = step_ / 3;
-        const unsigned within = step_ % 3;
-        if (triangle + 2 >= corners) {
-            return kNone;
-        }
-        ++step_;
-        return within == 0 ? 0 : triangle + within;
+        const unsigned within = step % 3;
+        return within == 0 ? 0 : step / 3 + within;
     }
 
     std::vector<MeshInstance> instances_;
@@ -145,32 +160,39 @@ std::wstring CompareStream(const aiScene& original, const aiScene& readBack, Str
     CornerWalk ours(original, stream);
     CornerWalk theirs(readBack, stream);
     const unsigned corners = CornersOf(stream);
-    unsigned long long index = 0;
-    aiVector3D a, b;
-    for (;; ++index) {
-        const bool moreOurs = ours.Next(a);
-        const bool moreTheirs = theirs.Next(b);
-        if (!moreOurs && !moreTheirs) {
-            return std::wstring();
+    constexpr std::size_t kBatch = 4096;
+    std::vector<aiVector3D> a(kBatch);
+    std::vector<aiVector3D> b(kBatch);
+    for (unsigned long long done = 0;; done += kBatch) {
+        const std::size_t ourCount = ours.Fill(a.data(), kBatch);
+        const std::size_t theirCount = theirs.Fill(b.data(), kBatch);
+        const std::size_t both = std::min(ourCount, theirCount);
+        for (std::size_t i = 0; i < both; ++i) {
+            if (!Matches(a[i].x, b[i].x, precision, tolerance) ||
+                !Matches(a[i].y, b[i].y, precision, tolerance) ||
+                !Matches(a[i].z, b[i].z, precision, tolerance)) {
+                const unsigned long long index = done + i;
+                std::wstring where = corners == 1
+                                         ? std::wstring(Unit(stream))
+                                         : L"corner " + std::to_wstring(index % corners + 1) +
+                                               L" of " + Unit(stream);
+                return where + L" " + std::to_wstring(index / corners + 1) + L" at " + Point(b[i]) +
+                       L" where the document's is at " + Point(a[i]);
+            }
         }
-        if (moreOurs != moreTheirs) {
+        if (ourCount != theirCount) {
             // Count both to the end, for a text that says how many.
-            unsigned long long ourCount = index + (moreOurs ? 1 : 0);
-            unsigned long long theirCount = index + (moreTheirs ? 1 : 0);
-            while (ours.Next(a))
-                ++ourCount;
-            while (theirs.Next(b))
-                ++theirCount;
-            return Count(theirCount / corners, stream) + L" where the document holds " +
-                   std::to_wstring(ourCount / corners);
+            unsigned long long ourTotal = done + ourCount;
+            unsigned long long theirTotal = done + theirCount;
+            for (std::size_t n; (n = ours.Fill(a.data(), kBatch)) != 0;)
+                ourTotal += n;
+            for (std::size_t n; (n = theirs.Fill(b.data(), kBatch)) != 0;)
+                theirTotal += n;
+            return Count(theirTotal / corners, stream) + L" where the document holds " +
+                   std::to_wstring(ourTotal / corners);
         }
-        if (!Matches(a.x, b.x, precision, tolerance) || !Matches(a.y, b.y, precision, tolerance) ||
-            !Matches(a.z, b.z, precision, tolerance)) {
-            std::wstring where = corners == 1 ? std::wstring(Unit(stream))
-                                              : L"corner " + std::to_wstring(index % corners + 1) +
-                                                    L" of " + Unit(stream);
-            return where + L" " + std::to_wstring(index / corners + 1) + L" at " + Point(b) +
-                   L" where the document's is at " + Point(a);
+        if (ourCount < kBatch) {
+            return std::wstring();
         }
     }
 }

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "CompactHandover.h"
 #include "ContainedRun.h"
 #include "FailureText.h"
 #include "FilePath.h"
@@ -175,35 +176,47 @@ std::string LowerExtension(const std::filesystem::path& path) {
     return extension;
 }
 
+// A file read by our own reader of its format: the compact scene, and the
+// extension whose library reader's layout the core's scene takes.
+struct CompactRead {
+    CompactScene scene;
+    std::string extension;
+};
+
 // The read by our own reader of the format, when there is one and it takes
-// the file; nothing when the file is left to the library. What comes back
-// is what the library's path gives: its scene, validated, or an error.
-std::optional<LoadedScene> ReadWithOwnReader(const std::filesystem::path& path,
-                                             const std::string& displayName) {
-    const std::string extension = LowerExtension(path);
+// the file; nothing when the file is left to the library.
+std::optional<Expected<CompactRead>> ReadCompactHere(const std::filesystem::path& path,
+                                                     const std::string& displayName) {
+    std::string extension = LowerExtension(path);
     const std::optional<OwnReader> reader = FindOwnReader(extension);
     if (!reader) {
         return std::nullopt;
     }
+    Expected<MappedFile> file = MappedFile::Open(path);
+    if (!file) {
+        return Expected<CompactRead>(
+            Failure{CannotRead(displayName) + FailureText(file.failure())});
+    }
+    Expected<std::optional<CompactScene>> read =
+        reader->read(ReadSource{file->Bytes(), path.parent_path(), path.filename().u8string()});
+    if (!read) {
+        return Expected<CompactRead>(
+            Failure{CannotRead(displayName) + FailureText(read.failure())});
+    }
+    if (!*read) {
+        return std::nullopt;
+    }
+    return Expected<CompactRead>(CompactRead{std::move(**read), std::move(extension)});
+}
+
+// What the library's path gives for a compact scene: its scene, validated,
+// with the validation's warnings, or an error.
+LoadedScene FromCompact(CompactRead read, const std::string& displayName) {
     LoadedScene result;
     try {
-        Expected<MappedFile> file = MappedFile::Open(path);
-        if (!file) {
-            result.scene = Failure{CannotRead(displayName) + FailureText(file.failure())};
-            return result;
-        }
-        Expected<std::optional<CompactScene>> read =
-            reader->read(ReadSource{file->Bytes(), path.parent_path(), path.filename().u8string()});
-        if (!read) {
-            result.scene = Failure{CannotRead(displayName) + FailureText(read.failure())};
-            return result;
-        }
-        if (!*read) {
-            return std::nullopt;
-        }
         std::vector<std::string> messages;
         Expected<std::unique_ptr<aiScene>> made =
-            LibrarySceneFromCompact(std::move(**read), extension, messages);
+            LibrarySceneFromCompact(std::move(read.scene), read.extension, messages);
         if (!made) {
             result.scene = Failure{CannotRead(displayName) + FailureText(made.failure())};
             return result;
@@ -224,6 +237,103 @@ std::optional<LoadedScene> ReadWithOwnReader(const std::filesystem::path& path,
         result.scene = Failure{"The file " + Quoted(displayName) + " holds no geometry."};
     }
     return result;
+}
+
+std::optional<LoadedScene> ReadWithOwnReader(const std::filesystem::path& path,
+                                             const std::string& displayName) {
+    std::optional<Expected<CompactRead>> read;
+    try {
+        read = ReadCompactHere(path, displayName);
+    } catch (const std::bad_alloc& error) {
+        LoadedScene failed;
+        failed.scene = Failure{CannotRead(displayName) + error.what()};
+        return failed;
+    }
+    if (!read) {
+        return std::nullopt;
+    }
+    if (!*read) {
+        LoadedScene failed;
+        failed.scene = read->failure();
+        return failed;
+    }
+    return FromCompact(std::move(**read), displayName);
+}
+
+// The child's answer starts with one of these: which of the two handovers
+// follows.
+constexpr char kLibrarySceneAnswer = 'L';
+constexpr char kCompactSceneAnswer = 'C';
+
+// A short text (an extension) as its length in one byte and its bytes.
+void PutAnswerText(std::string& answer, const std::string& text) {
+    answer +=
+        static_cast<char>(static_cast<unsigned char>(std::min<std::size_t>(text.size(), 255)));
+    answer.append(text, 0, std::min<std::size_t>(text.size(), 255));
+}
+
+Expected<std::string> TakeAnswerText(std::string_view& rest) {
+    if (rest.empty() || rest.size() - 1 < static_cast<unsigned char>(rest[0])) {
+        return Failure{"the reader's answer is cut short."};
+    }
+    const std::size_t length = static_cast<unsigned char>(rest[0]);
+    std::string text(rest.substr(1, length));
+    rest.remove_prefix(1 + length);
+    return text;
+}
+
+// What the child of LoadScene answers: the compact scene of our reader, or
+// the library's read scene.
+Expected<std::string> ReadAndPack(const std::filesystem::path& path,
+                                  const std::string& displayName) {
+    std::string answer;
+    std::optional<Expected<CompactRead>> compact;
+    try {
+        compact = ReadCompactHere(path, displayName);
+    } catch (const std::bad_alloc& error) {
+        compact = Expected<CompactRead>(Failure{CannotRead(displayName) + error.what()});
+    }
+    if (compact && *compact) {
+        answer += kCompactSceneAnswer;
+        PutAnswerText(answer, (*compact)->extension);
+        PackCompactScene((*compact)->scene, answer);
+        return answer;
+    }
+    LoadedScene loaded;
+    if (compact) {
+        loaded.scene = compact->failure();
+    } else {
+        loaded = ReadSceneHere(path, displayName);
+    }
+    answer += kLibrarySceneAnswer;
+    const Expected<void> packed = PackLoadedScene(loaded, answer);
+    if (!packed) {
+        return packed.failure();
+    }
+    return answer;
+}
+
+// The parent's side of ReadAndPack.
+Expected<void> UnpackAnswer(const std::string& answer, const std::string& displayName,
+                            LoadedScene& result) {
+    if (!answer.empty() && answer[0] == kCompactSceneAnswer) {
+        std::string_view rest(answer);
+        rest.remove_prefix(1);
+        Expected<std::string> extension = TakeAnswerText(rest);
+        if (!extension) {
+            return extension.failure();
+        }
+        Expected<CompactScene> scene = UnpackCompactScene(rest);
+        if (!scene) {
+            return scene.failure();
+        }
+        result = FromCompact(CompactRead{std::move(*scene), std::move(*extension)}, displayName);
+        return {};
+    }
+    if (answer.empty() || answer[0] != kLibrarySceneAnswer) {
+        return Failure{"the reader's answer is cut short."};
+    }
+    return UnpackLoadedScene(answer.substr(1), result);
 }
 
 }  // namespace
@@ -334,7 +444,7 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::string& disp
         // No other thread's read may hear the library's messages meanwhile.
         std::lock_guard<std::mutex> lock(LoggerMutex());
         try {
-            const Expected<void> taken = UnpackLoadedScene(answered.message, result);
+            const Expected<void> taken = UnpackAnswer(answered.message, displayName, result);
             unpacked = static_cast<bool>(taken);
             if (!taken) {
                 failure = taken.failure().text;
@@ -347,16 +457,7 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::string& disp
         answered.message.shrink_to_fit();
     };
     const ContainedOutcome outcome = RunContained(
-        [&]() -> Expected<std::string> {
-            LoadedScene loaded = ReadSceneHere(path, displayName);
-            std::string answer;
-            const Expected<void> packed = PackLoadedScene(loaded, answer);
-            if (!packed) {
-                return packed.failure();
-            }
-            return answer;
-        },
-        limits);
+        [&]() -> Expected<std::string> { return ReadAndPack(path, displayName); }, limits);
     if (!outcome.finished) {
         result.scene = deferral.Interrupted()
                            ? Failure{CannotRead(displayName) + "the read was interrupted."}
