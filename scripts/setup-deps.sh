@@ -12,7 +12,9 @@ packages=(
   # libclang's Python bindings: the build's contract check lists declarations with them.
   python3-clang-14
   libosmesa6-dev libpng-dev
-  libglfw3-dev libx11-dev xvfb xdotool imagemagick desktop-file-utils
+  # The window's X11 handles come through GLFW's native header, which includes
+  # the RandR extension's.
+  libglfw3-dev libx11-dev libxrandr-dev xvfb xdotool imagemagick desktop-file-utils
 )
 if [[ ${1:-} == --reliability ]]; then
   packages+=(valgrind clang clang-14 clang-format libclang-rt-14-dev assimp-testmodels)
