@@ -1,14 +1,19 @@
 #include <assimp/scene.h>
 #include <assimp/IOStream.hpp>
 
+#include <array>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CompactScene.h"
 #include "CoreTestSupport.h"
 #include "CornerComparison.h"
 #include "FormatWriters.h"
+#include "GeometryTally.h"
+#include "LibrarySceneFromCompact.h"
 #include "LibraryWriters.h"
 #include "SceneContent.h"
 #include "SceneWriter.h"
@@ -254,6 +259,123 @@ TEST(CornerComparison, ThreeDsSavesComeBackUnturned) {
                       std::wstring::npos)
                 << Narrow(error);
         }
+    }
+}
+
+}  // namespace
+}  // namespace TavoCoreTest
+
+namespace TavoCoreTest {
+namespace {
+
+using TavoHost::CompactMesh;
+using TavoHost::CompactNode;
+using TavoHost::CompactScene;
+
+CompactMesh Compact(std::vector<float> positions, std::vector<std::uint32_t> indices,
+                    std::vector<std::uint32_t> faceSizes = {}, std::uint32_t cornersPerFace = 3) {
+    CompactMesh mesh;
+    mesh.positions = std::move(positions);
+    mesh.indices = std::move(indices);
+    mesh.faceSizes = std::move(faceSizes);
+    mesh.cornersPerFace = cornersPerFace;
+    return mesh;
+}
+
+CompactNode Node(std::int32_t parent, std::vector<std::uint32_t> meshes,
+                 std::array<float, 16> transform = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0,
+                                                    1}) {
+    CompactNode node;
+    node.parent = parent;
+    node.meshes = std::move(meshes);
+    node.transform = transform;
+    return node;
+}
+
+std::array<float, 16> Moved(float x, float y, float z, float scale = 1) {
+    return {scale, 0, 0, x, 0, scale, 0, y, 0, 0, scale, z, 0, 0, 0, 1};
+}
+
+// Meshes of every kind of face, placed by a tree whose walk order differs
+// from the order of its nodes: the root and its children A and B, and C
+// under A (nodes in the order root, A, B, C; walked root, A, C, B).
+CompactScene Tree() {
+    CompactScene scene;
+    scene.materials.resize(1);
+    // A quad, a triangle, a segment and a point, in one mesh.
+    scene.meshes.push_back(Compact({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 2, 2, 2},
+                                   {0, 1, 2, 3, 0, 2, 4, 3, 4, 4}, {4, 3, 2, 1}));
+    scene.meshes.push_back(Compact({5, 5, 5, 6, 5, 5, 6, 6, 5}, {0, 1, 2}));
+    scene.meshes.push_back(Compact({7, 0, 0, 8, 0, 0}, {}));  // a cloud of two points
+    scene.meshes.push_back(Compact({0, 9, 0, 1, 9, 0}, {0, 1, 1, 0}, {}, 2));  // two segments
+    scene.meshes.push_back(Compact({-3, -3, -3}, {}));                         // placed by no node
+    scene.nodes.push_back(Node(-1, {0}, Moved(10, 0, 0)));
+    scene.nodes.push_back(Node(0, {1, 2}, Moved(0, 1, 0, 2)));
+    scene.nodes.push_back(Node(0, {3}));
+    scene.nodes.push_back(Node(1, {0, 3}, Moved(0, 0, -4, 0.5f)));
+    return scene;
+}
+
+TEST(CornerComparison, ACompactReadBackIsComparedAsTheLibrarySceneMadeOfIt) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Variant {
+        const char* name;
+        void (*change)(CompactScene&);
+        bool differs;
+    };
+    const Variant variants[] = {
+        {"the same", [](CompactScene&) {}, false},
+        {"a corner of the quad moved", [](CompactScene& s) { s.meshes[0].positions[7] = 1.5f; },
+         true},
+        {"the point after the segment moved", [](CompactScene& s) { s.meshes[0].indices[9] = 3; },
+         true},
+        {"the segments turned",
+         [](CompactScene& s) {
+             s.meshes[3].indices = {1, 0, 0, 1};
+         },
+         true},
+        {"B before A",
+         [](CompactScene& s) {
+             std::swap(s.nodes[1], s.nodes[2]);
+             s.nodes[3].parent = 2;
+         },
+         true},
+        {"C moved", [](CompactScene& s) { s.nodes[3].transform[3] = 1; }, true},
+        {"a point of the cloud lost", [](CompactScene& s) { s.meshes[2].positions.resize(3); },
+         true},
+        {"the unplaced mesh moved", [](CompactScene& s) { s.meshes[4].positions[0] = 100; }, false},
+        {"a coordinate infinite", [](CompactScene& s) { s.meshes[1].positions[4] = kInf; }, true},
+        {"the quad as its fan",
+         [](CompactScene& s) {
+             s.meshes[0].indices = {0, 1, 2, 0, 2, 3, 0, 2, 4, 3, 4, 4};
+             s.meshes[0].faceSizes = {3, 3, 3, 2, 1};
+         },
+         false},
+    };
+    const std::unique_ptr<aiScene> original = [] {
+        std::vector<std::string> warnings;
+        return *TavoHost::LibrarySceneFromCompact(Tree(), "ply", warnings);
+    }();
+    for (const Variant& variant : variants) {
+        CompactScene readBack = Tree();
+        variant.change(readBack);
+        ASSERT_TRUE(TavoHost::CheckCompactScene(readBack)) << variant.name;
+        std::vector<std::string> warnings;
+        const std::unique_ptr<aiScene> library =
+            *TavoHost::LibrarySceneFromCompact(readBack, "ply", warnings);
+        for (CornerPrecision precision : {CornerPrecision::Exact, CornerPrecision::Rounded}) {
+            const std::wstring expected =
+                TavoHost::DescribeCornerDifference(*original, *library, precision);
+            EXPECT_EQ(Narrow(TavoHost::DescribeCornerDifference(*original, readBack, precision)),
+                      Narrow(expected))
+                << variant.name;
+            EXPECT_EQ(!expected.empty(), variant.differs)
+                << variant.name << ": " << Narrow(expected);
+        }
+        const TavoHost::GeometryTally ours = TavoHost::TallyGeometry(*original);
+        EXPECT_EQ(Narrow(TavoHost::DescribeLoss(ours, TavoHost::TallyGeometry(readBack))),
+                  Narrow(TavoHost::DescribeLoss(ours, TavoHost::TallyGeometry(*library))))
+            << variant.name;
     }
 }
 

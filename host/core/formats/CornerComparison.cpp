@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "CompactInstances.h"
 #include "MeshInstances.h"
 
 namespace TavoHost {
@@ -14,42 +17,88 @@ namespace {
 
 enum class Stream { Triangles, Lines, Points };
 
-// One stream of a scene's corners, given out in batches.
+// A face's corners as vertex indices, whichever scene holds it.
+struct FaceCorners {
+    const unsigned* index;
+    std::size_t count;
+};
+
+std::size_t VertexCount(const aiMesh& mesh) {
+    return mesh.mNumVertices;
+}
+std::size_t FaceCount(const aiMesh& mesh) {
+    return mesh.mNumFaces;
+}
+// Face `f`, whose first corner is the mesh's corner `first`.
+FaceCorners Face(const aiMesh& mesh, std::size_t f, std::size_t) {
+    return {mesh.mFaces[f].mIndices, mesh.mFaces[f].mNumIndices};
+}
+std::size_t VertexCount(const CompactMesh& mesh) {
+    return mesh.VertexCount();
+}
+std::size_t FaceCount(const CompactMesh& mesh) {
+    return mesh.FaceCount();
+}
+FaceCorners Face(const CompactMesh& mesh, std::size_t f, std::size_t first) {
+    static_assert(sizeof(unsigned) == sizeof(std::uint32_t), "32-bit indices");
+    return {reinterpret_cast<const unsigned*>(mesh.indices.data()) + first,
+            mesh.faceSizes.empty() ? mesh.cornersPerFace : mesh.faceSizes[f]};
+}
+
+std::vector<MeshInstance> Instances(const aiScene& scene) {
+    return MeshInstances(scene);
+}
+std::vector<CompactInstance> Instances(const CompactScene& scene) {
+    return CompactInstances(scene);
+}
+
+// One stream of a scene's corners, given out in batches; `Scene` is the
+// library's scene or a compact one.
+template <typename Scene>
 class CornerWalk {
   public:
-    CornerWalk(const aiScene& scene, Stream stream)
-        : instances_(MeshInstances(scene)), stream_(stream) {}
+    CornerWalk(const Scene& scene, Stream stream) : instances_(Instances(scene)), stream_(stream) {}
 
     // Puts the stream's next corners into `out`, at most `capacity`, and
     // says how many: fewer only at the end of the stream.
     std::size_t Fill(aiVector3D* out, std::size_t capacity) {
         std::size_t filled = 0;
         while (filled < capacity && instance_ < instances_.size()) {
-            const MeshInstance& placed = instances_[instance_];
-            const aiMesh& mesh = *placed.mesh;
-            if (mesh.mNumFaces == 0) {
+            const auto& placed = instances_[instance_];
+            const auto& mesh = *placed.mesh;
+            const std::size_t faces = FaceCount(mesh);
+            if (faces == 0) {
                 // A mesh without faces is a cloud of its vertices.
-                const unsigned points = stream_ == Stream::Points ? mesh.mNumVertices : 0;
+                const std::size_t points = stream_ == Stream::Points ? VertexCount(mesh) : 0;
                 while (face_ < points && filled < capacity) {
-                    out[filled++] = placed.Position(face_++);
+                    out[filled++] = placed.Position(static_cast<unsigned>(face_++));
                 }
                 if (face_ >= points) {
                     NextInstance();
                 }
                 continue;
             }
-            while (face_ < mesh.mNumFaces && filled < capacity) {
-                const aiFace& face = mesh.mFaces[face_];
-                const unsigned total = CornersInStream(face.mNumIndices);
+            while (face_ < faces && filled < capacity) {
+                const FaceCorners face = Face(mesh, face_, corner_);
+                const std::size_t total = CornersInStream(face.count);
+                if (step_ == 0 && total <= capacity - filled) {
+                    // The whole face fits: given out without working out
+                    // each corner's place.
+                    filled = PutFace(placed, face, total, out + filled) - out;
+                    ++face_;
+                    corner_ += face.count;
+                    continue;
+                }
                 while (step_ < total && filled < capacity) {
-                    out[filled++] = placed.Position(face.mIndices[CornerAt(step_++)]);
+                    out[filled++] = placed.Position(face.index[CornerAt(step_++)]);
                 }
                 if (step_ >= total) {
                     ++face_;
+                    corner_ += face.count;
                     step_ = 0;
                 }
             }
-            if (face_ >= mesh.mNumFaces) {
+            if (face_ >= faces) {
                 NextInstance();
             }
         }
@@ -60,12 +109,38 @@ class CornerWalk {
     void NextInstance() {
         ++instance_;
         face_ = 0;
+        corner_ = 0;
         step_ = 0;
+    }
+
+    // The `total` corners that `face` gives the stream; answers the end.
+    template <typename Placed>
+    aiVector3D* PutFace(const Placed& placed, const FaceCorners& face, std::size_t total,
+                        aiVector3D* out) const {
+        if (total == 0) {
+            return out;
+        }
+        if (stream_ != Stream::Triangles) {
+            for (std::size_t c = 0; c < total; ++c) {
+                *out++ = placed.Position(face.index[c]);
+            }
+            return out;
+        }
+        const aiVector3D first = placed.Position(face.index[0]);
+        aiVector3D previous = placed.Position(face.index[1]);
+        for (std::size_t c = 2; c < face.count; ++c) {
+            const aiVector3D next = placed.Position(face.index[c]);
+            *out++ = first;
+            *out++ = previous;
+            *out++ = next;
+            previous = next;
+        }
+        return out;
     }
 
     // How many corners a face of `corners` corners gives the stream: the
     // triangles of its fan, its segment or its point, or none.
-    unsigned CornersInStream(unsigned corners) const {
+    std::size_t CornersInStream(std::size_t corners) const {
         switch (stream_) {
             case Stream::Triangles:
                 return corners >= 3 ? 3 * (corners - 2) : 0;
@@ -79,19 +154,20 @@ class CornerWalk {
 
     // The face's corner at `step` of the stream: triangle t of the fan is
     // corners 0, t + 1, t + 2.
-    unsigned CornerAt(unsigned step) const {
+    std::size_t CornerAt(std::size_t step) const {
         if (stream_ != Stream::Triangles) {
             return step;
         }
-        const unsigned within = step % 3;
+        const std::size_t within = step % 3;
         return within == 0 ? 0 : step / 3 + within;
     }
 
-    std::vector<MeshInstance> instances_;
+    decltype(Instances(std::declval<const Scene&>())) instances_;
     Stream stream_;
     std::size_t instance_ = 0;
-    unsigned face_ = 0;  // a face, or a vertex of a mesh without faces
-    unsigned step_ = 0;  // the corners of the face given out so far
+    std::size_t face_ = 0;    // a face, or a vertex of a mesh without faces
+    std::size_t corner_ = 0;  // the mesh's corners before the face
+    std::size_t step_ = 0;    // the corners of the face given out so far
 };
 
 bool SameClass(float a, float b) {
@@ -155,10 +231,11 @@ unsigned CornersOf(Stream stream) {
     return stream == Stream::Triangles ? 3 : stream == Stream::Lines ? 2 : 1;
 }
 
-std::wstring CompareStream(const aiScene& original, const aiScene& readBack, Stream stream,
+template <typename ReadBack>
+std::wstring CompareStream(const aiScene& original, const ReadBack& readBack, Stream stream,
                            CornerPrecision precision, double tolerance) {
-    CornerWalk ours(original, stream);
-    CornerWalk theirs(readBack, stream);
+    CornerWalk<aiScene> ours(original, stream);
+    CornerWalk<ReadBack> theirs(readBack, stream);
     const unsigned corners = CornersOf(stream);
     constexpr std::size_t kBatch = 4096;
     std::vector<aiVector3D> a(kBatch);
@@ -168,6 +245,10 @@ std::wstring CompareStream(const aiScene& original, const aiScene& readBack, Str
         const std::size_t theirCount = theirs.Fill(b.data(), kBatch);
         const std::size_t both = std::min(ourCount, theirCount);
         for (std::size_t i = 0; i < both; ++i) {
+            // Equal values match at either precision; only others are looked at closely.
+            if (a[i].x == b[i].x && a[i].y == b[i].y && a[i].z == b[i].z) {
+                continue;
+            }
             if (!Matches(a[i].x, b[i].x, precision, tolerance) ||
                 !Matches(a[i].y, b[i].y, precision, tolerance) ||
                 !Matches(a[i].z, b[i].z, precision, tolerance)) {
@@ -197,10 +278,9 @@ std::wstring CompareStream(const aiScene& original, const aiScene& readBack, Str
     }
 }
 
-}  // namespace
-
-std::wstring DescribeCornerDifference(const aiScene& original, const aiScene& readBack,
-                                      CornerPrecision precision) {
+template <typename ReadBack>
+std::wstring FirstDifference(const aiScene& original, const ReadBack& readBack,
+                             CornerPrecision precision) {
     const double tolerance =
         precision == CornerPrecision::Rounded ? 1e-4 * std::max(FiniteSize(original), 1.0) : 0;
     for (Stream stream : {Stream::Triangles, Stream::Lines, Stream::Points}) {
@@ -210,6 +290,18 @@ std::wstring DescribeCornerDifference(const aiScene& original, const aiScene& re
         }
     }
     return std::wstring();
+}
+
+}  // namespace
+
+std::wstring DescribeCornerDifference(const aiScene& original, const aiScene& readBack,
+                                      CornerPrecision precision) {
+    return FirstDifference(original, readBack, precision);
+}
+
+std::wstring DescribeCornerDifference(const aiScene& original, const CompactScene& readBack,
+                                      CornerPrecision precision) {
+    return FirstDifference(original, readBack, precision);
 }
 
 }  // namespace TavoHost

@@ -6,6 +6,8 @@ struct aiScene;
 
 namespace TavoHost {
 
+struct CompactScene;
+
 // How closely a read-back must match the document, corner by corner.
 enum class CornerPrecision {
     // Every coordinate the same float, bit for bit (a NaN matches any NaN;
@@ -30,6 +32,10 @@ enum class CornerPrecision {
 // triangles where the document holds 16". The streams are walked, never
 // copied.
 std::wstring DescribeCornerDifference(const aiScene& original, const aiScene& readBack,
+                                      CornerPrecision precision);
+// The same with the read-back as our reader's compact scene, walked as the
+// library's scene made of it would be.
+std::wstring DescribeCornerDifference(const aiScene& original, const CompactScene& readBack,
                                       CornerPrecision precision);
 
 }  // namespace TavoHost

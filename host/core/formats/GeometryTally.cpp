@@ -7,42 +7,84 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CompactInstances.h"
 #include "MeshInstances.h"
 
 namespace TavoHost {
 namespace {
 
-void TallyMesh(const MeshInstance& instance, GeometryTally& tally) {
-    const aiMesh& mesh = *instance.mesh;
+void TallyFaceSize(std::size_t corners, GeometryTally& tally) {
+    if (corners >= 3) {
+        tally.triangles += corners - 2;
+    } else if (corners == 2) {
+        ++tally.curveSegments;
+    } else if (corners == 1) {
+        ++tally.points;
+    }
+}
+
+void TallyFaces(const aiMesh& mesh, GeometryTally& tally) {
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+        TallyFaceSize(mesh.mFaces[f].mNumIndices, tally);
+    }
+}
+
+void TallyFaces(const CompactMesh& mesh, GeometryTally& tally) {
+    if (mesh.faceSizes.empty()) {
+        const std::size_t faces = mesh.FaceCount();
+        GeometryTally one;
+        TallyFaceSize(mesh.cornersPerFace, one);
+        tally.triangles += faces * one.triangles;
+        tally.curveSegments += faces * one.curveSegments;
+        tally.points += faces * one.points;
+        return;
+    }
+    for (std::uint32_t corners : mesh.faceSizes) {
+        TallyFaceSize(corners, tally);
+    }
+}
+
+std::size_t VertexCount(const aiMesh& mesh) {
+    return mesh.mNumVertices;
+}
+std::size_t FaceCount(const aiMesh& mesh) {
+    return mesh.mNumFaces;
+}
+std::size_t VertexCount(const CompactMesh& mesh) {
+    return mesh.VertexCount();
+}
+std::size_t FaceCount(const CompactMesh& mesh) {
+    return mesh.FaceCount();
+}
+
+// A placement of a mesh of either scene: MeshInstance or CompactInstance.
+template <typename Instance>
+void TallyMesh(const Instance& instance, GeometryTally& tally) {
+    const auto& mesh = *instance.mesh;
+    const std::size_t vertices = VertexCount(mesh);
     // A mesh without faces is a point cloud as the core holds it, and as
     // some formats read back.
-    if (mesh.mNumFaces == 0) {
-        tally.points += mesh.mNumVertices;
+    if (FaceCount(mesh) == 0) {
+        tally.points += vertices;
     }
-    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-        const unsigned corners = mesh.mFaces[f].mNumIndices;
-        if (corners >= 3) {
-            tally.triangles += corners - 2;
-        } else if (corners == 2) {
-            ++tally.curveSegments;
-        } else if (corners == 1) {
-            ++tally.points;
-        }
-    }
-    tally.hasVertices = tally.hasVertices || mesh.mNumVertices != 0;
-    for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+    TallyFaces(mesh, tally);
+    tally.hasVertices = tally.hasVertices || vertices != 0;
+    for (std::size_t v = 0; v < vertices; ++v) {
         // Placed as the writers of flat formats place it.
-        const aiVector3D p = instance.Position(v);
+        const aiVector3D p = instance.Position(static_cast<unsigned>(v));
         tally.axes[0].Include(p.x);
         tally.axes[1].Include(p.y);
         tally.axes[2].Include(p.z);
     }
 }
 
+// How deep below the root the tally goes: a node tree that refers back
+// into itself would never end.
+constexpr unsigned kDeepestNode = 10000;
+
 void TallyNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent,
                GeometryTally& tally, unsigned depth) {
-    // A node tree that refers back into itself would never end.
-    if (depth > 10000) {
+    if (depth > kDeepestNode) {
         return;
     }
     const aiMatrix4x4 transform = parent * node.mTransformation;
@@ -132,6 +174,14 @@ GeometryTally TallyGeometry(const aiScene& scene) {
     GeometryTally tally;
     if (scene.mRootNode != nullptr) {
         TallyNode(scene, *scene.mRootNode, aiMatrix4x4(), tally, 0);
+    }
+    return tally;
+}
+
+GeometryTally TallyGeometry(const CompactScene& scene) {
+    GeometryTally tally;
+    for (const CompactInstance& instance : CompactInstances(scene, kDeepestNode)) {
+        TallyMesh(instance, tally);
     }
     return tally;
 }

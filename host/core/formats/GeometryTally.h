@@ -7,6 +7,8 @@ struct aiScene;
 
 namespace TavoHost {
 
+struct CompactScene;
+
 // The coordinates of the vertices along one axis: the range of the finite
 // ones, and which values that are not finite occur. Neither depends on how
 // often a reader repeats a vertex, so every format can be compared by it.
@@ -33,6 +35,8 @@ struct GeometryTally {
 };
 
 GeometryTally TallyGeometry(const aiScene& scene);
+// The same of a compact scene, as of the library's scene made of it.
+GeometryTally TallyGeometry(const CompactScene& scene);
 
 // Empty when `readBack` holds what `original` holds; otherwise what differs,
 // e.g. "11 of the document's 16 triangles", "8 triangles where the

@@ -313,9 +313,7 @@ void BuildNodes(const CompactScene& from, aiScene& to) {
 
 }  // namespace
 
-Expected<std::unique_ptr<aiScene>> LibrarySceneFromCompact(CompactScene scene,
-                                                           const std::string& extension,
-                                                           std::vector<std::string>& warnings) {
+Expected<void> CheckCompactScene(const CompactScene& scene) {
     if (scene.materials.empty())
         return Malformed("it has no material");
     if (scene.nodes.empty())
@@ -330,6 +328,14 @@ Expected<std::unique_ptr<aiScene>> LibrarySceneFromCompact(CompactScene scene,
         if (!fault.empty())
             return Malformed(fault);
     }
+    return {};
+}
+
+Expected<std::unique_ptr<aiScene>> LibrarySceneFromCompact(CompactScene scene,
+                                                           const std::string& extension,
+                                                           std::vector<std::string>& warnings) {
+    if (Expected<void> sound = CheckCompactScene(scene); !sound)
+        return sound.failure();
 
     auto made = std::make_unique<aiScene>();
     bool pointsOnly = true;

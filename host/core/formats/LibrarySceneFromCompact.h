@@ -27,4 +27,7 @@ Expected<std::unique_ptr<aiScene>> LibrarySceneFromCompact(CompactScene scene,
                                                            const std::string& extension,
                                                            std::vector<std::string>& warnings);
 
+// The checks alone, of a scene that is to be walked as it is.
+Expected<void> CheckCompactScene(const CompactScene& scene);
+
 }  // namespace TavoHost

@@ -48,11 +48,6 @@ MeshInstance PlaceMesh(const aiMesh& mesh, const aiMatrix4x4& transform) {
     return instance;
 }
 
-aiVector3D MeshInstance::Position(unsigned vertex) const {
-    const aiVector3D& p = mesh->mVertices[vertex];
-    return identity ? p : transform * p;
-}
-
 aiVector3D MeshInstance::Normal(unsigned vertex) const {
     const aiVector3D& n = mesh->mNormals[vertex];
     return identity ? n : UnitOrZero(normalTransform * n);

@@ -2,11 +2,12 @@
 
 #include <assimp/matrix3x3.h>
 #include <assimp/matrix4x4.h>
+#include <assimp/mesh.h>
+#include <assimp/types.h>
 #include <assimp/vector3.h>
 
 #include <vector>
 
-struct aiMesh;
 struct aiScene;
 
 namespace TavoHost {
@@ -24,7 +25,10 @@ struct MeshInstance {
     // would turn an infinite coordinate into NaNs in the other two.)
     bool identity = true;
 
-    aiVector3D Position(unsigned vertex) const;
+    aiVector3D Position(unsigned vertex) const {
+        const aiVector3D& p = mesh->mVertices[vertex];
+        return identity ? p : transform * p;
+    }
     aiVector3D Normal(unsigned vertex) const;  // of unit length unless it was zero
     // A tangent or bitangent: turned as the mesh is, of unit length unless
     // it was zero.

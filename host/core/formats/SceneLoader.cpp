@@ -8,6 +8,7 @@
 
 #include <assimp/ProgressHandler.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <new>
@@ -401,6 +402,41 @@ LoadedScene ReadSceneHere(const std::filesystem::path& path, const std::string& 
         result.scene = Failure{"The file " + Quoted(displayName) + " holds no geometry."};
     }
     return result;
+}
+
+std::optional<Expected<CompactScene>> ReadBackWithOwnReader(const std::filesystem::path& path,
+                                                            const std::string& displayName) {
+    if (!FindOwnReader(LowerExtension(path))) {
+        return std::nullopt;
+    }
+    if (Expected<void> readable = CheckReadableFile(path, displayName); !readable) {
+        return Expected<CompactScene>(readable.failure());
+    }
+    std::optional<Expected<CompactRead>> read;
+    try {
+        read = ReadCompactHere(path, displayName);
+    } catch (const std::bad_alloc& error) {
+        return Expected<CompactScene>(Failure{CannotRead(displayName) + error.what()});
+    }
+    if (!read) {
+        return std::nullopt;
+    }
+    if (!*read) {
+        return Expected<CompactScene>(read->failure());
+    }
+    CompactScene& scene = (*read)->scene;
+    if (Expected<void> sound = CheckCompactScene(scene); !sound) {
+        return Expected<CompactScene>(
+            Failure{CannotRead(displayName) + FailureText(sound.failure())});
+    }
+    const bool anyVertex =
+        std::any_of(scene.meshes.begin(), scene.meshes.end(),
+                    [](const CompactMesh& mesh) { return !mesh.positions.empty(); });
+    if (!anyVertex) {
+        return Expected<CompactScene>(
+            Failure{"The file " + Quoted(displayName) + " holds no geometry."});
+    }
+    return Expected<CompactScene>(std::move(scene));
 }
 
 LoadedScene LoadScene(const std::filesystem::path& path, const std::string& displayName) {

@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <assimp/scene.h>
 
+#include "CompactScene.h"
 #include "Expected.h"
 
 namespace TavoHost {
@@ -35,6 +37,14 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::string& disp
 
 // The read itself, in this process: what the child of LoadScene runs.
 LoadedScene ReadSceneHere(const std::filesystem::path& path, const std::string& displayName);
+
+// A save's read-back, in its child, of a file that one of our readers
+// takes: the compact scene, checked as the library's structure validation
+// checks the scene made of it, so that the comparison needs no library
+// scene. Fails as LoadScene would fail on the file; nothing when no reader
+// of ours takes it, which LoadScene then reads.
+std::optional<Expected<CompactScene>> ReadBackWithOwnReader(const std::filesystem::path& path,
+                                                            const std::string& displayName);
 
 // The time a reader may take before it is stopped, in seconds (0: no limit).
 constexpr double kDefaultReadSeconds = 120;

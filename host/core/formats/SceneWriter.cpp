@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "CheckedIOSystem.h"
 #include "CornerComparison.h"
@@ -72,22 +73,39 @@ Expected<void> WriteAndCheck(const aiScene& scene, const FormatWriter& writer,
     if (!options.readBack) {
         return {};
     }
-    const LoadedScene readBack = LoadScene(staged, (finalFolder / staged.filename()).string());
-    if (!readBack.scene) {
+    const std::string readBackName = (finalFolder / staged.filename()).string();
+    const auto unreadable = [&](const Failure& failure) {
         return Failure{"the written file cannot be read back (" +
-                       Unstaged(readBack.scene.failure().text, staged.parent_path(), finalFolder) +
-                       ")"};
-    }
-    std::wstring loss = DescribeLoss(TallyGeometry(scene), TallyGeometry(**readBack.scene));
-    if (loss.empty() && writer.corners) {
-        // Exactly only where both sides are exact: the library's writer
-        // behind one of ours, or its reader of a text file, may round.
-        const bool libraryWrote = writer.handsToLibrary != nullptr && writer.handsToLibrary(scene);
-        const bool libraryReadText =
-            writer.encoding == FileEncoding::Text && !readBack.readByOwnReader;
-        loss = DescribeCornerDifference(
-            scene, **readBack.scene,
-            libraryWrote || libraryReadText ? CornerPrecision::Rounded : *writer.corners);
+                       Unstaged(failure.text, staged.parent_path(), finalFolder) + ")"};
+    };
+    // What differs between the document and the read-back, which is the
+    // library's scene or our reader's compact one.
+    const auto difference = [&](const auto& readBack, bool readByOwnReader) {
+        std::wstring loss = DescribeLoss(TallyGeometry(scene), TallyGeometry(readBack));
+        if (loss.empty() && writer.corners) {
+            // Exactly only where both sides are exact: the library's writer
+            // behind one of ours, or its reader of a text file, may round.
+            const bool libraryWrote =
+                writer.handsToLibrary != nullptr && writer.handsToLibrary(scene);
+            const bool libraryReadText = writer.encoding == FileEncoding::Text && !readByOwnReader;
+            loss = DescribeCornerDifference(
+                scene, readBack,
+                libraryWrote || libraryReadText ? CornerPrecision::Rounded : *writer.corners);
+        }
+        return loss;
+    };
+    std::wstring loss;
+    if (std::optional<Expected<CompactScene>> own = ReadBackWithOwnReader(staged, readBackName)) {
+        if (!*own) {
+            return unreadable(own->failure());
+        }
+        loss = difference(**own, true);
+    } else {
+        const LoadedScene readBack = LoadScene(staged, readBackName);
+        if (!readBack.scene) {
+            return unreadable(readBack.scene.failure());
+        }
+        loss = difference(**readBack.scene, readBack.readByOwnReader);
     }
     if (!loss.empty()) {
         return Failure{"read back, the ." + extension + " file holds " + Utf8(loss) +
