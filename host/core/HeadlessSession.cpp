@@ -8,6 +8,7 @@
 #include "ControllerEventKinds.h"
 #include "FilePath.h"
 #include "SceneLoader.h"
+#include "ScenePart.h"
 #include "SceneWriter.h"
 #include "TextEncoding.h"
 
@@ -55,28 +56,30 @@ bool HeadlessSession::LoadFile(const std::wstring& fileName, std::wstring& error
     }
     // Where the command meets the core: the name into UTF-8, the core's
     // texts back into UTF-16.
-    LoadedScene loaded = LoadScene(path, TavoCore::Utf16ToUtf8(fileName));
+    LoadedPart loaded = LoadScenePart(path, TavoCore::Utf16ToUtf8(fileName));
     for (const std::string& warning : loaded.warnings) {
         warnings.push_back(TavoCore::Utf8ToUtf16(warning));
     }
-    if (!loaded.scene) {
-        error = TavoCore::Utf8ToUtf16(loaded.scene.failure().text);
+    if (!loaded.part) {
+        error = TavoCore::Utf8ToUtf16(loaded.part.failure().text);
         return false;
     }
-    std::unique_ptr<aiScene> scene = *std::move(loaded.scene);
+    std::shared_ptr<const ScenePart> part = *std::move(loaded.part);
     const HeadlessDocument::Content& current = document_.GetContent();
     const bool replaces = open || !current;
     // A file's own camera places the view only when the file becomes the
     // whole document; an import leaves the camera where the script put it.
-    const bool bringsCamera = replaces && scene->mNumCameras > 0;
+    // Our readers read no cameras.
+    const bool bringsCamera =
+        replaces && part->Compact() == nullptr && part->Scene().mNumCameras > 0;
     if (bringsCamera) {
-        TakeCameraFrom(*scene);
+        TakeCameraFrom(part->Scene());
     }
     if (replaces) {
-        document_.SetContent(std::make_shared<const SceneContent>(std::move(scene)));
+        document_.SetContent(std::make_shared<const SceneContent>(std::move(part)));
         documentFileName_ = fileName;
     } else {
-        document_.SetContent(current->CombinedWith(std::move(scene)));
+        document_.SetContent(current->CombinedWith(std::move(part)));
     }
     if (bringsCamera) {
         controller_.Send(EventKind::CameraFromFile);

@@ -55,6 +55,8 @@ void Include(std::optional<Bounds>& bounds, const Bounds& added) {
 SceneContent::SceneContent(std::unique_ptr<aiScene> scene)
     : SceneContent(std::vector<Part>{std::make_shared<const ScenePart>(std::move(scene))}) {}
 
+SceneContent::SceneContent(Part part) : SceneContent(std::vector<Part>{std::move(part)}) {}
+
 SceneContent::SceneContent(std::vector<Part> parts) : parts_(std::move(parts)) {
     for (const Part& part : parts_) {
         kinds_ |= part->Kinds();
@@ -106,6 +108,10 @@ const aiScene* SceneContent::OnlyPart() const {
     return parts_.size() == 1 ? &parts_.front()->Scene() : nullptr;
 }
 
+const ScenePart* SceneContent::OnlyScenePart() const {
+    return parts_.size() == 1 ? parts_.front().get() : nullptr;
+}
+
 void SceneContent::DropMergedScene() const {
     merged_.reset();
 }
@@ -120,8 +126,12 @@ std::size_t SceneContent::Bytes() const {
 
 std::shared_ptr<const SceneContent> SceneContent::CombinedWith(
     std::unique_ptr<aiScene> added) const {
+    return CombinedWith(std::make_shared<const ScenePart>(std::move(added)));
+}
+
+std::shared_ptr<const SceneContent> SceneContent::CombinedWith(Part added) const {
     std::vector<Part> parts = parts_;
-    parts.push_back(std::make_shared<const ScenePart>(std::move(added)));
+    parts.push_back(std::move(added));
     return std::shared_ptr<const SceneContent>(new SceneContent(std::move(parts)));
 }
 

@@ -48,6 +48,7 @@ class SceneContent {
 
     // `scene` must not be empty.
     explicit SceneContent(std::unique_ptr<aiScene> scene);
+    explicit SceneContent(Part part);
     ~SceneContent();
     SceneContent(const SceneContent&) = delete;
     SceneContent& operator=(const SceneContent&) = delete;
@@ -63,6 +64,9 @@ class SceneContent {
     // The scene of the only part, as it was read, or nullptr for a content
     // of several parts. Our own writers take it as it is, without a copy.
     const aiScene* OnlyPart() const;
+    // The only part, or nullptr for a content of several parts; unlike
+    // OnlyPart it makes no library scene of a compact part.
+    const ScenePart* OnlyScenePart() const;
 
     const std::vector<Part>& Parts() const { return parts_; }
     unsigned Kinds() const { return kinds_; }
@@ -74,6 +78,7 @@ class SceneContent {
 
     // A new state holding this content followed by `added`.
     std::shared_ptr<const SceneContent> CombinedWith(std::unique_ptr<aiScene> added) const;
+    std::shared_ptr<const SceneContent> CombinedWith(Part added) const;
 
   private:
     explicit SceneContent(std::vector<Part> parts);

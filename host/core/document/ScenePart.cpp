@@ -2,8 +2,11 @@
 
 #include <assimp/scene.h>
 
+#include <cstdint>
 #include <utility>
+#include <vector>
 
+#include "CompactInstances.h"
 #include "SceneBytes.h"
 
 namespace TavoHost {
@@ -43,10 +46,52 @@ void IncludeNode(std::optional<Bounds>& bounds, const aiScene& scene, const aiNo
     }
 }
 
+unsigned KindsOfCompactMesh(const CompactMesh& mesh) {
+    if (mesh.positions.empty()) {
+        return 0;
+    }
+    if (mesh.FaceCount() == 0) {
+        return PointClouds;  // a point cloud as the core holds it
+    }
+    const auto kindOf = [](std::uint32_t corners) -> unsigned {
+        return corners >= 3 ? PolygonMeshes : corners == 2 ? Curves : PointClouds;
+    };
+    if (mesh.faceSizes.empty()) {
+        return kindOf(mesh.cornersPerFace);
+    }
+    unsigned kinds = 0;
+    for (std::uint32_t corners : mesh.faceSizes) {
+        kinds |= kindOf(corners);
+    }
+    return kinds;
+}
+
+template <class T>
+std::size_t ArrayBytes(const std::vector<T>& values) {
+    return values.size() * sizeof(T);
+}
+
 }  // namespace
 
+std::size_t CompactSceneBytes(const CompactScene& scene) {
+    std::size_t bytes = 0;
+    for (const CompactMesh& mesh : scene.meshes) {
+        bytes += sizeof mesh + mesh.name.size() + ArrayBytes(mesh.positions) +
+                 ArrayBytes(mesh.normals) + ArrayBytes(mesh.colours) +
+                 ArrayBytes(mesh.textureCoordinates) + ArrayBytes(mesh.indices) +
+                 ArrayBytes(mesh.faceSizes);
+    }
+    for (const CompactMaterial& material : scene.materials) {
+        bytes += sizeof material + material.name.size() + material.baseColourTexture.size();
+    }
+    for (const CompactNode& node : scene.nodes) {
+        bytes += sizeof node + node.name.size() + ArrayBytes(node.meshes);
+    }
+    return bytes;
+}
+
 ScenePart::ScenePart(std::unique_ptr<aiScene> scene)
-    : scene_(std::move(scene)), bytes_(SceneBytes(*scene_)) {
+    : scene_(std::move(scene)), sceneBytes_(SceneBytes(*scene_)) {
     for (unsigned i = 0; i < scene_->mNumMeshes; ++i) {
         kinds_ |= KindsOfMesh(*scene_->mMeshes[i]);
     }
@@ -55,6 +100,40 @@ ScenePart::ScenePart(std::unique_ptr<aiScene> scene)
     }
 }
 
+ScenePart::ScenePart(CompactScene scene, std::string layoutExtension,
+                     LibrarySceneMaker makeLibraryScene)
+    : compact_(std::move(scene)),
+      layoutExtension_(std::move(layoutExtension)),
+      makeLibraryScene_(std::move(makeLibraryScene)),
+      compactBytes_(CompactSceneBytes(*compact_)) {
+    for (const CompactMesh& mesh : compact_->meshes) {
+        kinds_ |= KindsOfCompactMesh(mesh);
+    }
+    // As IncludeNode places them: every vertex through its transform.
+    for (const CompactInstance& placed : CompactInstances(*compact_)) {
+        for (std::size_t v = 0; v < placed.mesh->VertexCount(); ++v) {
+            const float* at = placed.mesh->positions.data() + 3 * v;
+            const aiVector3D p = placed.transform * aiVector3D(at[0], at[1], at[2]);
+            Include(bounds_, Bounds{{p.x, p.y, p.z}, {p.x, p.y, p.z}});
+        }
+    }
+}
+
 ScenePart::~ScenePart() = default;
+
+const aiScene& ScenePart::Scene() const {
+    std::lock_guard<std::mutex> lock(making_);
+    if (!scene_) {
+        std::unique_ptr<aiScene> made = makeLibraryScene_(*compact_);
+        sceneBytes_ = SceneBytes(*made);
+        scene_ = std::move(made);
+    }
+    return *scene_;
+}
+
+std::size_t ScenePart::Bytes() const {
+    std::lock_guard<std::mutex> lock(making_);
+    return compactBytes_ + (scene_ ? sceneBytes_ : 0);
+}
 
 }  // namespace TavoHost

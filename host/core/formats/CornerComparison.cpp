@@ -9,48 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "CompactInstances.h"
-#include "MeshInstances.h"
+#include "MeshAccess.h"
 
 namespace TavoHost {
 namespace {
 
 enum class Stream { Triangles, Lines, Points };
-
-// A face's corners as vertex indices, whichever scene holds it.
-struct FaceCorners {
-    const unsigned* index;
-    std::size_t count;
-};
-
-std::size_t VertexCount(const aiMesh& mesh) {
-    return mesh.mNumVertices;
-}
-std::size_t FaceCount(const aiMesh& mesh) {
-    return mesh.mNumFaces;
-}
-// Face `f`, whose first corner is the mesh's corner `first`.
-FaceCorners Face(const aiMesh& mesh, std::size_t f, std::size_t) {
-    return {mesh.mFaces[f].mIndices, mesh.mFaces[f].mNumIndices};
-}
-std::size_t VertexCount(const CompactMesh& mesh) {
-    return mesh.VertexCount();
-}
-std::size_t FaceCount(const CompactMesh& mesh) {
-    return mesh.FaceCount();
-}
-FaceCorners Face(const CompactMesh& mesh, std::size_t f, std::size_t first) {
-    static_assert(sizeof(unsigned) == sizeof(std::uint32_t), "32-bit indices");
-    return {reinterpret_cast<const unsigned*>(mesh.indices.data()) + first,
-            mesh.faceSizes.empty() ? mesh.cornersPerFace : mesh.faceSizes[f]};
-}
-
-std::vector<MeshInstance> Instances(const aiScene& scene) {
-    return MeshInstances(scene);
-}
-std::vector<CompactInstance> Instances(const CompactScene& scene) {
-    return CompactInstances(scene);
-}
 
 // One stream of a scene's corners, given out in batches; `Scene` is the
 // library's scene or a compact one.
@@ -184,12 +148,13 @@ bool Matches(float a, float b, CornerPrecision precision, double tolerance) {
 
 // The size of the box of the scene's finite world coordinates: its
 // longest side.
-double FiniteSize(const aiScene& scene) {
+template <typename Scene>
+double FiniteSize(const Scene& scene) {
     double low[3] = {0, 0, 0};
     double high[3] = {0, 0, 0};
     bool any = false;
-    for (const MeshInstance& placed : MeshInstances(scene)) {
-        for (unsigned v = 0; v < placed.mesh->mNumVertices; ++v) {
+    for (const auto& placed : Instances(scene)) {
+        for (std::size_t v = 0; v < VertexCount(*placed.mesh); ++v) {
             const aiVector3D p = placed.Position(v);
             const float axes[3] = {p.x, p.y, p.z};
             for (int a = 0; a < 3; ++a) {
@@ -231,10 +196,10 @@ unsigned CornersOf(Stream stream) {
     return stream == Stream::Triangles ? 3 : stream == Stream::Lines ? 2 : 1;
 }
 
-template <typename ReadBack>
-std::wstring CompareStream(const aiScene& original, const ReadBack& readBack, Stream stream,
+template <typename Original, typename ReadBack>
+std::wstring CompareStream(const Original& original, const ReadBack& readBack, Stream stream,
                            CornerPrecision precision, double tolerance) {
-    CornerWalk<aiScene> ours(original, stream);
+    CornerWalk<Original> ours(original, stream);
     CornerWalk<ReadBack> theirs(readBack, stream);
     const unsigned corners = CornersOf(stream);
     constexpr std::size_t kBatch = 4096;
@@ -278,8 +243,8 @@ std::wstring CompareStream(const aiScene& original, const ReadBack& readBack, St
     }
 }
 
-template <typename ReadBack>
-std::wstring FirstDifference(const aiScene& original, const ReadBack& readBack,
+template <typename Original, typename ReadBack>
+std::wstring FirstDifference(const Original& original, const ReadBack& readBack,
                              CornerPrecision precision) {
     const double tolerance =
         precision == CornerPrecision::Rounded ? 1e-4 * std::max(FiniteSize(original), 1.0) : 0;
@@ -300,6 +265,16 @@ std::wstring DescribeCornerDifference(const aiScene& original, const aiScene& re
 }
 
 std::wstring DescribeCornerDifference(const aiScene& original, const CompactScene& readBack,
+                                      CornerPrecision precision) {
+    return FirstDifference(original, readBack, precision);
+}
+
+std::wstring DescribeCornerDifference(const CompactScene& original, const aiScene& readBack,
+                                      CornerPrecision precision) {
+    return FirstDifference(original, readBack, precision);
+}
+
+std::wstring DescribeCornerDifference(const CompactScene& original, const CompactScene& readBack,
                                       CornerPrecision precision) {
     return FirstDifference(original, readBack, precision);
 }

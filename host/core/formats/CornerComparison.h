@@ -33,9 +33,13 @@ enum class CornerPrecision {
 // copied.
 std::wstring DescribeCornerDifference(const aiScene& original, const aiScene& readBack,
                                       CornerPrecision precision);
-// The same with the read-back as our reader's compact scene, walked as the
-// library's scene made of it would be.
+// The same where either is a compact scene (the document's, or the one our
+// reader read back), walked as the library's scene made of it would be.
 std::wstring DescribeCornerDifference(const aiScene& original, const CompactScene& readBack,
+                                      CornerPrecision precision);
+std::wstring DescribeCornerDifference(const CompactScene& original, const aiScene& readBack,
+                                      CornerPrecision precision);
+std::wstring DescribeCornerDifference(const CompactScene& original, const CompactScene& readBack,
                                       CornerPrecision precision);
 
 }  // namespace TavoHost

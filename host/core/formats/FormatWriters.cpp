@@ -63,6 +63,11 @@ FormatWriter Row(const char* extension, FileEncoding encoding, const char* forma
     return row;
 }
 
+FormatWriter WithCompact(FormatWriter row, FormatWriter::CompactWriteFunction writeCompact) {
+    row.writeCompact = writeCompact;
+    return row;
+}
+
 FormatWriter WithLibraryFallback(FormatWriter row, bool (*handsToLibrary)(const aiScene&)) {
     row.handsToLibrary = handsToLibrary;
     return row;
@@ -95,15 +100,19 @@ constexpr Companions kNone = Companions::None;
 // is compared by the tally alone.
 const std::vector<FormatWriter>& FormatWriterTable() {
     static const std::vector<FormatWriter> table = {
-        Row("ply", kBinary, "plyb", WriteBinaryPlyFile, kNone,
-            kReadBack | kExactCorners | kPointsAsHeld),
-        Row("ply", kText, "ply", WriteTextPlyFile, kNone,
-            kReadBack | kExactCorners | kPointsAsHeld),
+        WithCompact(Row("ply", kBinary, "plyb", WriteBinaryPlyFile, kNone,
+                        kReadBack | kExactCorners | kPointsAsHeld),
+                    WriteBinaryPlyCompact),
+        WithCompact(Row("ply", kText, "ply", WriteTextPlyFile, kNone,
+                        kReadBack | kExactCorners | kPointsAsHeld),
+                    WriteTextPlyCompact),
         // STL holds facets only, so a line or a point would be lost.
-        Row("stl", kBinary, "stlb", WriteBinaryStlFile, kNone,
-            kReadBack | kExactCorners | kPointsAsHeld | kOnlyTriangles),
-        Row("stl", kText, "stl", WriteTextStlFile, kNone,
-            kReadBack | kExactCorners | kPointsAsHeld | kOnlyTriangles),
+        WithCompact(Row("stl", kBinary, "stlb", WriteBinaryStlFile, kNone,
+                        kReadBack | kExactCorners | kPointsAsHeld | kOnlyTriangles),
+                    WriteBinaryStlCompact),
+        WithCompact(Row("stl", kText, "stl", WriteTextStlFile, kNone,
+                        kReadBack | kExactCorners | kPointsAsHeld | kOnlyTriangles),
+                    WriteTextStlCompact),
         Row("obj", kText, "obj", WriteObjFile, Companions::MaterialLibrary,
             kReadBack | kPointsAsHeld),
         Row("3ds", kBinary, "3ds", WriteWithLibraryPlacementsBakedZUp, kNone,

@@ -14,6 +14,8 @@ struct aiScene;
 
 namespace TavoHost {
 
+struct CompactScene;
+
 // The files a writer puts beside the one it is asked for, named after it.
 enum class Companions {
     None,
@@ -28,6 +30,12 @@ struct FormatWriter {
     // Fails, with the reason (UTF-8), when the writer itself gave up.
     using WriteFunction = Expected<void> (*)(const aiScene& scene, const char* formatId,
                                              const std::string& path, Assimp::IOSystem& io);
+    // Writes a compact scene, the document's part as one of our readers
+    // read it, byte for byte as `write` writes the library's scene made of
+    // it for `layoutExtension`, without making that scene.
+    using CompactWriteFunction = Expected<void> (*)(const CompactScene& scene,
+                                                    const std::string& layoutExtension,
+                                                    const std::string& path, Assimp::IOSystem& io);
     // Empty, or why the writer must not be handed `scene` (what it is known
     // to mishandle), in UTF-8.
     using HazardFunction = std::string (*)(const aiScene& scene);
@@ -37,6 +45,9 @@ struct FormatWriter {
     std::string formatId;  // the file-format library's name of the format
     // Ours (OwnFormatWriters.h) or the library's (LibraryWriters.h).
     WriteFunction write = nullptr;
+    // Where there is one (ours); the row's hazard and library fallback then
+    // concern only what compact scenes never hold (bones, animations).
+    CompactWriteFunction writeCompact = nullptr;
     Companions companions = Companions::None;
     // Whether the loader reads the format, so that a save can be checked:
     // the file is read back with it and compared with the scene.

@@ -7,8 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "CompactInstances.h"
-#include "MeshInstances.h"
+#include "MeshAccess.h"
 
 namespace TavoHost {
 namespace {
@@ -24,37 +23,21 @@ void TallyFaceSize(std::size_t corners, GeometryTally& tally) {
 }
 
 void TallyFaces(const aiMesh& mesh, GeometryTally& tally) {
-    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-        TallyFaceSize(mesh.mFaces[f].mNumIndices, tally);
-    }
+    ForEachFace(mesh, [&](const FaceCorners& face) { TallyFaceSize(face.count, tally); });
 }
 
 void TallyFaces(const CompactMesh& mesh, GeometryTally& tally) {
-    if (mesh.faceSizes.empty()) {
-        const std::size_t faces = mesh.FaceCount();
-        GeometryTally one;
-        TallyFaceSize(mesh.cornersPerFace, one);
-        tally.triangles += faces * one.triangles;
-        tally.curveSegments += faces * one.curveSegments;
-        tally.points += faces * one.points;
+    if (!mesh.faceSizes.empty()) {
+        ForEachFace(mesh, [&](const FaceCorners& face) { TallyFaceSize(face.count, tally); });
         return;
     }
-    for (std::uint32_t corners : mesh.faceSizes) {
-        TallyFaceSize(corners, tally);
-    }
-}
-
-std::size_t VertexCount(const aiMesh& mesh) {
-    return mesh.mNumVertices;
-}
-std::size_t FaceCount(const aiMesh& mesh) {
-    return mesh.mNumFaces;
-}
-std::size_t VertexCount(const CompactMesh& mesh) {
-    return mesh.VertexCount();
-}
-std::size_t FaceCount(const CompactMesh& mesh) {
-    return mesh.FaceCount();
+    // Faces of one size, counted at once.
+    GeometryTally one;
+    TallyFaceSize(mesh.cornersPerFace, one);
+    const std::size_t faces = mesh.FaceCount();
+    tally.triangles += faces * one.triangles;
+    tally.curveSegments += faces * one.curveSegments;
+    tally.points += faces * one.points;
 }
 
 // A placement of a mesh of either scene: MeshInstance or CompactInstance.

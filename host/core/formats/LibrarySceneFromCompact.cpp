@@ -3,6 +3,7 @@
 #include <assimp/material.h>
 
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "PointFaces.h"
@@ -109,9 +110,15 @@ static_assert(sizeof(aiVector3D) == 3 * sizeof(float), "packed vectors");
 static_assert(sizeof(aiColor4D) == 4 * sizeof(float), "packed colours");
 static_assert(sizeof(unsigned) == sizeof(std::uint32_t), "32-bit indices");
 
-// Copies one mesh and frees its compact arrays; true when some of its
-// vertices are named by no face (a mesh with faces only).
-bool CopyMesh(CompactMesh& from, aiMesh& to) {
+// Copies one mesh; with `release` (the mesh itself) frees each of its
+// compact arrays once copied. True when some of its vertices are named by
+// no face (a mesh with faces only).
+bool CopyMesh(const CompactMesh& from, aiMesh& to, CompactMesh* release) {
+    const auto freed = [release](auto member) {
+        if (release != nullptr) {
+            std::remove_reference_t<decltype(release->*member)>().swap(release->*member);
+        }
+    };
     const std::size_t vertices = from.VertexCount();
     to.mName = aiString(from.name);
     to.mMaterialIndex = from.material;
@@ -121,19 +128,19 @@ bool CopyMesh(CompactMesh& from, aiMesh& to) {
         std::memcpy(static_cast<void*>(to.mVertices), from.positions.data(),
                     vertices * sizeof(aiVector3D));
     }
-    std::vector<float>().swap(from.positions);
+    freed(&CompactMesh::positions);
     if (!from.normals.empty()) {
         to.mNormals = new aiVector3D[vertices];
         std::memcpy(static_cast<void*>(to.mNormals), from.normals.data(),
                     vertices * sizeof(aiVector3D));
     }
-    std::vector<float>().swap(from.normals);
+    freed(&CompactMesh::normals);
     if (!from.colours.empty()) {
         to.mColors[0] = new aiColor4D[vertices];
         std::memcpy(static_cast<void*>(to.mColors[0]), from.colours.data(),
                     vertices * sizeof(aiColor4D));
     }
-    std::vector<float>().swap(from.colours);
+    freed(&CompactMesh::colours);
     if (!from.textureCoordinates.empty()) {
         to.mTextureCoords[0] = new aiVector3D[vertices];
         to.mNumUVComponents[0] = 2;
@@ -142,10 +149,10 @@ bool CopyMesh(CompactMesh& from, aiMesh& to) {
             to.mTextureCoords[0][v] = aiVector3D(uv[2 * v], uv[2 * v + 1], 0);
         }
     }
-    std::vector<float>().swap(from.textureCoordinates);
+    freed(&CompactMesh::textureCoordinates);
     const bool unreferenced = CopyFaces(from, to);
-    std::vector<std::uint32_t>().swap(from.indices);
-    std::vector<std::uint32_t>().swap(from.faceSizes);
+    freed(&CompactMesh::indices);
+    freed(&CompactMesh::faceSizes);
     return unreferenced;
 }
 
@@ -331,21 +338,24 @@ Expected<void> CheckCompactScene(const CompactScene& scene) {
     return {};
 }
 
-Expected<std::unique_ptr<aiScene>> LibrarySceneFromCompact(CompactScene scene,
-                                                           const std::string& extension,
-                                                           std::vector<std::string>& warnings) {
-    if (Expected<void> sound = CheckCompactScene(scene); !sound)
-        return sound.failure();
+namespace {
 
+// The library's scene of `scene`, which is checked; with `release` (the
+// scene itself) the compact arrays are freed as they are copied.
+std::unique_ptr<aiScene> MakeLibraryScene(const CompactScene& scene, const std::string& extension,
+                                          std::vector<std::string>& warnings,
+                                          CompactScene* release) {
     auto made = std::make_unique<aiScene>();
     bool pointsOnly = true;
     bool unreferenced = false;
     made->mMeshes = new aiMesh*[scene.meshes.size()]();
-    for (CompactMesh& mesh : scene.meshes) {
+    for (std::size_t m = 0; m < scene.meshes.size(); ++m) {
+        const CompactMesh& mesh = scene.meshes[m];
         pointsOnly = pointsOnly && mesh.indices.empty();
         aiMesh* to = new aiMesh;
         made->mMeshes[made->mNumMeshes++] = to;
-        unreferenced = CopyMesh(mesh, *to) || unreferenced;
+        unreferenced =
+            CopyMesh(mesh, *to, release != nullptr ? &release->meshes[m] : nullptr) || unreferenced;
     }
     made->mMaterials = new aiMaterial*[scene.materials.size()]();
     for (const CompactMaterial& material : scene.materials) {
@@ -358,7 +368,42 @@ Expected<std::unique_ptr<aiScene>> LibrarySceneFromCompact(CompactScene scene,
     BuildNodes(scene, *made);
     if (unreferenced)
         warnings.emplace_back(kUnreferencedVerticesWarning);
-    return Expected<std::unique_ptr<aiScene>>(std::move(made));
+    return made;
+}
+
+}  // namespace
+
+Expected<std::unique_ptr<aiScene>> LibrarySceneFromCompact(CompactScene scene,
+                                                           const std::string& extension,
+                                                           std::vector<std::string>& warnings) {
+    if (Expected<void> sound = CheckCompactScene(scene); !sound)
+        return sound.failure();
+    return Expected<std::unique_ptr<aiScene>>(MakeLibraryScene(scene, extension, warnings, &scene));
+}
+
+Expected<std::unique_ptr<aiScene>> LibrarySceneOfCompact(const CompactScene& scene,
+                                                         const std::string& extension) {
+    if (Expected<void> sound = CheckCompactScene(scene); !sound)
+        return sound.failure();
+    std::vector<std::string> warnings;
+    return Expected<std::unique_ptr<aiScene>>(
+        MakeLibraryScene(scene, extension, warnings, nullptr));
+}
+
+bool HasUnreferencedVertices(const CompactScene& scene) {
+    for (const CompactMesh& mesh : scene.meshes) {
+        if (mesh.FaceCount() == 0) {
+            continue;
+        }
+        std::vector<unsigned char> used(mesh.VertexCount(), 0);
+        for (std::uint32_t index : mesh.indices) {
+            used[index] = 1;
+        }
+        if (std::memchr(used.data(), 0, used.size()) != nullptr) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace TavoHost

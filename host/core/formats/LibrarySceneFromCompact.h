@@ -27,6 +27,16 @@ Expected<std::unique_ptr<aiScene>> LibrarySceneFromCompact(CompactScene scene,
                                                            const std::string& extension,
                                                            std::vector<std::string>& warnings);
 
+// The same, leaving `scene` as it is: for a document that keeps the
+// compact scene and makes the library's of it when that is asked for.
+Expected<std::unique_ptr<aiScene>> LibrarySceneOfCompact(const CompactScene& scene,
+                                                         const std::string& extension);
+
+// Whether some mesh with faces has vertices that no face names: what the
+// library's validation warns of (kUnreferencedVerticesWarning) in the scene
+// made of it. `scene` must be checked.
+bool HasUnreferencedVertices(const CompactScene& scene);
+
 // The checks alone, of a scene that is to be walked as it is.
 Expected<void> CheckCompactScene(const CompactScene& scene);
 

@@ -29,9 +29,11 @@ Expected<void> Guarded(Write write) {
     }
 }
 
-using OneFileWriter = void (*)(const aiScene&, FileEncoding, ByteSink&);
+template <class Scene>
+using OneFileWriter = void (*)(const Scene&, FileEncoding, ByteSink&);
 
-Expected<void> WriteOneFile(OneFileWriter write, FileEncoding encoding, const aiScene& scene,
+template <class Scene>
+Expected<void> WriteOneFile(OneFileWriter<Scene> write, FileEncoding encoding, const Scene& scene,
                             const std::string& path, Assimp::IOSystem& io) {
     return Guarded([&] {
         StreamByteSink sink(io, path);
@@ -44,22 +46,42 @@ Expected<void> WriteOneFile(OneFileWriter write, FileEncoding encoding, const ai
 
 Expected<void> WriteBinaryPlyFile(const aiScene& scene, const char*, const std::string& path,
                                   Assimp::IOSystem& io) {
-    return WriteOneFile(WritePly, FileEncoding::Binary, scene, path, io);
+    return WriteOneFile<aiScene>(WritePly, FileEncoding::Binary, scene, path, io);
 }
 
 Expected<void> WriteTextPlyFile(const aiScene& scene, const char*, const std::string& path,
                                 Assimp::IOSystem& io) {
-    return WriteOneFile(WritePly, FileEncoding::Text, scene, path, io);
+    return WriteOneFile<aiScene>(WritePly, FileEncoding::Text, scene, path, io);
 }
 
 Expected<void> WriteBinaryStlFile(const aiScene& scene, const char*, const std::string& path,
                                   Assimp::IOSystem& io) {
-    return WriteOneFile(WriteStl, FileEncoding::Binary, scene, path, io);
+    return WriteOneFile<aiScene>(WriteStl, FileEncoding::Binary, scene, path, io);
 }
 
 Expected<void> WriteTextStlFile(const aiScene& scene, const char*, const std::string& path,
                                 Assimp::IOSystem& io) {
-    return WriteOneFile(WriteStl, FileEncoding::Text, scene, path, io);
+    return WriteOneFile<aiScene>(WriteStl, FileEncoding::Text, scene, path, io);
+}
+
+Expected<void> WriteBinaryPlyCompact(const CompactScene& scene, const std::string&,
+                                     const std::string& path, Assimp::IOSystem& io) {
+    return WriteOneFile<CompactScene>(WritePly, FileEncoding::Binary, scene, path, io);
+}
+
+Expected<void> WriteTextPlyCompact(const CompactScene& scene, const std::string&,
+                                   const std::string& path, Assimp::IOSystem& io) {
+    return WriteOneFile<CompactScene>(WritePly, FileEncoding::Text, scene, path, io);
+}
+
+Expected<void> WriteBinaryStlCompact(const CompactScene& scene, const std::string&,
+                                     const std::string& path, Assimp::IOSystem& io) {
+    return WriteOneFile<CompactScene>(WriteStl, FileEncoding::Binary, scene, path, io);
+}
+
+Expected<void> WriteTextStlCompact(const CompactScene& scene, const std::string&,
+                                   const std::string& path, Assimp::IOSystem& io) {
+    return WriteOneFile<CompactScene>(WriteStl, FileEncoding::Text, scene, path, io);
 }
 
 Expected<void> WriteObjFile(const aiScene& scene, const char*, const std::string& path,

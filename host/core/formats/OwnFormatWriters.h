@@ -10,6 +10,8 @@ struct aiScene;
 
 namespace TavoHost {
 
+struct CompactScene;
+
 // The core's own writers (PlyWriter, StlWriter, ObjWriter, GltfWriter) in the form of
 // FormatWriter::WriteFunction, one for each form of a format: every file is
 // opened through `io`, and the format id is not looked at.
@@ -21,6 +23,17 @@ Expected<void> WriteBinaryStlFile(const aiScene& scene, const char* formatId,
                                   const std::string& path, Assimp::IOSystem& io);
 Expected<void> WriteTextStlFile(const aiScene& scene, const char* formatId, const std::string& path,
                                 Assimp::IOSystem& io);
+// The same of a compact scene (ScenePart::Compact), whose library scene
+// for `layoutExtension` (SceneLoader.h's CompactRead) they write the bytes
+// of, without making it.
+Expected<void> WriteBinaryPlyCompact(const CompactScene& scene, const std::string& layoutExtension,
+                                     const std::string& path, Assimp::IOSystem& io);
+Expected<void> WriteTextPlyCompact(const CompactScene& scene, const std::string& layoutExtension,
+                                   const std::string& path, Assimp::IOSystem& io);
+Expected<void> WriteBinaryStlCompact(const CompactScene& scene, const std::string& layoutExtension,
+                                     const std::string& path, Assimp::IOSystem& io);
+Expected<void> WriteTextStlCompact(const CompactScene& scene, const std::string& layoutExtension,
+                                   const std::string& path, Assimp::IOSystem& io);
 // The material library goes beside the model, named as the model with the
 // extension ".mtl", and so do the embedded textures it names.
 Expected<void> WriteObjFile(const aiScene& scene, const char* formatId, const std::string& path,

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "MeshInstances.h"
+#include "MeshAccess.h"
 #include "SinkBuffer.h"
 
 namespace TavoHost {
@@ -27,24 +27,25 @@ struct PlyLayout {
     bool colours = true;
 };
 
-PlyLayout LayoutOf(const std::vector<MeshInstance>& instances) {
+template <typename Instance>
+PlyLayout LayoutOf(const std::vector<Instance>& instances) {
     PlyLayout layout;
     std::uint64_t points = 0;
-    for (const MeshInstance& instance : instances) {
-        const aiMesh& mesh = *instance.mesh;
-        layout.vertices += mesh.mNumVertices;
-        layout.normals = layout.normals && mesh.HasNormals();
-        layout.colours = layout.colours && mesh.HasVertexColors(0);
-        points += mesh.mNumFaces == 0 ? mesh.mNumVertices : 0;
-        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-            const unsigned corners = mesh.mFaces[f].mNumIndices;
+    for (const Instance& instance : instances) {
+        const auto& mesh = *instance.mesh;
+        layout.vertices += VertexCount(mesh);
+        layout.normals = layout.normals && HasNormals(mesh);
+        layout.colours = layout.colours && HasColours(mesh);
+        points += FaceCount(mesh) == 0 ? VertexCount(mesh) : 0;
+        ForEachFace(mesh, [&](const FaceCorners& face) {
+            const unsigned corners = static_cast<unsigned>(face.count);
             if (corners >= 2) {
                 ++layout.faces;
                 layout.mostCorners = std::max(layout.mostCorners, corners);
             } else if (corners == 1) {
                 ++points;
             }
-        }
+        });
     }
     layout.pointFaces = layout.faces != 0 && points != 0;
     if (layout.pointFaces) {
@@ -61,9 +62,10 @@ PlyLayout LayoutOf(const std::vector<MeshInstance>& instances) {
 
 // Whether the first byte of a binary body is a line feed: the low byte of
 // the first vertex's x, written little-endian.
-bool BinaryBodyStartsWithLineFeed(const std::vector<MeshInstance>& instances) {
-    for (const MeshInstance& instance : instances) {
-        if (instance.mesh->mNumVertices != 0) {
+template <typename Instance>
+bool BinaryBodyStartsWithLineFeed(const std::vector<Instance>& instances) {
+    for (const Instance& instance : instances) {
+        if (VertexCount(*instance.mesh) != 0) {
             const float x = instance.Position(0).x;
             std::uint32_t bits = 0;
             std::memcpy(&bits, &x, sizeof bits);
@@ -126,11 +128,13 @@ void PutFloats(const aiVector3D& v, FileEncoding encoding, SinkBuffer& out) {
     out.Decimal(v.z);
 }
 
-void WriteVertices(const MeshInstance& instance, const PlyLayout& layout, FileEncoding encoding,
+template <typename Instance>
+void WriteVertices(const Instance& instance, const PlyLayout& layout, FileEncoding encoding,
                    SinkBuffer& out) {
-    const aiMesh& mesh = *instance.mesh;
+    const auto& mesh = *instance.mesh;
     const bool text = encoding == FileEncoding::Text;
-    for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+    const std::size_t vertices = VertexCount(mesh);
+    for (std::size_t v = 0; v < vertices; ++v) {
         PutFloats(instance.Position(v), encoding, out);
         if (layout.normals) {
             if (text) {
@@ -139,7 +143,7 @@ void WriteVertices(const MeshInstance& instance, const PlyLayout& layout, FileEn
             PutFloats(instance.Normal(v), encoding, out);
         }
         if (layout.colours) {
-            const aiColor4D& c = mesh.mColors[0][v];
+            const aiColor4D c = Colour(mesh, v);
             for (float channel : {c.r, c.g, c.b, c.a}) {
                 if (text) {
                     out.Char(' ');
@@ -176,38 +180,49 @@ void WriteFace(const unsigned* indices, unsigned corners, std::uint32_t firstVer
     }
 }
 
-void WriteFaces(const aiMesh& mesh, std::uint32_t firstVertex, const PlyLayout& layout,
+template <typename Mesh>
+void WriteFaces(const Mesh& mesh, std::uint32_t firstVertex, const PlyLayout& layout,
                 FileEncoding encoding, SinkBuffer& out) {
-    if (layout.pointFaces && mesh.mNumFaces == 0) {
-        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+    if (layout.pointFaces && FaceCount(mesh) == 0) {
+        const unsigned vertices = static_cast<unsigned>(VertexCount(mesh));
+        for (unsigned v = 0; v < vertices; ++v) {
             WriteFace(&v, 1, firstVertex, layout, encoding, out);
         }
         return;
     }
-    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-        const aiFace& face = mesh.mFaces[f];
-        if (face.mNumIndices >= 2 || (face.mNumIndices == 1 && layout.pointFaces)) {
-            WriteFace(face.mIndices, face.mNumIndices, firstVertex, layout, encoding, out);
+    ForEachFace(mesh, [&](const FaceCorners& face) {
+        if (face.count >= 2 || (face.count == 1 && layout.pointFaces)) {
+            WriteFace(face.index, static_cast<unsigned>(face.count), firstVertex, layout, encoding,
+                      out);
         }
+    });
+}
+
+template <typename Scene>
+void WriteAnyPly(const Scene& scene, FileEncoding encoding, ByteSink& sink) {
+    const auto instances = Instances(scene);
+    const PlyLayout layout = LayoutOf(instances);
+    SinkBuffer out(sink);
+    WriteHeader(layout, encoding, BinaryBodyStartsWithLineFeed(instances), out);
+    for (const auto& instance : instances) {
+        WriteVertices(instance, layout, encoding, out);
     }
+    std::uint32_t firstVertex = 0;
+    for (const auto& instance : instances) {
+        WriteFaces(*instance.mesh, firstVertex, layout, encoding, out);
+        firstVertex += static_cast<std::uint32_t>(VertexCount(*instance.mesh));
+    }
+    out.Flush();
 }
 
 }  // namespace
 
 void WritePly(const aiScene& scene, FileEncoding encoding, ByteSink& sink) {
-    const std::vector<MeshInstance> instances = MeshInstances(scene);
-    const PlyLayout layout = LayoutOf(instances);
-    SinkBuffer out(sink);
-    WriteHeader(layout, encoding, BinaryBodyStartsWithLineFeed(instances), out);
-    for (const MeshInstance& instance : instances) {
-        WriteVertices(instance, layout, encoding, out);
-    }
-    std::uint32_t firstVertex = 0;
-    for (const MeshInstance& instance : instances) {
-        WriteFaces(*instance.mesh, firstVertex, layout, encoding, out);
-        firstVertex += instance.mesh->mNumVertices;
-    }
-    out.Flush();
+    WriteAnyPly(scene, encoding, sink);
+}
+
+void WritePly(const CompactScene& scene, FileEncoding encoding, ByteSink& sink) {
+    WriteAnyPly(scene, encoding, sink);
 }
 
 }  // namespace TavoHost

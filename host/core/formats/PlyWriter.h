@@ -7,6 +7,8 @@ struct aiScene;
 
 namespace TavoHost {
 
+struct CompactScene;
+
 // Writes the scene as one PLY model: the vertices of every placed mesh in
 // world coordinates, with normals and the first set of colours when every
 // mesh has them, and its faces. A file of points alone has no faces, its
@@ -16,5 +18,8 @@ namespace TavoHost {
 // size of the scene, and nothing but the header is held. Throws
 // std::length_error for a scene with more vertices than PLY can index.
 void WritePly(const aiScene& scene, FileEncoding encoding, ByteSink& sink);
+// The same of a compact scene: the bytes written for the library's scene
+// made of it.
+void WritePly(const CompactScene& scene, FileEncoding encoding, ByteSink& sink);
 
 }  // namespace TavoHost

@@ -14,6 +14,7 @@
 #include <new>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 
 #include "CompactHandover.h"
@@ -28,6 +29,7 @@
 #include "OwnReaders.h"
 #include "PointFaces.h"
 #include "SceneHandover.h"
+#include "ScenePart.h"
 #include "TextEncoding.h"
 #include "ZELVizCore/Utils.h"
 
@@ -177,13 +179,6 @@ std::string LowerExtension(const std::filesystem::path& path) {
     return extension;
 }
 
-// A file read by our own reader of its format: the compact scene, and the
-// extension whose library reader's layout the core's scene takes.
-struct CompactRead {
-    CompactScene scene;
-    std::string extension;
-};
-
 // The read by our own reader of the format, when there is one and it takes
 // the file; nothing when the file is left to the library.
 std::optional<Expected<CompactRead>> ReadCompactHere(const std::filesystem::path& path,
@@ -236,6 +231,61 @@ LoadedScene FromCompact(CompactRead read, const std::string& displayName) {
     }
     if (!HasVertices(**result.scene)) {
         result.scene = Failure{"The file " + Quoted(displayName) + " holds no geometry."};
+    }
+    return result;
+}
+
+bool AnyVertex(const CompactScene& scene) {
+    return std::any_of(scene.meshes.begin(), scene.meshes.end(),
+                       [](const CompactMesh& mesh) { return !mesh.positions.empty(); });
+}
+
+bool HasMeshWithoutFaces(const CompactScene& scene) {
+    return std::any_of(scene.meshes.begin(), scene.meshes.end(), [](const CompactMesh& mesh) {
+        return mesh.FaceCount() == 0 && !mesh.positions.empty();
+    });
+}
+
+// What FromCompact says of a compact scene, without making the library's
+// scene of it: why it cannot be read, or the warnings its reading gives.
+Expected<std::vector<std::string>> CheckRead(const CompactScene& scene,
+                                             const std::string& displayName) {
+    if (Expected<void> sound = CheckCompactScene(scene); !sound) {
+        return Failure{CannotRead(displayName) + FailureText(sound.failure())};
+    }
+    if (!AnyVertex(scene)) {
+        return Failure{"The file " + Quoted(displayName) + " holds no geometry."};
+    }
+    std::vector<std::string> warnings;
+    if (!HasMeshWithoutFaces(scene) && HasUnreferencedVertices(scene)) {
+        warnings.push_back(Shortened(kUnreferencedVerticesWarning));
+    }
+    return warnings;
+}
+
+// The document's part of a file our reader read: the compact scene, whose
+// library scene is made when something asks for it.
+LoadedPart PartOfCompact(CompactRead read, const std::string& displayName) {
+    LoadedPart result;
+    try {
+        Expected<std::vector<std::string>> warnings = CheckRead(read.scene, displayName);
+        if (!warnings) {
+            result.part = warnings.failure();
+            return result;
+        }
+        result.warnings = *std::move(warnings);
+        const std::string extension = read.extension;
+        result.part = std::make_shared<const ScenePart>(
+            std::move(read.scene), std::move(read.extension),
+            [extension](const CompactScene& scene) {
+                Expected<std::unique_ptr<aiScene>> made = LibrarySceneOfCompact(scene, extension);
+                if (!made) {  // the scene was checked when it was read
+                    throw std::runtime_error(made.failure().text);
+                }
+                return *std::move(made);
+            });
+    } catch (const std::bad_alloc& error) {
+        result.part = Failure{CannotRead(displayName) + error.what()};
     }
     return result;
 }
@@ -316,7 +366,7 @@ Expected<std::string> ReadAndPack(const std::filesystem::path& path,
 
 // The parent's side of ReadAndPack.
 Expected<void> UnpackAnswer(const std::string& answer, const std::string& displayName,
-                            LoadedScene& result) {
+                            LoadedScene& result, std::optional<CompactRead>* keep) {
     if (!answer.empty() && answer[0] == kCompactSceneAnswer) {
         std::string_view rest(answer);
         rest.remove_prefix(1);
@@ -328,7 +378,12 @@ Expected<void> UnpackAnswer(const std::string& answer, const std::string& displa
         if (!scene) {
             return scene.failure();
         }
-        result = FromCompact(CompactRead{std::move(*scene), std::move(*extension)}, displayName);
+        CompactRead read{std::move(*scene), std::move(*extension)};
+        if (keep != nullptr) {
+            *keep = std::move(read);
+        } else {
+            result = FromCompact(std::move(read), displayName);
+        }
         return {};
     }
     if (answer.empty() || answer[0] != kLibrarySceneAnswer) {
@@ -425,21 +480,18 @@ std::optional<Expected<CompactScene>> ReadBackWithOwnReader(const std::filesyste
         return Expected<CompactScene>(read->failure());
     }
     CompactScene& scene = (*read)->scene;
-    if (Expected<void> sound = CheckCompactScene(scene); !sound) {
-        return Expected<CompactScene>(
-            Failure{CannotRead(displayName) + FailureText(sound.failure())});
-    }
-    const bool anyVertex =
-        std::any_of(scene.meshes.begin(), scene.meshes.end(),
-                    [](const CompactMesh& mesh) { return !mesh.positions.empty(); });
-    if (!anyVertex) {
-        return Expected<CompactScene>(
-            Failure{"The file " + Quoted(displayName) + " holds no geometry."});
+    if (Expected<std::vector<std::string>> checked = CheckRead(scene, displayName); !checked) {
+        return Expected<CompactScene>(checked.failure());
     }
     return Expected<CompactScene>(std::move(scene));
 }
 
-LoadedScene LoadScene(const std::filesystem::path& path, const std::string& displayName) {
+namespace {
+
+// LoadScene; with `keep`, a file our reader read is answered there as its
+// compact scene, unchecked, and the result is left without a scene.
+LoadedScene LoadSceneKeeping(const std::filesystem::path& path, const std::string& displayName,
+                             std::optional<CompactRead>* keep) {
     LoadedScene result;
     if (Expected<void> readable = CheckReadableFile(path, displayName); !readable) {
         result.scene = readable.failure();
@@ -480,7 +532,7 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::string& disp
         // No other thread's read may hear the library's messages meanwhile.
         std::lock_guard<std::mutex> lock(LoggerMutex());
         try {
-            const Expected<void> taken = UnpackAnswer(answered.message, displayName, result);
+            const Expected<void> taken = UnpackAnswer(answered.message, displayName, result, keep);
             unpacked = static_cast<bool>(taken);
             if (!taken) {
                 failure = taken.failure().text;
@@ -504,6 +556,32 @@ LoadedScene LoadScene(const std::filesystem::path& path, const std::string& disp
         return result;
     }
     result.scene = Failure{CannotRead(displayName) + Shortened(failure)};
+    return result;
+}
+
+}  // namespace
+
+LoadedScene LoadScene(const std::filesystem::path& path, const std::string& displayName) {
+    return LoadSceneKeeping(path, displayName, nullptr);
+}
+
+LoadedPart LoadScenePart(const std::filesystem::path& path, const std::string& displayName) {
+    std::optional<CompactRead> kept;
+    LoadedScene loaded = LoadSceneKeeping(path, displayName, &kept);
+    if (kept) {
+        return PartOfCompact(std::move(*kept), displayName);
+    }
+    LoadedPart result;
+    result.warnings = std::move(loaded.warnings);
+    if (!loaded.scene) {
+        result.part = loaded.scene.failure();
+        return result;
+    }
+    try {
+        result.part = std::make_shared<const ScenePart>(*std::move(loaded.scene));
+    } catch (const std::bad_alloc& error) {
+        result.part = Failure{CannotRead(displayName) + error.what()};
+    }
     return result;
 }
 

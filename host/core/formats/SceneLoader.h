@@ -13,6 +13,8 @@
 
 namespace TavoHost {
 
+class ScenePart;
+
 // What one read of a file produced: the scene (never nullptr), or why the
 // read made none; and the library's warnings, also those of a read that
 // failed. Texts are UTF-8.
@@ -25,6 +27,21 @@ struct LoadedScene {
     bool readByOwnReader = false;
 };
 
+// A file read by one of our readers: the compact scene, and the extension
+// whose library reader's layout the library's scene made of it takes.
+struct CompactRead {
+    CompactScene scene;
+    std::string extension;
+};
+
+// What one read of a file gives the document: its part (never nullptr), or
+// why the read made none; and the warnings, also those of a read that
+// failed. Texts are UTF-8.
+struct LoadedPart {
+    Expected<std::shared_ptr<const ScenePart>> part = Failure{};
+    std::vector<std::string> warnings;
+};
+
 // Reads a 3D file through the file-format library, with its structure
 // validation on. `displayName` is the name as the user gave it (UTF-8), for
 // texts.
@@ -34,6 +51,11 @@ struct LoadedScene {
 // read with a text that names the file and the reader, and this process
 // lives on.
 LoadedScene LoadScene(const std::filesystem::path& path, const std::string& displayName);
+
+// LoadScene for the document: a file that one of our readers read stays
+// its compact scene, checked and warned of as the library's scene made of
+// it would be, and that scene is made only when something asks for it.
+LoadedPart LoadScenePart(const std::filesystem::path& path, const std::string& displayName);
 
 // The read itself, in this process: what the child of LoadScene runs.
 LoadedScene ReadSceneHere(const std::filesystem::path& path, const std::string& displayName);

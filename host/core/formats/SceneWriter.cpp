@@ -15,6 +15,7 @@
 #include "SaveTarget.h"
 #include "SceneContent.h"
 #include "SceneLoader.h"
+#include "ScenePart.h"
 #include "StagedSave.h"
 #include "TextEncoding.h"
 #include "ZELVizCore/Utils.h"
@@ -49,12 +50,10 @@ std::string Unstaged(std::string message, const fs::path& staging, const fs::pat
     return message;
 }
 
-// The child's part: write, check every write, read back and compare.
-Expected<void> WriteAndCheck(const aiScene& scene, const FormatWriter& writer,
-                             const fs::path& staged, const fs::path& finalFolder,
-                             const std::string& extension, const WriteOptions& options) {
-    CheckedIOSystem io;
-    const Expected<void> wrote = writer.write(scene, writer.formatId.c_str(), staged.string(), io);
+// What a write that returned `wrote` through `io` failed of, if anything.
+Expected<void> WriteOutcome(const Expected<void>& wrote, const CheckedIOSystem& io,
+                            const fs::path& staged, const fs::path& finalFolder,
+                            const std::string& extension) {
     if (io.Failed()) {
         const fs::path failed = fs::path(io.FailedFile()).lexically_relative(staged.parent_path());
         const std::string reason = SystemMessage(io.FailureErrorNumber());
@@ -70,9 +69,15 @@ Expected<void> WriteAndCheck(const aiScene& scene, const FormatWriter& writer,
                            ? "the ." + extension + " writer failed and gave no reason."
                            : Unstaged(wrote.failure().text, staged.parent_path(), finalFolder)};
     }
-    if (!options.readBack) {
-        return {};
-    }
+    return {};
+}
+
+// The written file read back and compared with `scene`, the library's scene
+// or a compact one; `libraryWrote` when the library's writer wrote it.
+template <class Scene>
+Expected<void> CheckReadBack(const Scene& scene, bool libraryWrote, const FormatWriter& writer,
+                             const fs::path& staged, const fs::path& finalFolder,
+                             const std::string& extension) {
     const std::string readBackName = (finalFolder / staged.filename()).string();
     const auto unreadable = [&](const Failure& failure) {
         return Failure{"the written file cannot be read back (" +
@@ -85,8 +90,6 @@ Expected<void> WriteAndCheck(const aiScene& scene, const FormatWriter& writer,
         if (loss.empty() && writer.corners) {
             // Exactly only where both sides are exact: the library's writer
             // behind one of ours, or its reader of a text file, may round.
-            const bool libraryWrote =
-                writer.handsToLibrary != nullptr && writer.handsToLibrary(scene);
             const bool libraryReadText = writer.encoding == FileEncoding::Text && !readByOwnReader;
             loss = DescribeCornerDifference(
                 scene, readBack,
@@ -112,6 +115,35 @@ Expected<void> WriteAndCheck(const aiScene& scene, const FormatWriter& writer,
                        ", so the save would not keep the document's geometry."};
     }
     return {};
+}
+
+// The child's part: write, check every write, read back and compare.
+Expected<void> WriteAndCheck(const aiScene& scene, const FormatWriter& writer,
+                             const fs::path& staged, const fs::path& finalFolder,
+                             const std::string& extension, const WriteOptions& options) {
+    CheckedIOSystem io;
+    const Expected<void> wrote = writer.write(scene, writer.formatId.c_str(), staged.string(), io);
+    if (Expected<void> outcome = WriteOutcome(wrote, io, staged, finalFolder, extension);
+        !outcome || !options.readBack) {
+        return outcome;
+    }
+    const bool libraryWrote = writer.handsToLibrary != nullptr && writer.handsToLibrary(scene);
+    return CheckReadBack(scene, libraryWrote, writer, staged, finalFolder, extension);
+}
+
+// The same for a compact part, written and compared without the library's
+// scene.
+Expected<void> WriteAndCheckCompact(const ScenePart& part, const FormatWriter& writer,
+                                    const fs::path& staged, const fs::path& finalFolder,
+                                    const std::string& extension, const WriteOptions& options) {
+    CheckedIOSystem io;
+    const Expected<void> wrote =
+        writer.writeCompact(*part.Compact(), part.LayoutExtension(), staged.string(), io);
+    if (Expected<void> outcome = WriteOutcome(wrote, io, staged, finalFolder, extension);
+        !outcome || !options.readBack) {
+        return outcome;
+    }
+    return CheckReadBack(*part.Compact(), false, writer, staged, finalFolder, extension);
 }
 
 // Where a save goes and which writer writes it, from the file name.
@@ -164,6 +196,19 @@ Expected<void> WriterTakes(unsigned kinds, const std::string& fileName, const Sa
     return {};
 }
 
+// The staged save of the request, `write(staged, targetFolder)` writing and
+// checking the file.
+template <class Write>
+Expected<void> SaveAs(const std::string& fileName, const SaveRequest& request, Write write) {
+    const Expected<SaveTarget> target = FindSaveTarget(request.path, fileName);
+    if (!target) {
+        return target.failure();
+    }
+    const fs::path targetFolder = target->file.parent_path();
+    return SaveStaged(*target, fileName, "the ." + request.extension + " writer",
+                      [&](const fs::path& staged) { return write(staged, targetFolder); });
+}
+
 Expected<void> WriteWith(const aiScene& scene, const std::string& fileName,
                          const SaveRequest& request, const WriteOptions& options) {
     const FormatWriter& writer = request.writer;
@@ -175,15 +220,9 @@ Expected<void> WriteWith(const aiScene& scene, const std::string& fileName,
                            " writer cannot take this scene: " + hazard + "."};
         }
     }
-    const Expected<SaveTarget> target = FindSaveTarget(request.path, fileName);
-    if (!target) {
-        return target.failure();
-    }
-    const fs::path targetFolder = target->file.parent_path();
-    return SaveStaged(
-        *target, fileName, "the ." + extension + " writer", [&](const fs::path& staged) {
-            return WriteAndCheck(scene, writer, staged, targetFolder, extension, options);
-        });
+    return SaveAs(fileName, request, [&](const fs::path& staged, const fs::path& targetFolder) {
+        return WriteAndCheck(scene, writer, staged, targetFolder, extension, options);
+    });
 }
 
 }  // namespace
@@ -209,6 +248,14 @@ Expected<void> WriteContent(const SceneContent& content, const std::string& file
     if (const Expected<void> takes = WriterTakes(content.Kinds(), fileName, *request, options);
         !takes) {
         return takes;
+    }
+    const ScenePart* only = content.OnlyScenePart();
+    if (only != nullptr && only->Compact() != nullptr && request->writer.writeCompact != nullptr) {
+        // Our writer of the format takes the part as our reader read it.
+        return SaveAs(fileName, *request, [&](const fs::path& staged, const fs::path& folder) {
+            return WriteAndCheckCompact(*only, request->writer, staged, folder, request->extension,
+                                        options);
+        });
     }
     const aiScene* held = content.OnlyPart();
     const aiScene& scene =

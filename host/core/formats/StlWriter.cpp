@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "MeshInstances.h"
+#include "MeshAccess.h"
 #include "SinkBuffer.h"
 
 namespace TavoHost {
@@ -18,15 +18,15 @@ namespace {
 constexpr char kBinaryHeader[] = "Binary STL";
 constexpr std::size_t kBinaryHeaderSize = 80;
 
-std::uint64_t TriangleCount(const std::vector<MeshInstance>& instances) {
+template <typename Instance>
+std::uint64_t TriangleCount(const std::vector<Instance>& instances) {
     std::uint64_t triangles = 0;
-    for (const MeshInstance& instance : instances) {
-        const aiMesh& mesh = *instance.mesh;
-        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-            if (mesh.mFaces[f].mNumIndices >= 3) {
-                triangles += mesh.mFaces[f].mNumIndices - 2;
+    for (const Instance& instance : instances) {
+        ForEachFace(*instance.mesh, [&](const FaceCorners& face) {
+            if (face.count >= 3) {
+                triangles += face.count - 2;
             }
-        }
+        });
     }
     return triangles;
 }
@@ -70,28 +70,26 @@ void PutTriangle(const aiVector3D (&corners)[3], FileEncoding encoding, SinkBuff
     out.Text("endloop\nendfacet\n");
 }
 
-void WriteTriangles(const MeshInstance& instance, FileEncoding encoding, SinkBuffer& out) {
-    const aiMesh& mesh = *instance.mesh;
-    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-        const aiFace& face = mesh.mFaces[f];
-        if (face.mNumIndices < 3) {
-            continue;
+template <typename Instance>
+void WriteTriangles(const Instance& instance, FileEncoding encoding, SinkBuffer& out) {
+    ForEachFace(*instance.mesh, [&](const FaceCorners& face) {
+        if (face.count < 3) {
+            return;
         }
         aiVector3D corners[3];
-        corners[0] = instance.Position(face.mIndices[0]);
-        corners[2] = instance.Position(face.mIndices[1]);
-        for (unsigned i = 2; i < face.mNumIndices; ++i) {
+        corners[0] = instance.Position(face.index[0]);
+        corners[2] = instance.Position(face.index[1]);
+        for (std::size_t i = 2; i < face.count; ++i) {
             corners[1] = corners[2];
-            corners[2] = instance.Position(face.mIndices[i]);
+            corners[2] = instance.Position(face.index[i]);
             PutTriangle(corners, encoding, out);
         }
-    }
+    });
 }
 
-}  // namespace
-
-void WriteStl(const aiScene& scene, FileEncoding encoding, ByteSink& sink) {
-    const std::vector<MeshInstance> instances = MeshInstances(scene);
+template <typename Scene>
+void WriteAnyStl(const Scene& scene, FileEncoding encoding, ByteSink& sink) {
+    const auto instances = Instances(scene);
     SinkBuffer out(sink);
     if (encoding == FileEncoding::Binary) {
         const std::uint64_t triangles = TriangleCount(instances);
@@ -105,13 +103,23 @@ void WriteStl(const aiScene& scene, FileEncoding encoding, ByteSink& sink) {
     } else {
         out.Text("solid scene\n");
     }
-    for (const MeshInstance& instance : instances) {
+    for (const auto& instance : instances) {
         WriteTriangles(instance, encoding, out);
     }
     if (encoding == FileEncoding::Text) {
         out.Text("endsolid scene\n");
     }
     out.Flush();
+}
+
+}  // namespace
+
+void WriteStl(const aiScene& scene, FileEncoding encoding, ByteSink& sink) {
+    WriteAnyStl(scene, encoding, sink);
+}
+
+void WriteStl(const CompactScene& scene, FileEncoding encoding, ByteSink& sink) {
+    WriteAnyStl(scene, encoding, sink);
 }
 
 }  // namespace TavoHost

@@ -7,6 +7,8 @@ struct aiScene;
 
 namespace TavoHost {
 
+struct CompactScene;
+
 // Writes the scene's polygons as STL facets in world coordinates; a polygon
 // of more than three corners becomes a fan of triangles around its first
 // corner. STL holds nothing else: faces of fewer than three corners are
@@ -15,5 +17,8 @@ namespace TavoHost {
 // linear in the size of the scene. Throws std::length_error for more
 // triangles than binary STL can count.
 void WriteStl(const aiScene& scene, FileEncoding encoding, ByteSink& sink);
+// The same of a compact scene: the bytes written for the library's scene
+// made of it.
+void WriteStl(const CompactScene& scene, FileEncoding encoding, ByteSink& sink);
 
 }  // namespace TavoHost

@@ -51,10 +51,12 @@ std::vector<CompactInstance> CompactInstances(const CompactScene& scene, unsigne
             cells[i] = node.transform[i];
         }
         const aiMatrix4x4 world = visit.world * local;
-        const bool identity = IsExactIdentity(world);
+        // Placed as PlaceMesh places a mesh of the library's scene.
+        const Placement placed = PlacementBy(world);
         for (std::uint32_t m : node.meshes) {
             if (m < scene.meshes.size()) {
-                instances.push_back({&scene.meshes[m], world, identity});
+                instances.push_back(
+                    {&scene.meshes[m], world, placed.normalTransform, placed.identity});
             }
         }
         if (visit.depth < deepest) {

@@ -35,6 +35,14 @@ struct MeshInstance {
     aiVector3D Direction(const aiVector3D& direction) const;
 };
 
+// A world transform with what placing vertices and normals by it takes.
+struct Placement {
+    aiMatrix4x4 transform;
+    aiMatrix3x3 normalTransform;  // inverse transpose of the transform's rotation part
+    bool identity = true;         // exactly the identity (IsExactIdentity)
+};
+Placement PlacementBy(const aiMatrix4x4& transform);
+
 // `mesh` placed by the world transform `transform`.
 MeshInstance PlaceMesh(const aiMesh& mesh, const aiMatrix4x4& transform);
 

@@ -36,15 +36,24 @@ bool IsExactIdentity(const aiMatrix4x4& transform) {
     return true;
 }
 
+Placement PlacementBy(const aiMatrix4x4& transform) {
+    Placement placement;
+    placement.transform = transform;
+    placement.identity = IsExactIdentity(transform);
+    placement.normalTransform = aiMatrix3x3(transform);
+    if (!placement.identity) {
+        placement.normalTransform.Inverse().Transpose();
+    }
+    return placement;
+}
+
 MeshInstance PlaceMesh(const aiMesh& mesh, const aiMatrix4x4& transform) {
+    const Placement placement = PlacementBy(transform);
     MeshInstance instance;
     instance.mesh = &mesh;
-    instance.transform = transform;
-    instance.identity = IsExactIdentity(transform);
-    instance.normalTransform = aiMatrix3x3(transform);
-    if (!instance.identity) {
-        instance.normalTransform.Inverse().Transpose();
-    }
+    instance.transform = placement.transform;
+    instance.normalTransform = placement.normalTransform;
+    instance.identity = placement.identity;
     return instance;
 }
 

@@ -1,0 +1,335 @@
+// A file that our readers read stays, in the document, the compact scene
+// they made: what the document says of it, what our writers write of it and
+// what a save's check finds must be what they would be of the library's
+// scene made of it, which is made only when something asks for it.
+#include <assimp/scene.h>
+#include <assimp/IOStream.hpp>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CompactScene.h"
+#include "CoreTestSupport.h"
+#include "FormatWriters.h"
+#include "LibrarySceneFromCompact.h"
+#include "PlyWriter.h"
+#include "SceneContent.h"
+#include "SceneLoader.h"
+#include "ScenePart.h"
+#include "SceneWriter.h"
+#include "StlWriter.h"
+#include "TextEncoding.h"
+
+namespace TavoCoreTest {
+namespace {
+
+using TavoHost::CompactMesh;
+using TavoHost::CompactNode;
+using TavoHost::CompactScene;
+using TavoHost::FileEncoding;
+
+class StringSink : public TavoHost::ByteSink {
+  public:
+    void Write(const void* data, std::size_t size) override {
+        bytes.append(static_cast<const char*>(data), size);
+    }
+    std::string bytes;
+};
+
+CompactMesh Mesh(std::vector<float> positions, std::vector<std::uint32_t> indices,
+                 std::vector<std::uint32_t> faceSizes = {}, std::uint32_t cornersPerFace = 3) {
+    CompactMesh mesh;
+    mesh.positions = std::move(positions);
+    mesh.indices = std::move(indices);
+    mesh.faceSizes = std::move(faceSizes);
+    mesh.cornersPerFace = cornersPerFace;
+    return mesh;
+}
+
+CompactNode Node(std::int32_t parent, std::vector<std::uint32_t> meshes,
+                 std::array<float, 16> transform = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0,
+                                                    1}) {
+    CompactNode node;
+    node.parent = parent;
+    node.meshes = std::move(meshes);
+    node.transform = transform;
+    return node;
+}
+
+CompactScene SceneOf(std::vector<CompactMesh> meshes, std::vector<CompactNode> nodes) {
+    CompactScene scene;
+    scene.meshes = std::move(meshes);
+    scene.nodes = std::move(nodes);
+    scene.materials.resize(1);
+    return scene;
+}
+
+// Triangles with normals and colours, placed twice: as they are and by a
+// turn of 90 degrees about z with a move and a scale, which turns the
+// normals too.
+CompactScene TurnedTriangles() {
+    CompactMesh mesh = Mesh({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0.5f}, {0, 1, 2, 1, 3, 2});
+    mesh.normals = {0, 0, 1, 0, 0, 1, 0.6f, 0, 0.8f, 0, 0, 1};
+    mesh.colours = {1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 0.5f, 0.25f, 0.25f, 0.25f, 1};
+    return SceneOf(
+        {mesh}, {Node(-1, {0}), Node(0, {0}, {0, -2, 0, 3, 2, 0, 0, 0, 0, 0, 2, -1, 0, 0, 0, 1})});
+}
+
+// Polygons, a triangle, segments and points in one mesh, segments in
+// another, a cloud of points and a mesh no node places, under a tree whose
+// walk order is not its nodes' order.
+CompactScene MixedTree() {
+    std::vector<CompactMesh> meshes;
+    meshes.push_back(Mesh({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 2, 2, 2},
+                          {0, 1, 2, 3, 0, 2, 4, 3, 4, 4}, {4, 3, 2, 1}));
+    meshes.push_back(Mesh({0, 9, 0, 1, 9, 0}, {0, 1, 1, 0}, {}, 2));
+    meshes.push_back(Mesh({7, 0, 0, 8, 0, 0}, {}));
+    meshes.push_back(Mesh({-3, -3, -3}, {}));
+    return SceneOf(meshes, {Node(-1, {0}, {1, 0, 0, 10, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}),
+                            Node(0, {1, 2}, {2, 0, 0, 0, 0, 2, 0, 1, 0, 0, 2, 0, 0, 0, 0, 1}),
+                            Node(0, {1}), Node(1, {0})});
+}
+
+// A point cloud alone: a PLY file of vertices without faces.
+CompactScene Cloud() {
+    return SceneOf({Mesh({1, 2, 3, 4, 5, 6, 7, 8, 9}, {})}, {Node(-1, {0})});
+}
+
+// A polygon of 300 corners: PLY's corner counts no longer fit a byte.
+CompactScene WidePolygon() {
+    CompactMesh mesh;
+    for (std::uint32_t c = 0; c < 300; ++c) {
+        mesh.positions.insert(mesh.positions.end(), {float(c), float(c % 7), 0});
+        mesh.indices.push_back(c);
+    }
+    mesh.faceSizes = {300};
+    return SceneOf({mesh}, {Node(-1, {0})});
+}
+
+// A vertex whose x's lowest byte is a line feed starts a binary PLY body.
+CompactScene LineFeedFirst() {
+    float x = 1.0f;
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits = (bits & ~0xffu) | '\n';
+    std::memcpy(&x, &bits, sizeof x);
+    return SceneOf({Mesh({x, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2})}, {Node(-1, {0})});
+}
+
+CompactScene NonFinite() {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    return SceneOf({Mesh({inf, 0, 0, 0, nan, 0, 0, 0, -0.0f}, {0, 1, 2})},
+                   {Node(-1, {0}, {1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1})});
+}
+
+struct NamedScene {
+    const char* name;
+    CompactScene (*make)();
+};
+
+const NamedScene kScenes[] = {
+    {"turned triangles", TurnedTriangles},
+    {"mixed tree", MixedTree},
+    {"cloud", Cloud},
+    {"wide polygon", WidePolygon},
+    {"line feed first", LineFeedFirst},
+    {"non-finite", NonFinite},
+};
+
+std::unique_ptr<aiScene> LibraryScene(const CompactScene& scene, const std::string& extension) {
+    TavoHost::Expected<std::unique_ptr<aiScene>> made =
+        TavoHost::LibrarySceneOfCompact(scene, extension);
+    EXPECT_TRUE(made) << (made ? "" : made.failure().text);
+    return made ? *std::move(made) : nullptr;
+}
+
+TEST(CompactWriters, WriteWhatTheyWriteOfTheLibrarySceneMadeOfTheScene) {
+    using Writer = void (*)(const CompactScene&, FileEncoding, TavoHost::ByteSink&);
+    using LibraryWriter = void (*)(const aiScene&, FileEncoding, TavoHost::ByteSink&);
+    const struct {
+        const char* format;
+        Writer compact;
+        LibraryWriter library;
+    } writers[] = {{"ply", TavoHost::WritePly, TavoHost::WritePly},
+                   {"stl", TavoHost::WriteStl, TavoHost::WriteStl}};
+    for (const NamedScene& named : kScenes) {
+        const CompactScene scene = named.make();
+        for (const char* layout : {"ply", "obj", "stl", "gltf"}) {
+            const std::unique_ptr<aiScene> library = LibraryScene(scene, layout);
+            ASSERT_NE(library, nullptr);
+            for (const auto& writer : writers) {
+                for (FileEncoding encoding : {FileEncoding::Binary, FileEncoding::Text}) {
+                    StringSink ours;
+                    StringSink theirs;
+                    writer.compact(scene, encoding, ours);
+                    writer.library(*library, encoding, theirs);
+                    EXPECT_FALSE(theirs.bytes.empty());
+                    EXPECT_EQ(ours.bytes, theirs.bytes)
+                        << named.name << " as ." << writer.format << " from the " << layout
+                        << " layout, " << (encoding == FileEncoding::Binary ? "binary" : "text");
+                }
+            }
+        }
+    }
+}
+
+TEST(CompactDocument, APartSaysWhatThePartOfTheLibrarySceneWouldAndMakesThatSceneWhenAsked) {
+    for (const NamedScene& named : kScenes) {
+        int made = 0;
+        const TavoHost::ScenePart part(named.make(), "ply", [&](const CompactScene& scene) {
+            ++made;
+            return LibraryScene(scene, "ply");
+        });
+        const TavoHost::ScenePart library(LibraryScene(named.make(), "ply"));
+        EXPECT_EQ(part.Kinds(), library.Kinds()) << named.name;
+        ASSERT_EQ(part.GetBounds().has_value(), library.GetBounds().has_value()) << named.name;
+        const auto corners = [](const TavoHost::Bounds& b) {
+            return std::vector<double>{b.min.x, b.min.y, b.min.z, b.max.x, b.max.y, b.max.z};
+        };
+        // Compared as text so that NaN bounds compare equal.
+        EXPECT_EQ(::testing::PrintToString(corners(*part.GetBounds())),
+                  ::testing::PrintToString(corners(*library.GetBounds())))
+            << named.name;
+        const std::size_t compactBytes = part.Bytes();
+        EXPECT_EQ(compactBytes, TavoHost::CompactSceneBytes(*part.Compact()));
+        EXPECT_EQ(made, 0) << named.name;
+        EXPECT_EQ(part.Scene().mNumMeshes, library.Scene().mNumMeshes) << named.name;
+        EXPECT_EQ(&part.Scene(), &part.Scene()) << "made once and kept";
+        EXPECT_EQ(made, 1) << named.name;
+        EXPECT_EQ(part.Bytes(), compactBytes + library.Bytes()) << named.name;
+    }
+}
+
+// Every mesh as the PLY reader reads it: one mesh of these vertices and faces.
+std::string PlyText(const std::vector<std::string>& vertices,
+                    const std::vector<std::string>& faces) {
+    std::string text = "ply\nformat ascii 1.0\nelement vertex " + std::to_string(vertices.size()) +
+                       "\nproperty float x\nproperty float y\nproperty float z\n";
+    if (!faces.empty()) {
+        text += "element face " + std::to_string(faces.size()) +
+                "\nproperty list uchar int vertex_indices\n";
+    }
+    text += "end_header\n";
+    for (const std::string& line : vertices) {
+        text += line + "\n";
+    }
+    for (const std::string& line : faces) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+class CompactDocumentTest : public CoreTest {
+  protected:
+    const TavoHost::ScenePart& OnlyPart() {
+        const TavoHost::ScenePart* part = Session().Document().GetContent()->OnlyScenePart();
+        EXPECT_NE(part, nullptr);
+        return *part;
+    }
+};
+
+TEST_F(CompactDocumentTest, SavesOfOurFormatsMakeNoLibrarySceneAndWriteItsBytes) {
+    Load(folder.Write("quad.ply",
+                      PlyText({"0 0 0", "1 0 0", "1 1 0", "0 1 0.5"}, {"4 0 1 2 3", "3 0 2 3"})));
+    const TavoHost::ScenePart& part = OnlyPart();
+    ASSERT_NE(part.Compact(), nullptr);
+    const std::size_t compactBytes = part.Bytes();
+    const std::unique_ptr<aiScene> library = LibraryScene(*part.Compact(), "ply");
+    for (FileEncoding encoding : {FileEncoding::Binary, FileEncoding::Text}) {
+        Session().SetSaveEncoding(encoding);
+        for (const char* extension : {"ply", "stl"}) {
+            const std::string name = std::string("saved.") + extension;
+            std::wstring error;
+            ASSERT_TRUE(Session().SaveFile(folder.Name(name), error)) << Narrow(error);
+            StringSink expected;
+            if (std::string(extension) == "ply") {
+                TavoHost::WritePly(*library, encoding, expected);
+            } else {
+                TavoHost::WriteStl(*library, encoding, expected);
+            }
+            EXPECT_EQ(ReadBytes(folder.Path() / name), expected.bytes) << name;
+        }
+    }
+    EXPECT_EQ(part.Bytes(), compactBytes) << "a save of ours made the library's scene";
+    // A writer of the library's takes only its scene, which is made now.
+    std::wstring error;
+    ASSERT_TRUE(Session().SaveFile(folder.Name("saved.obj"), error)) << Narrow(error);
+    EXPECT_GT(part.Bytes(), compactBytes);
+}
+
+// A compact writer that writes the document's two triangles with the
+// corners of the second in another order: the counts and the box stay, the
+// faces do not.
+TavoHost::Expected<void> WriteCutOtherwise(const CompactScene&, const std::string&,
+                                           const std::string& path, Assimp::IOSystem& io) {
+    const std::string bytes = PlyText({"0 0 0", "1 0 0", "1 1 0", "0 1 0"}, {"3 0 1 3", "3 1 2 3"});
+    Assimp::IOStream* stream = io.Open(path.c_str(), "wb");
+    stream->Write(bytes.data(), 1, bytes.size());
+    io.Close(stream);
+    return {};
+}
+
+TEST_F(CompactDocumentTest, ACompactSaveWhoseFacesMovedIsRefusedAndTheFileKept) {
+    Load(folder.Write("square.ply",
+                      PlyText({"0 0 0", "1 0 0", "1 1 0", "0 1 0"}, {"3 0 1 2", "3 0 2 3"})));
+    ASSERT_NE(OnlyPart().Compact(), nullptr);
+    folder.Write("model.ply", "precious");
+    TavoHost::FormatWriter writer = *TavoHost::FindFormatWriter("ply");
+    ASSERT_NE(writer.writeCompact, nullptr);
+    writer.writeCompact = WriteCutOtherwise;
+    TavoHost::WriteOptions options;
+    options.writer = &writer;
+    const TavoHost::Expected<void> saved =
+        TavoHost::WriteContent(*Session().Document().GetContent(),
+                               TavoCore::Utf16ToUtf8(folder.Name("model.ply")), options);
+    ASSERT_FALSE(saved);
+    EXPECT_NE(saved.failure().text.find(
+                  "read back, the .ply file holds corner 3 of triangle 1 at (0, 1, 0) where the "
+                  "document's is at (1, 1, 0), so the save would not keep the document's "
+                  "geometry."),
+              std::string::npos)
+        << saved.failure().text;
+    EXPECT_EQ(ReadBytes(folder.Path() / "model.ply"), "precious");
+}
+
+// The document's read of a file our reader takes fails and warns as the
+// read that makes the library's scene does.
+TEST(CompactDocument, AReadFailsAndWarnsAsTheLibrarySceneReadDoes) {
+    ScratchFolder folder;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {
+        {"unused.ply", PlyText({"0 0 0", "1 0 0", "0 1 0", "5 5 5"}, {"3 0 1 2"})},
+        {"cloud.ply", PlyText({"0 0 0", "1 0 0"}, {})},
+        {"outside.ply", PlyText({"0 0 0", "1 0 0", "0 1 0"}, {"3 0 1 7"})},
+        {"nothing.ply", PlyText({}, {})},
+        {"triangle.stl",
+         "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
+         "vertex 0 1 0\nendloop\nendfacet\nendsolid t\n"},
+    };
+    for (const auto& file : files) {
+        const fs::path path = folder.Path() / file.name;
+        WriteBytes(path, file.bytes);
+        TavoHost::LoadedScene scene = TavoHost::LoadScene(path, file.name);
+        const TavoHost::LoadedPart part = TavoHost::LoadScenePart(path, file.name);
+        EXPECT_EQ(part.warnings, scene.warnings) << file.name;
+        ASSERT_EQ(static_cast<bool>(part.part), static_cast<bool>(scene.scene)) << file.name;
+        if (!scene.scene) {
+            EXPECT_EQ(part.part.failure().text, scene.scene.failure().text) << file.name;
+            continue;
+        }
+        EXPECT_NE((*part.part)->Compact(), nullptr) << file.name;
+        EXPECT_EQ((*part.part)->Kinds(), TavoHost::ScenePart(*std::move(scene.scene)).Kinds())
+            << file.name;
+    }
+}
+
+}  // namespace
+}  // namespace TavoCoreTest
