@@ -345,6 +345,8 @@ TEST(CornerComparison, ACompactReadBackIsComparedAsTheLibrarySceneMadeOfIt) {
          true},
         {"the unplaced mesh moved", [](CompactScene& s) { s.meshes[4].positions[0] = 100; }, false},
         {"a coordinate infinite", [](CompactScene& s) { s.meshes[1].positions[4] = kInf; }, true},
+        {"the same, a transform given as another of equal value",
+         [](CompactScene& s) { s.nodes[2].transform[1] = -0.0f; }, false},
         {"the quad as its fan",
          [](CompactScene& s) {
              s.meshes[0].indices = {0, 1, 2, 0, 2, 3, 0, 2, 4, 3, 4, 4};
@@ -367,6 +369,13 @@ TEST(CornerComparison, ACompactReadBackIsComparedAsTheLibrarySceneMadeOfIt) {
             const std::wstring expected =
                 TavoHost::DescribeCornerDifference(*original, *library, precision);
             EXPECT_EQ(Narrow(TavoHost::DescribeCornerDifference(*original, readBack, precision)),
+                      Narrow(expected))
+                << variant.name;
+            // The document's side compact too, as a file of ours opened is.
+            EXPECT_EQ(Narrow(TavoHost::DescribeCornerDifference(Tree(), readBack, precision)),
+                      Narrow(expected))
+                << variant.name;
+            EXPECT_EQ(Narrow(TavoHost::DescribeCornerDifference(Tree(), *library, precision)),
                       Narrow(expected))
                 << variant.name;
             EXPECT_EQ(!expected.empty(), variant.differs)

@@ -1,5 +1,6 @@
 #include "CompactHandover.h"
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -86,15 +87,38 @@ class Taker {
 
 }  // namespace
 
-void PackCompactScene(const CompactScene& scene, std::string& bytes) {
-    std::size_t size = bytes.size() + 64;
+namespace {
+
+// The bytes PackCompactScene appends, to the byte, so that the answer is
+// made in one block: a second would copy the whole scene once more.
+std::size_t PackedSize(const CompactScene& scene) {
+    constexpr std::size_t kCount = sizeof(std::uint64_t);
+    std::size_t size = kCount;
     for (const CompactMesh& mesh : scene.meshes) {
-        size += 128 + mesh.name.size() +
+        size += kCount + mesh.name.size() + 6 * kCount +
                 sizeof(float) * (mesh.positions.size() + mesh.normals.size() + mesh.colours.size() +
                                  mesh.textureCoordinates.size()) +
-                sizeof(std::uint32_t) * (mesh.indices.size() + mesh.faceSizes.size());
+                sizeof(std::uint32_t) * (mesh.indices.size() + mesh.faceSizes.size()) +
+                sizeof mesh.cornersPerFace + sizeof mesh.material;
     }
-    bytes.reserve(size);
+    size += kCount;
+    for (const CompactMaterial& material : scene.materials) {
+        size += kCount + material.name.size() + sizeof material.baseColour + 1 + kCount +
+                material.baseColourTexture.size();
+    }
+    size += kCount;
+    for (const CompactNode& node : scene.nodes) {
+        size += kCount + node.name.size() + sizeof node.transform + sizeof node.parent + kCount +
+                sizeof(std::uint32_t) * node.meshes.size();
+    }
+    return size;
+}
+
+}  // namespace
+
+void PackCompactScene(const CompactScene& scene, std::string& bytes) {
+    const std::size_t expected = bytes.size() + PackedSize(scene);
+    bytes.reserve(expected);
     Put<std::uint64_t>(bytes, scene.meshes.size());
     for (const CompactMesh& mesh : scene.meshes) {
         PutText(bytes, mesh.name);
@@ -121,6 +145,7 @@ void PackCompactScene(const CompactScene& scene, std::string& bytes) {
         Put(bytes, node.parent);
         PutArray(bytes, node.meshes);
     }
+    assert(bytes.size() == expected);
 }
 
 Expected<CompactScene> UnpackCompactScene(std::string_view bytes) {

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -243,9 +245,49 @@ std::wstring CompareStream(const Original& original, const ReadBack& readBack, S
     }
 }
 
+template <class T>
+bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+// Whether two compact scenes place the same arrays, bit for bit, by the
+// same transforms: then their streams are the same corner for corner, at
+// either precision, without walking them. (A file of ours read back by our
+// reader usually is that.)
+bool SamePlacedArrays(const CompactScene& a, const CompactScene& b) {
+    const std::vector<CompactInstance> ours = CompactInstances(a);
+    const std::vector<CompactInstance> theirs = CompactInstances(b);
+    if (ours.size() != theirs.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        const CompactMesh& x = *ours[i].mesh;
+        const CompactMesh& y = *theirs[i].mesh;
+        const bool sameTransform =
+            ours[i].identity
+                ? theirs[i].identity
+                : !theirs[i].identity && std::memcmp(&ours[i].transform, &theirs[i].transform,
+                                                     sizeof(aiMatrix4x4)) == 0;
+        const bool sameFaces =
+            SameBits(x.indices, y.indices) && SameBits(x.faceSizes, y.faceSizes) &&
+            (!x.faceSizes.empty() || x.indices.empty() || x.cornersPerFace == y.cornersPerFace);
+        if (!sameTransform || !sameFaces || !SameBits(x.positions, y.positions)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 template <typename Original, typename ReadBack>
 std::wstring FirstDifference(const Original& original, const ReadBack& readBack,
                              CornerPrecision precision) {
+    if constexpr (std::is_same_v<Original, CompactScene> &&
+                  std::is_same_v<ReadBack, CompactScene>) {
+        if (SamePlacedArrays(original, readBack)) {
+            return std::wstring();
+        }
+    }
     const double tolerance =
         precision == CornerPrecision::Rounded ? 1e-4 * std::max(FiniteSize(original), 1.0) : 0;
     for (Stream stream : {Stream::Triangles, Stream::Lines, Stream::Points}) {
