@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -116,6 +120,54 @@ TEST(CompactHandover, RefusesBytesCutShortOrLongerThanTheScene) {
     std::string huge(8, '\0');
     huge[7] = 0x10;
     EXPECT_FALSE(TavoHost::UnpackCompactScene(huge));
+}
+
+}  // namespace
+}  // namespace TavoCoreTest
+
+namespace TavoCoreTest {
+namespace {
+
+// A scene large enough that its arrays go to the file as they are, between
+// the small values gathered before and after them.
+CompactScene Large() {
+    CompactScene scene = Sample();
+    for (int i = 0; i < 100000; ++i) {
+        scene.meshes[1].positions.push_back(static_cast<float>(i) * 0.5f);
+    }
+    scene.meshes[1].positions.resize(scene.meshes[1].positions.size() / 3 * 3);
+    return scene;
+}
+
+std::string FileBytes(int fd) {
+    std::string bytes;
+    char buffer[65536];
+    lseek(fd, 0, SEEK_SET);
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+}
+
+TEST(CompactHandover, WritesToAFileTheBytesItPacks) {
+    for (const CompactScene& scene : {Sample(), Large()}) {
+        std::string packed;
+        TavoHost::PackCompactScene(scene, packed);
+        const int fd = memfd_create("handover-test", MFD_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(TavoHost::WriteCompactScene(scene, fd));
+        EXPECT_EQ(FileBytes(fd), packed);
+        close(fd);
+    }
+    // A file that takes no bytes fails the write with the system's reason.
+    const int readOnly = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(readOnly, 0);
+    const TavoHost::Expected<void> failed = TavoHost::WriteCompactScene(Large(), readOnly);
+    close(readOnly);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.failure().errorNumber, EBADF);
+    EXPECT_EQ(failed.failure().text.rfind("the read scene could not be handed over: ", 0), 0u)
+        << failed.failure().text;
 }
 
 }  // namespace

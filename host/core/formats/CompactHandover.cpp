@@ -1,33 +1,129 @@
 #include "CompactHandover.h"
 
-#include <cassert>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <vector>
 
+#include "FailureText.h"
+
 namespace TavoHost {
 namespace {
 
-void PutBytes(std::string& bytes, const void* data, std::size_t size) {
-    bytes.append(static_cast<const char*>(data), size);
-}
+// Where the packed bytes go: a string, a count of them, or a file. Every
+// form of the handover is written by the one PackInto.
+class StringOut {
+  public:
+    explicit StringOut(std::string& bytes) : bytes_(bytes) {}
+    void Put(const void* data, std::size_t size) {
+        bytes_.append(static_cast<const char*>(data), size);
+    }
 
-template <class T>
-void Put(std::string& bytes, const T& value) {
+  private:
+    std::string& bytes_;
+};
+
+class CountingOut {
+  public:
+    void Put(const void*, std::size_t size) { count += size; }
+    std::size_t count = 0;
+};
+
+// Small values are gathered; arrays go to the file as they lie in memory.
+class FileOut {
+  public:
+    explicit FileOut(int fd) : fd_(fd) {}
+    void Put(const void* data, std::size_t size) {
+        if (size >= kDirect) {
+            Flush();
+            WriteAll(data, size);
+            return;
+        }
+        if (gathered_.size() + size > kGather) {
+            Flush();
+        }
+        gathered_.append(static_cast<const char*>(data), size);
+    }
+    void Flush() {
+        WriteAll(gathered_.data(), gathered_.size());
+        gathered_.clear();
+    }
+    int ErrorNumber() const { return errorNumber_; }
+
+  private:
+    static constexpr std::size_t kDirect = 4096;
+    static constexpr std::size_t kGather = 1 << 16;
+
+    void WriteAll(const void* data, std::size_t size) {
+        const char* at = static_cast<const char*>(data);
+        while (size > 0 && errorNumber_ == 0) {
+            const ssize_t written = write(fd_, at, size);
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                errorNumber_ = written < 0 ? errno : ENOSPC;
+                return;
+            }
+            at += written;
+            size -= static_cast<std::size_t>(written);
+        }
+    }
+
+    int fd_;
+    std::string gathered_;
+    int errorNumber_ = 0;
+};
+
+template <class Out, class T>
+void Put(Out& out, const T& value) {
     static_assert(std::is_trivially_copyable<T>::value, "a plain value");
-    PutBytes(bytes, &value, sizeof value);
+    out.Put(&value, sizeof value);
 }
 
-void PutText(std::string& bytes, const std::string& text) {
-    Put<std::uint64_t>(bytes, text.size());
-    bytes += text;
+template <class Out>
+void PutText(Out& out, const std::string& text) {
+    Put<Out, std::uint64_t>(out, text.size());
+    out.Put(text.data(), text.size());
 }
 
-template <class T>
-void PutArray(std::string& bytes, const std::vector<T>& values) {
-    Put<std::uint64_t>(bytes, values.size());
-    PutBytes(bytes, values.data(), values.size() * sizeof(T));
+template <class Out, class T>
+void PutArray(Out& out, const std::vector<T>& values) {
+    Put<Out, std::uint64_t>(out, values.size());
+    out.Put(values.data(), values.size() * sizeof(T));
+}
+
+template <class Out>
+void PackInto(const CompactScene& scene, Out& out) {
+    Put<Out, std::uint64_t>(out, scene.meshes.size());
+    for (const CompactMesh& mesh : scene.meshes) {
+        PutText(out, mesh.name);
+        PutArray(out, mesh.positions);
+        PutArray(out, mesh.normals);
+        PutArray(out, mesh.colours);
+        PutArray(out, mesh.textureCoordinates);
+        PutArray(out, mesh.indices);
+        PutArray(out, mesh.faceSizes);
+        Put(out, mesh.cornersPerFace);
+        Put(out, mesh.material);
+    }
+    Put<Out, std::uint64_t>(out, scene.materials.size());
+    for (const CompactMaterial& material : scene.materials) {
+        PutText(out, material.name);
+        Put(out, material.baseColour);
+        Put<Out, std::uint8_t>(out, material.hasBaseColour ? 1 : 0);
+        PutText(out, material.baseColourTexture);
+    }
+    Put<Out, std::uint64_t>(out, scene.nodes.size());
+    for (const CompactNode& node : scene.nodes) {
+        PutText(out, node.name);
+        Put(out, node.transform);
+        Put(out, node.parent);
+        PutArray(out, node.meshes);
+    }
 }
 
 // Takes the bytes in order; once one is missing every later take fails.
@@ -87,65 +183,25 @@ class Taker {
 
 }  // namespace
 
-namespace {
-
-// The bytes PackCompactScene appends, to the byte, so that the answer is
-// made in one block: a second would copy the whole scene once more.
-std::size_t PackedSize(const CompactScene& scene) {
-    constexpr std::size_t kCount = sizeof(std::uint64_t);
-    std::size_t size = kCount;
-    for (const CompactMesh& mesh : scene.meshes) {
-        size += kCount + mesh.name.size() + 6 * kCount +
-                sizeof(float) * (mesh.positions.size() + mesh.normals.size() + mesh.colours.size() +
-                                 mesh.textureCoordinates.size()) +
-                sizeof(std::uint32_t) * (mesh.indices.size() + mesh.faceSizes.size()) +
-                sizeof mesh.cornersPerFace + sizeof mesh.material;
-    }
-    size += kCount;
-    for (const CompactMaterial& material : scene.materials) {
-        size += kCount + material.name.size() + sizeof material.baseColour + 1 + kCount +
-                material.baseColourTexture.size();
-    }
-    size += kCount;
-    for (const CompactNode& node : scene.nodes) {
-        size += kCount + node.name.size() + sizeof node.transform + sizeof node.parent + kCount +
-                sizeof(std::uint32_t) * node.meshes.size();
-    }
-    return size;
+void PackCompactScene(const CompactScene& scene, std::string& bytes) {
+    // In one block: a second would copy the whole scene once more.
+    CountingOut size;
+    PackInto(scene, size);
+    bytes.reserve(bytes.size() + size.count);
+    StringOut out(bytes);
+    PackInto(scene, out);
 }
 
-}  // namespace
-
-void PackCompactScene(const CompactScene& scene, std::string& bytes) {
-    const std::size_t expected = bytes.size() + PackedSize(scene);
-    bytes.reserve(expected);
-    Put<std::uint64_t>(bytes, scene.meshes.size());
-    for (const CompactMesh& mesh : scene.meshes) {
-        PutText(bytes, mesh.name);
-        PutArray(bytes, mesh.positions);
-        PutArray(bytes, mesh.normals);
-        PutArray(bytes, mesh.colours);
-        PutArray(bytes, mesh.textureCoordinates);
-        PutArray(bytes, mesh.indices);
-        PutArray(bytes, mesh.faceSizes);
-        Put(bytes, mesh.cornersPerFace);
-        Put(bytes, mesh.material);
+Expected<void> WriteCompactScene(const CompactScene& scene, int fd) {
+    FileOut out(fd);
+    PackInto(scene, out);
+    out.Flush();
+    if (out.ErrorNumber() != 0) {
+        return Failure{
+            "the read scene could not be handed over: " + SystemMessage(out.ErrorNumber()) + ".",
+            out.ErrorNumber()};
     }
-    Put<std::uint64_t>(bytes, scene.materials.size());
-    for (const CompactMaterial& material : scene.materials) {
-        PutText(bytes, material.name);
-        Put(bytes, material.baseColour);
-        Put<std::uint8_t>(bytes, material.hasBaseColour ? 1 : 0);
-        PutText(bytes, material.baseColourTexture);
-    }
-    Put<std::uint64_t>(bytes, scene.nodes.size());
-    for (const CompactNode& node : scene.nodes) {
-        PutText(bytes, node.name);
-        Put(bytes, node.transform);
-        Put(bytes, node.parent);
-        PutArray(bytes, node.meshes);
-    }
-    assert(bytes.size() == expected);
+    return {};
 }
 
 Expected<CompactScene> UnpackCompactScene(std::string_view bytes) {

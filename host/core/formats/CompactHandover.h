@@ -14,6 +14,9 @@ namespace TavoHost {
 
 // Appends the bytes of `scene` to `bytes`.
 void PackCompactScene(const CompactScene& scene, std::string& bytes);
+// The same bytes written to the file `fd` at its offset, the arrays
+// straight from where they lie; fails with the system's reason.
+Expected<void> WriteCompactScene(const CompactScene& scene, int fd);
 // The scene from the bytes of PackCompactScene; a failure when they are cut
 // short or hold a length beyond them.
 Expected<CompactScene> UnpackCompactScene(std::string_view bytes);

@@ -8,6 +8,9 @@
 
 #include <assimp/ProgressHandler.hpp>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -311,10 +314,30 @@ std::optional<LoadedScene> ReadWithOwnReader(const std::filesystem::path& path,
     return FromCompact(std::move(**read), displayName);
 }
 
-// The child's answer starts with one of these: which of the two handovers
-// follows.
+// The child's answer starts with one of these: which of the handovers
+// follows. A compact scene goes through a memory file that the parent made
+// (two copies fewer than through the pipe, and no block of the answer's
+// size on either side) or, where there is none, in the answer.
 constexpr char kLibrarySceneAnswer = 'L';
 constexpr char kCompactSceneAnswer = 'C';
+constexpr char kCompactSceneInMemoryFile = 'M';
+
+// The memory file of one read, closed with it; -1 where the system has none.
+class HandoverFile {
+  public:
+    HandoverFile() : fd_(memfd_create("tavo-read-handover", MFD_CLOEXEC)) {}
+    ~HandoverFile() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    HandoverFile(const HandoverFile&) = delete;
+    HandoverFile& operator=(const HandoverFile&) = delete;
+    int Fd() const { return fd_; }
+
+  private:
+    int fd_;
+};
 
 // A short text (an extension) as its length in one byte and its bytes.
 void PutAnswerText(std::string& answer, const std::string& text) {
@@ -335,8 +358,8 @@ Expected<std::string> TakeAnswerText(std::string_view& rest) {
 
 // What the child of LoadScene answers: the compact scene of our reader, or
 // the library's read scene.
-Expected<std::string> ReadAndPack(const std::filesystem::path& path,
-                                  const std::string& displayName) {
+Expected<std::string> ReadAndPack(const std::filesystem::path& path, const std::string& displayName,
+                                  int handover) {
     std::string answer;
     std::optional<Expected<CompactRead>> compact;
     try {
@@ -345,6 +368,11 @@ Expected<std::string> ReadAndPack(const std::filesystem::path& path,
         compact = Expected<CompactRead>(Failure{CannotRead(displayName) + error.what()});
     }
     if (compact && *compact) {
+        if (handover >= 0 && WriteCompactScene((*compact)->scene, handover)) {
+            answer += kCompactSceneInMemoryFile;
+            PutAnswerText(answer, (*compact)->extension);
+            return answer;
+        }
         answer += kCompactSceneAnswer;
         PutAnswerText(answer, (*compact)->extension);
         PackCompactScene((*compact)->scene, answer);
@@ -366,13 +394,23 @@ Expected<std::string> ReadAndPack(const std::filesystem::path& path,
 
 // The parent's side of ReadAndPack.
 Expected<void> UnpackAnswer(const std::string& answer, const std::string& displayName,
-                            LoadedScene& result, std::optional<CompactRead>* keep) {
-    if (!answer.empty() && answer[0] == kCompactSceneAnswer) {
+                            LoadedScene& result, std::optional<CompactRead>* keep, int handover) {
+    if (!answer.empty() &&
+        (answer[0] == kCompactSceneAnswer || answer[0] == kCompactSceneInMemoryFile)) {
         std::string_view rest(answer);
         rest.remove_prefix(1);
         Expected<std::string> extension = TakeAnswerText(rest);
         if (!extension) {
             return extension.failure();
+        }
+        std::optional<MappedFile> mapped;
+        if (answer[0] == kCompactSceneInMemoryFile) {
+            Expected<MappedFile> file = MappedFile::Map(handover);
+            if (!file) {
+                return file.failure();
+            }
+            mapped = *std::move(file);
+            rest = mapped->Bytes();
         }
         Expected<CompactScene> scene = UnpackCompactScene(rest);
         if (!scene) {
@@ -519,6 +557,7 @@ LoadedScene LoadSceneKeeping(const std::filesystem::path& path, const std::strin
         result.scene = Failure{CannotRead(displayName) + FolderLockWaitText(folder)};
         return result;
     }
+    const HandoverFile handover;
     ContainedLimits limits;
     limits.seconds = ReadTimeLimit();
     limits.stop = [&] { return deferral.Interrupted(); };
@@ -532,7 +571,8 @@ LoadedScene LoadSceneKeeping(const std::filesystem::path& path, const std::strin
         // No other thread's read may hear the library's messages meanwhile.
         std::lock_guard<std::mutex> lock(LoggerMutex());
         try {
-            const Expected<void> taken = UnpackAnswer(answered.message, displayName, result, keep);
+            const Expected<void> taken =
+                UnpackAnswer(answered.message, displayName, result, keep, handover.Fd());
             unpacked = static_cast<bool>(taken);
             if (!taken) {
                 failure = taken.failure().text;
@@ -545,7 +585,8 @@ LoadedScene LoadSceneKeeping(const std::filesystem::path& path, const std::strin
         answered.message.shrink_to_fit();
     };
     const ContainedOutcome outcome = RunContained(
-        [&]() -> Expected<std::string> { return ReadAndPack(path, displayName); }, limits);
+        [&]() -> Expected<std::string> { return ReadAndPack(path, displayName, handover.Fd()); },
+        limits);
     if (!outcome.finished) {
         result.scene = deferral.Interrupted()
                            ? Failure{CannotRead(displayName) + "the read was interrupted."}

@@ -68,7 +68,13 @@ void WriteAll(int fd, const char* bytes, std::size_t size) {
     try {
         Expected<std::string> answer = work();
         succeeded = static_cast<bool>(answer);
-        message = succeeded ? *std::move(answer) : answer.failure().text;
+        // Not one conditional expression: with the failure's const text as
+        // its other branch, it would copy the answer, a whole scene.
+        if (succeeded) {
+            message = *std::move(answer);
+        } else {
+            message = answer.failure().text;
+        }
     } catch (const std::exception& error) {
         message = error.what();
     } catch (...) {

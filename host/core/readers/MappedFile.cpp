@@ -24,28 +24,27 @@ Expected<MappedFile> MappedFile::Open(const std::filesystem::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return SystemFailure("Cannot open the file");
+    Expected<MappedFile> mapped = Map(fd);
+    ::close(fd);
+    return mapped;
+}
+
+Expected<MappedFile> MappedFile::Map(int fd) {
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
-        Failure failure = SystemFailure("Cannot read the file");
-        ::close(fd);
-        return failure;
+        return SystemFailure("Cannot read the file");
     }
     if (!S_ISREG(status.st_mode)) {
-        ::close(fd);
         return Failure{"It is not a regular file.", EINVAL};
     }
     std::size_t size = static_cast<std::size_t>(status.st_size);
     if (size == 0) {
-        ::close(fd);
         return MappedFile(nullptr, 0);
     }
     void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (data == MAP_FAILED) {
-        Failure failure = SystemFailure("Cannot map the file");
-        ::close(fd);
-        return failure;
+        return SystemFailure("Cannot map the file");
     }
-    ::close(fd);
     // Readers go through the bytes from the front to the back once.
     ::madvise(data, size, MADV_SEQUENTIAL | MADV_WILLNEED);
     return MappedFile(static_cast<const char*>(data), size);

@@ -13,6 +13,8 @@ namespace TavoHost {
 class MappedFile {
   public:
     static Expected<MappedFile> Open(const std::filesystem::path& path);
+    // The regular file open as `fd`, which stays open and the caller's.
+    static Expected<MappedFile> Map(int fd);
 
     MappedFile(MappedFile&& other) noexcept;
     MappedFile& operator=(MappedFile&& other) noexcept;
