@@ -2,6 +2,7 @@
 
 #include <assimp/material.h>
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -340,30 +341,45 @@ Expected<void> CheckCompactScene(const CompactScene& scene) {
 
 namespace {
 
+std::vector<std::unique_ptr<aiMaterial>> LibraryMaterials(
+    const std::vector<CompactMaterial>& materials, const std::string& extension, bool pointsOnly) {
+    std::vector<std::unique_ptr<aiMaterial>> made;
+    made.reserve(materials.size());
+    for (const CompactMaterial& material : materials) {
+        made.emplace_back(extension == "ply"   ? PlyMaterial(material, pointsOnly)
+                          : extension == "obj" ? ObjMaterial(material, pointsOnly)
+                          : extension == "stl" ? StlMaterial(material)
+                                               : PlainMaterial(material));
+    }
+    return made;
+}
+
+bool PointsOnly(const CompactScene& scene) {
+    return std::all_of(scene.meshes.begin(), scene.meshes.end(),
+                       [](const CompactMesh& mesh) { return mesh.indices.empty(); });
+}
+
 // The library's scene of `scene`, which is checked; with `release` (the
 // scene itself) the compact arrays are freed as they are copied.
 std::unique_ptr<aiScene> MakeLibraryScene(const CompactScene& scene, const std::string& extension,
                                           std::vector<std::string>& warnings,
                                           CompactScene* release) {
     auto made = std::make_unique<aiScene>();
-    bool pointsOnly = true;
+    const bool pointsOnly = PointsOnly(scene);
     bool unreferenced = false;
     made->mMeshes = new aiMesh*[scene.meshes.size()]();
     for (std::size_t m = 0; m < scene.meshes.size(); ++m) {
         const CompactMesh& mesh = scene.meshes[m];
-        pointsOnly = pointsOnly && mesh.indices.empty();
         aiMesh* to = new aiMesh;
         made->mMeshes[made->mNumMeshes++] = to;
         unreferenced =
             CopyMesh(mesh, *to, release != nullptr ? &release->meshes[m] : nullptr) || unreferenced;
     }
-    made->mMaterials = new aiMaterial*[scene.materials.size()]();
-    for (const CompactMaterial& material : scene.materials) {
-        made->mMaterials[made->mNumMaterials++] =
-            extension == "ply"   ? PlyMaterial(material, pointsOnly)
-            : extension == "obj" ? ObjMaterial(material, pointsOnly)
-            : extension == "stl" ? StlMaterial(material)
-                                 : PlainMaterial(material);
+    std::vector<std::unique_ptr<aiMaterial>> materials =
+        LibraryMaterials(scene.materials, extension, pointsOnly);
+    made->mMaterials = new aiMaterial*[materials.size()]();
+    for (std::unique_ptr<aiMaterial>& material : materials) {
+        made->mMaterials[made->mNumMaterials++] = material.release();
     }
     BuildNodes(scene, *made);
     if (unreferenced)
@@ -388,6 +404,11 @@ Expected<std::unique_ptr<aiScene>> LibrarySceneOfCompact(const CompactScene& sce
     std::vector<std::string> warnings;
     return Expected<std::unique_ptr<aiScene>>(
         MakeLibraryScene(scene, extension, warnings, nullptr));
+}
+
+std::vector<std::unique_ptr<aiMaterial>> LibraryMaterialsOfCompact(const CompactScene& scene,
+                                                                   const std::string& extension) {
+    return LibraryMaterials(scene.materials, extension, PointsOnly(scene));
 }
 
 bool HasUnreferencedVertices(const CompactScene& scene) {

@@ -32,6 +32,11 @@ Expected<std::unique_ptr<aiScene>> LibrarySceneFromCompact(CompactScene scene,
 Expected<std::unique_ptr<aiScene>> LibrarySceneOfCompact(const CompactScene& scene,
                                                          const std::string& extension);
 
+// The materials of the library's scene made of `scene`, for writers that
+// write a compact scene but take its materials in the library's form.
+std::vector<std::unique_ptr<aiMaterial>> LibraryMaterialsOfCompact(const CompactScene& scene,
+                                                                   const std::string& extension);
+
 // Whether some mesh with faces has vertices that no face names: what the
 // library's validation warns of (kUnreferencedVerticesWarning) in the scene
 // made of it. `scene` must be checked.
