@@ -36,9 +36,9 @@ void PutText(std::string& bytes, const std::string& text) {
 // Reads the bytes in order; once one is missing every later take fails.
 class Reader {
   public:
-    explicit Reader(const std::string& bytes) : bytes_(bytes), end_(bytes.size()) {}
+    explicit Reader(std::string_view bytes) : bytes_(bytes), end_(bytes.size()) {}
     // Only the bytes from `at` to `end`.
-    Reader(const std::string& bytes, std::size_t at, std::size_t end)
+    Reader(std::string_view bytes, std::size_t at, std::size_t end)
         : bytes_(bytes), at_(at), end_(end) {}
 
     bool Take(void* into, std::size_t size) {
@@ -57,7 +57,7 @@ class Reader {
             ok_ = false;
             return false;
         }
-        text = bytes_.substr(at_, static_cast<std::size_t>(length));
+        text = std::string(bytes_.substr(at_, static_cast<std::size_t>(length)));
         at_ += static_cast<std::size_t>(length);
         return true;
     }
@@ -85,7 +85,7 @@ class Reader {
     std::size_t Left() const { return end_ - at_; }
 
   private:
-    const std::string& bytes_;
+    std::string_view bytes_;
     std::size_t at_ = 0;
     std::size_t end_;
     bool ok_ = true;
@@ -469,7 +469,7 @@ Expected<void> PackLoadedScene(LoadedScene& loaded, std::string& bytes) {
     return {};
 }
 
-Expected<void> UnpackLoadedScene(const std::string& bytes, LoadedScene& loaded) {
+Expected<void> UnpackLoadedScene(std::string_view bytes, LoadedScene& loaded) {
     Reader reader(bytes);
     std::uint64_t count = 0;
     if (!reader.TakeNumber(count) || count > bytes.size()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "Expected.h"
 #include "SceneLoader.h"
@@ -17,6 +18,6 @@ namespace TavoHost {
 Expected<void> PackLoadedScene(LoadedScene& loaded, std::string& bytes);
 // `loaded` from the bytes of PackLoadedScene; fails when they cannot be
 // taken (no memory for the scene, for one).
-Expected<void> UnpackLoadedScene(const std::string& bytes, LoadedScene& loaded);
+Expected<void> UnpackLoadedScene(std::string_view bytes, LoadedScene& loaded);
 
 }  // namespace TavoHost

@@ -427,7 +427,7 @@ Expected<void> UnpackAnswer(const std::string& answer, const std::string& displa
     if (answer.empty() || answer[0] != kLibrarySceneAnswer) {
         return Failure{"the reader's answer is cut short."};
     }
-    return UnpackLoadedScene(answer.substr(1), result);
+    return UnpackLoadedScene(std::string_view(answer).substr(1), result);
 }
 
 }  // namespace
