@@ -75,6 +75,9 @@ class LibraryMeshView {
     const aiString& Name() const { return mesh_.mName; }
     unsigned Material() const { return mesh_.mMaterialIndex; }
     std::size_t FaceCount() const { return mesh_.mNumFaces; }
+    // The corners of a mesh of triangles alone as one array, or null: the
+    // library's faces are arrays of their own.
+    const std::uint32_t* TriangleCorners() const { return nullptr; }
     // `visit(corners, count)` for each face in order.
     template <class Visit>
     void ForEachFace(Visit visit) const {
@@ -103,6 +106,10 @@ class CompactMeshView {
     aiString Name() const { return aiString(mesh_.name); }
     unsigned Material() const { return mesh_.material; }
     std::size_t FaceCount() const { return mesh_.FaceCount(); }
+    const std::uint32_t* TriangleCorners() const {
+        return mesh_.faceSizes.empty() && mesh_.cornersPerFace == 3 ? mesh_.indices.data()
+                                                                    : nullptr;
+    }
     template <class Visit>
     void ForEachFace(Visit visit) const {
         const std::uint32_t* corner = mesh_.indices.data();
@@ -899,6 +906,13 @@ class IndexWriter {
 
 template <class MeshView>
 void PutIndices(const MeshView& mesh, Piece kind, bool wide, SinkBuffer& out) {
+    if (kind == Piece::Triangles && wide && HostIsLittleEndian()) {
+        if (const std::uint32_t* corners = mesh.TriangleCorners()) {
+            // Each triangle is its own fan, so the corners go as they are.
+            out.Bytes(corners, 3 * mesh.FaceCount() * sizeof(std::uint32_t));
+            return;
+        }
+    }
     IndexWriter put(wide, out);
     mesh.ForEachFace([&](const std::uint32_t* face, std::uint32_t corners) {
         if (kind == Piece::Triangles && corners >= 3) {
