@@ -18,6 +18,7 @@
 
 #include "JsonText.h"
 #include "LibrarySceneFromCompact.h"
+#include "MeshAccess.h"
 #include "MeshInstances.h"
 #include "SinkBuffer.h"
 
@@ -81,10 +82,8 @@ class LibraryMeshView {
     // `visit(corners, count)` for each face in order.
     template <class Visit>
     void ForEachFace(Visit visit) const {
-        for (unsigned f = 0; f < mesh_.mNumFaces; ++f) {
-            visit(static_cast<const std::uint32_t*>(mesh_.mFaces[f].mIndices),
-                  mesh_.mFaces[f].mNumIndices);
-        }
+        TavoHost::ForEachFace(mesh_,
+                              [&](const FaceCorners& face) { visit(face.index, face.count); });
     }
 
   private:
@@ -112,18 +111,8 @@ class CompactMeshView {
     }
     template <class Visit>
     void ForEachFace(Visit visit) const {
-        const std::uint32_t* corner = mesh_.indices.data();
-        const std::uint32_t* const end = corner + mesh_.indices.size();
-        if (mesh_.faceSizes.empty()) {
-            for (; corner != end; corner += mesh_.cornersPerFace) {
-                visit(corner, mesh_.cornersPerFace);
-            }
-            return;
-        }
-        for (const std::uint32_t size : mesh_.faceSizes) {
-            visit(corner, size);
-            corner += size;
-        }
+        TavoHost::ForEachFace(mesh_,
+                              [&](const FaceCorners& face) { visit(face.index, face.count); });
     }
 
   private:
@@ -372,7 +361,7 @@ void LayOutMesh(const MeshView& mesh, unsigned m, LayoutBuilder& builder, MeshPa
         ExpectFinite(mesh, m, uvs, 2, MeshView::kUvStride, "texture coordinate");
         part.uvs = builder.Add(Piece::Uvs, m, 8 * n, kFloat, n, "VEC2");
     }
-    mesh.ForEachFace([&part](const std::uint32_t*, std::uint32_t corners) {
+    mesh.ForEachFace([&part](const unsigned*, std::size_t corners) {
         if (corners >= 3) {
             part.triangleIndices += 3 * std::uint64_t(corners - 2);
         } else if (corners == 2) {
@@ -914,16 +903,16 @@ void PutIndices(const MeshView& mesh, Piece kind, bool wide, SinkBuffer& out) {
         }
     }
     IndexWriter put(wide, out);
-    mesh.ForEachFace([&](const std::uint32_t* face, std::uint32_t corners) {
+    mesh.ForEachFace([&](const unsigned* face, std::size_t corners) {
         if (kind == Piece::Triangles && corners >= 3) {
-            for (std::uint32_t i = 2; i < corners; ++i) {
+            for (std::size_t i = 2; i < corners; ++i) {
                 put(face[0]);
                 put(face[i - 1]);
                 put(face[i]);
             }
         } else if ((kind == Piece::Lines && corners == 2) ||
                    (kind == Piece::Points && corners == 1)) {
-            for (std::uint32_t i = 0; i < corners; ++i) {
+            for (std::size_t i = 0; i < corners; ++i) {
                 put(face[i]);
             }
         }

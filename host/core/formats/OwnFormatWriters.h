@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "CompactScene.h"
 #include "Expected.h"
 
 struct aiScene;
