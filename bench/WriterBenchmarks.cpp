@@ -7,6 +7,11 @@
 // fresh folder, so that the three compare; run them interleaved with
 //   tavo_bench_writers --benchmark_filter=Glb --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true
+// The CompactGlb rows write a 1M-vertex compact mesh, as our readers give
+// one, into a counting sink: from the compact scene as it is, and through
+// the library's scene made of it (LibrarySceneFromCompact, which takes the
+// compact arrays apart as it copies them; the copy it is given is made
+// outside the timing). The two give the same bytes.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -22,6 +27,7 @@
 #include "FileByteSink.h"
 #include "GeneratedModels.h"
 #include "GltfWriter.h"
+#include "LibrarySceneFromCompact.h"
 #include "ObjWriter.h"
 #include "PlyWriter.h"
 #include "StlWriter.h"
@@ -135,6 +141,58 @@ void Glb(benchmark::State& state, GlbWriter writer) {
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+// The grid mesh as our readers hold it.
+const TavoHost::CompactScene& CompactGrid(unsigned vertices) {
+    static std::map<unsigned, TavoHost::CompactScene> scenes;
+    TavoHost::CompactScene& scene = scenes[vertices];
+    if (scene.meshes.empty()) {
+        const aiMesh& from = *Model(true, vertices).mMeshes[0];
+        TavoHost::CompactMesh mesh;
+        const float* positions = &from.mVertices[0].x;
+        const float* normals = &from.mNormals[0].x;
+        mesh.positions.assign(positions, positions + 3 * std::size_t(from.mNumVertices));
+        mesh.normals.assign(normals, normals + 3 * std::size_t(from.mNumVertices));
+        mesh.indices.reserve(3 * std::size_t(from.mNumFaces));
+        for (unsigned f = 0; f < from.mNumFaces; ++f) {
+            const aiFace& face = from.mFaces[f];
+            mesh.indices.insert(mesh.indices.end(), face.mIndices, face.mIndices + 3);
+        }
+        scene.meshes.push_back(std::move(mesh));
+        scene.materials.emplace_back();
+        scene.nodes.emplace_back();
+        scene.nodes[0].meshes = {0};
+    }
+    return scene;
+}
+
+enum class CompactRoute { Direct, ThroughLibrary };
+
+void CompactGlb(benchmark::State& state, CompactRoute route) {
+    const unsigned vertices = static_cast<unsigned>(state.range(0));
+    const TavoHost::CompactScene& scene = CompactGrid(vertices);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        CountingSink sink;
+        if (route == CompactRoute::Direct) {
+            TavoHost::WriteGlb(scene, "ply", sink);
+        } else {
+            state.PauseTiming();
+            TavoHost::CompactScene copy = scene;
+            state.ResumeTiming();
+            std::vector<std::string> warnings;
+            auto made = TavoHost::LibrarySceneFromCompact(std::move(copy), "ply", warnings);
+            if (!made) {
+                state.SkipWithError(made.failure().text.c_str());
+                break;
+            }
+            TavoHost::WriteGlb(**made, sink);
+        }
+        bytes = sink.bytes;
+    }
+    state.SetItemsProcessed(state.iterations() * vertices);
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
 void Sizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 }
@@ -150,5 +208,11 @@ BENCHMARK_CAPTURE(Obj, Cloud, false)->Apply(Sizes);
 BENCHMARK_CAPTURE(Glb, Ours, GlbWriter::Ours)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Glb, Library, GlbWriter::Library)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Glb, Floor, GlbWriter::Floor)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CompactGlb, Direct, CompactRoute::Direct)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CompactGlb, ThroughLibrary, CompactRoute::ThroughLibrary)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

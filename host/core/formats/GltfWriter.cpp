@@ -11,11 +11,14 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "JsonText.h"
+#include "LibrarySceneFromCompact.h"
+#include "MeshAccess.h"
 #include "MeshInstances.h"
 #include "SinkBuffer.h"
 
@@ -43,6 +46,162 @@ struct BufferPiece {
     unsigned item;
     std::uint64_t offset;
     std::uint64_t length;  // without the padding to 4
+    const void* image;     // an embedded image's bytes
+};
+
+// --- What the writer reads of a scene ---
+//
+// The writer walks the library's scene or a compact one through these views,
+// so that the two give the same file: each holds the same arrays of floats
+// (the library's vectors are packed), names as the library holds them
+// (aiString, which a compact scene's names become in the library's scene)
+// and materials as aiMaterials, which a compact scene's are made into as
+// LibrarySceneFromCompact makes them.
+
+class LibraryMeshView {
+  public:
+    explicit LibraryMeshView(const aiMesh& mesh) : mesh_(mesh) {}
+    static constexpr unsigned kUvStride = 3;
+
+    std::size_t VertexCount() const { return mesh_.mNumVertices; }
+    const float* Positions() const { return &mesh_.mVertices[0].x; }
+    const float* Normals() const { return mesh_.HasNormals() ? &mesh_.mNormals[0].x : nullptr; }
+    const float* Colours() const {
+        return mesh_.HasVertexColors(0) ? &mesh_.mColors[0][0].r : nullptr;
+    }
+    // u and v of each vertex, kUvStride apart.
+    const float* Uvs() const {
+        return mesh_.HasTextureCoords(0) ? &mesh_.mTextureCoords[0][0].x : nullptr;
+    }
+    const aiString& Name() const { return mesh_.mName; }
+    unsigned Material() const { return mesh_.mMaterialIndex; }
+    std::size_t FaceCount() const { return mesh_.mNumFaces; }
+    // The corners of a mesh of triangles alone as one array, or null: the
+    // library's faces are arrays of their own.
+    const std::uint32_t* TriangleCorners() const { return nullptr; }
+    // `visit(corners, count)` for each face in order.
+    template <class Visit>
+    void ForEachFace(Visit visit) const {
+        TavoHost::ForEachFace(mesh_,
+                              [&](const FaceCorners& face) { visit(face.index, face.count); });
+    }
+
+  private:
+    const aiMesh& mesh_;
+};
+
+class CompactMeshView {
+  public:
+    explicit CompactMeshView(const CompactMesh& mesh) : mesh_(mesh) {}
+    static constexpr unsigned kUvStride = 2;
+
+    std::size_t VertexCount() const { return mesh_.VertexCount(); }
+    const float* Positions() const { return mesh_.positions.data(); }
+    const float* Normals() const { return mesh_.normals.empty() ? nullptr : mesh_.normals.data(); }
+    const float* Colours() const { return mesh_.colours.empty() ? nullptr : mesh_.colours.data(); }
+    const float* Uvs() const {
+        return mesh_.textureCoordinates.empty() ? nullptr : mesh_.textureCoordinates.data();
+    }
+    aiString Name() const { return aiString(mesh_.name); }
+    unsigned Material() const { return mesh_.material; }
+    std::size_t FaceCount() const { return mesh_.FaceCount(); }
+    const std::uint32_t* TriangleCorners() const {
+        return mesh_.faceSizes.empty() && mesh_.cornersPerFace == 3 ? mesh_.indices.data()
+                                                                    : nullptr;
+    }
+    template <class Visit>
+    void ForEachFace(Visit visit) const {
+        TavoHost::ForEachFace(mesh_,
+                              [&](const FaceCorners& face) { visit(face.index, face.count); });
+    }
+
+  private:
+    const CompactMesh& mesh_;
+};
+
+class LibrarySceneView {
+  public:
+    using MeshView = LibraryMeshView;
+    using Node = const aiNode*;
+
+    explicit LibrarySceneView(const aiScene& scene) : scene_(scene) {}
+
+    unsigned MeshCount() const { return scene_.mNumMeshes; }
+    MeshView Mesh(unsigned m) const { return MeshView(*scene_.mMeshes[m]); }
+    unsigned MaterialCount() const { return scene_.mNumMaterials; }
+    const aiMaterial& Material(unsigned m) const { return *scene_.mMaterials[m]; }
+    std::pair<const aiTexture*, int> EmbeddedTexture(const char* name) const {
+        return scene_.GetEmbeddedTextureAndIndex(name);
+    }
+
+    bool HasNodes() const { return scene_.mRootNode != nullptr; }
+    Node Root() const { return scene_.mRootNode; }
+    const aiString& Name(Node node) const { return node->mName; }
+    const aiMatrix4x4& Transform(Node node) const { return node->mTransformation; }
+    unsigned MeshCount(Node node) const { return node->mNumMeshes; }
+    unsigned MeshOf(Node node, unsigned i) const { return node->mMeshes[i]; }
+    unsigned ChildCount(Node node) const { return node->mNumChildren; }
+    Node Child(Node node, unsigned c) const { return node->mChildren[c]; }
+
+  private:
+    const aiScene& scene_;
+};
+
+class CompactSceneView {
+  public:
+    using MeshView = CompactMeshView;
+    using Node = std::uint32_t;  // an index into the scene's nodes
+
+    CompactSceneView(const CompactScene& scene, const std::string& layoutExtension)
+        : scene_(scene),
+          materials_(LibraryMaterialsOfCompact(scene, layoutExtension)),
+          firstChild_(scene.nodes.size() + 1, 0) {
+        // The children of each node, in the order of the nodes, which is
+        // theirs: counted, then placed.
+        for (std::size_t n = 1; n < scene.nodes.size(); ++n) {
+            ++firstChild_[std::size_t(scene.nodes[n].parent) + 1];
+        }
+        for (std::size_t n = 1; n < firstChild_.size(); ++n) {
+            firstChild_[n] += firstChild_[n - 1];
+        }
+        children_.resize(scene.nodes.size() > 0 ? scene.nodes.size() - 1 : 0);
+        std::vector<std::uint32_t> placed(firstChild_.begin(), firstChild_.end() - 1);
+        for (std::size_t n = 1; n < scene.nodes.size(); ++n) {
+            children_[placed[std::size_t(scene.nodes[n].parent)]++] = std::uint32_t(n);
+        }
+    }
+
+    unsigned MeshCount() const { return static_cast<unsigned>(scene_.meshes.size()); }
+    MeshView Mesh(unsigned m) const { return MeshView(scene_.meshes[m]); }
+    unsigned MaterialCount() const { return static_cast<unsigned>(materials_.size()); }
+    const aiMaterial& Material(unsigned m) const { return *materials_[m]; }
+    // A compact scene embeds no textures.
+    std::pair<const aiTexture*, int> EmbeddedTexture(const char*) const { return {nullptr, -1}; }
+
+    bool HasNodes() const { return !scene_.nodes.empty(); }
+    Node Root() const { return 0; }
+    aiString Name(Node node) const { return aiString(scene_.nodes[node].name); }
+    aiMatrix4x4 Transform(Node node) const {
+        // Both are row-major with column vectors.
+        aiMatrix4x4 transform;
+        float* cells = &transform.a1;
+        for (int i = 0; i < 16; ++i) {
+            cells[i] = scene_.nodes[node].transform[i];
+        }
+        return transform;
+    }
+    unsigned MeshCount(Node node) const {
+        return static_cast<unsigned>(scene_.nodes[node].meshes.size());
+    }
+    unsigned MeshOf(Node node, unsigned i) const { return scene_.nodes[node].meshes[i]; }
+    unsigned ChildCount(Node node) const { return firstChild_[node + 1] - firstChild_[node]; }
+    Node Child(Node node, unsigned c) const { return children_[firstChild_[node] + c]; }
+
+  private:
+    const CompactScene& scene_;
+    std::vector<std::unique_ptr<aiMaterial>> materials_;
+    std::vector<std::uint32_t> firstChild_;  // into children_, per node and one past
+    std::vector<std::uint32_t> children_;
 };
 
 enum class NormalForm { AsHeld, Normalised, None };
@@ -104,15 +263,17 @@ std::string Quoted(const aiString& name) {
 
 // Refuses what glTF cannot hold, naming the first value of the mesh that is
 // not finite.
-void ExpectFinite(const aiMesh& mesh, unsigned m, const float* values, unsigned components,
+template <class MeshView>
+void ExpectFinite(const MeshView& mesh, unsigned m, const float* values, unsigned components,
                   unsigned stride, const char* what) {
-    for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+    const std::size_t vertices = mesh.VertexCount();
+    for (std::size_t v = 0; v < vertices; ++v) {
         for (unsigned c = 0; c < components; ++c) {
             if (!std::isfinite(values[std::size_t(v) * stride + c])) {
                 throw std::runtime_error(
                     "glTF files hold finite numbers only, and the " + std::string(what) +
                     " of vertex " + std::to_string(v) + " of mesh " + std::to_string(m) +
-                    (mesh.mName.length != 0 ? " " + Quoted(mesh.mName) : std::string()) +
+                    (mesh.Name().length != 0 ? " " + Quoted(mesh.Name()) : std::string()) +
                     " is not finite.");
             }
         }
@@ -124,12 +285,14 @@ void ExpectFinite(const aiMesh& mesh, unsigned m, const float* values, unsigned 
 // every one is written normalised; where one is of no length or too short
 // to say a direction, the mesh goes without normals, as a reader would make
 // them anyway.
-NormalForm NormalFormOf(const aiMesh& mesh) {
+double Length(const float* v) {
+    return std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
+}
+
+NormalForm NormalFormOf(const float* normals, std::size_t vertices) {
     NormalForm form = NormalForm::AsHeld;
-    for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-        const aiVector3D& normal = mesh.mNormals[v];
-        const double length = std::sqrt(double(normal.x) * normal.x + double(normal.y) * normal.y +
-                                        double(normal.z) * normal.z);
+    for (std::size_t v = 0; v < vertices; ++v) {
+        const double length = Length(normals + 3 * v);
         if (!(length > 1e-20)) {
             return NormalForm::None;
         }
@@ -140,10 +303,10 @@ NormalForm NormalFormOf(const aiMesh& mesh) {
     return form;
 }
 
-void Bounds(const aiMesh& mesh, MeshPart& part) {
-    part.min = part.max = mesh.mVertices[0];
-    for (unsigned v = 1; v < mesh.mNumVertices; ++v) {
-        const aiVector3D& p = mesh.mVertices[v];
+void Bounds(const float* positions, std::size_t vertices, MeshPart& part) {
+    part.min = part.max = aiVector3D(positions[0], positions[1], positions[2]);
+    for (std::size_t v = 1; v < vertices; ++v) {
+        const float* p = positions + 3 * v;
         for (unsigned a = 0; a < 3; ++a) {
             part.min[a] = std::min(part.min[a], p[a]);
             part.max[a] = std::max(part.max[a], p[a]);
@@ -162,8 +325,8 @@ class LayoutBuilder {
         return static_cast<int>(layout_.accessors.size() - 1);
     }
 
-    unsigned AddView(Piece kind, unsigned item, std::uint64_t length) {
-        layout_.pieces.push_back({kind, item, layout_.bufferLength, length});
+    unsigned AddView(Piece kind, unsigned item, std::uint64_t length, const void* image = nullptr) {
+        layout_.pieces.push_back({kind, item, layout_.bufferLength, length, image});
         layout_.bufferLength += Padded(length);
         return static_cast<unsigned>(layout_.pieces.size() - 1);
     }
@@ -172,34 +335,33 @@ class LayoutBuilder {
     GltfLayout& layout_;
 };
 
-void LayOutMesh(const aiMesh& mesh, unsigned m, LayoutBuilder& builder, MeshPart& part) {
-    const std::uint64_t n = mesh.mNumVertices;
-    ExpectFinite(mesh, m, &mesh.mVertices[0].x, 3, 3, "position");
-    Bounds(mesh, part);
+template <class MeshView>
+void LayOutMesh(const MeshView& mesh, unsigned m, LayoutBuilder& builder, MeshPart& part) {
+    const std::uint64_t n = mesh.VertexCount();
+    ExpectFinite(mesh, m, mesh.Positions(), 3, 3, "position");
+    Bounds(mesh.Positions(), n, part);
     part.positions = builder.Add(Piece::Positions, m, 12 * n, kFloat, n, "VEC3", &part);
-    if (mesh.HasNormals()) {
-        ExpectFinite(mesh, m, &mesh.mNormals[0].x, 3, 3, "normal");
-        part.normalForm = NormalFormOf(mesh);
+    if (const float* normals = mesh.Normals()) {
+        ExpectFinite(mesh, m, normals, 3, 3, "normal");
+        part.normalForm = NormalFormOf(normals, n);
         if (part.normalForm != NormalForm::None) {
             part.normals = builder.Add(Piece::Normals, m, 12 * n, kFloat, n, "VEC3");
         }
     }
-    if (mesh.HasVertexColors(0)) {
-        ExpectFinite(mesh, m, &mesh.mColors[0][0].r, 4, 4, "colour");
+    if (const float* channels = mesh.Colours()) {
+        ExpectFinite(mesh, m, channels, 4, 4, "colour");
         // glTF's colours lie between 0 and 1; where one of the mesh's does
         // not, every channel is clamped to that range as it is written.
-        const float* channels = &mesh.mColors[0][0].r;
         for (std::size_t c = 0; c < 4 * n && !part.clampColours; ++c) {
             part.clampColours = !(channels[c] >= 0 && channels[c] <= 1);
         }
         part.colours = builder.Add(Piece::Colours, m, 16 * n, kFloat, n, "VEC4");
     }
-    if (mesh.HasTextureCoords(0)) {
-        ExpectFinite(mesh, m, &mesh.mTextureCoords[0][0].x, 2, 3, "texture coordinate");
+    if (const float* uvs = mesh.Uvs()) {
+        ExpectFinite(mesh, m, uvs, 2, MeshView::kUvStride, "texture coordinate");
         part.uvs = builder.Add(Piece::Uvs, m, 8 * n, kFloat, n, "VEC2");
     }
-    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-        const unsigned corners = mesh.mFaces[f].mNumIndices;
+    mesh.ForEachFace([&part](const unsigned*, std::size_t corners) {
         if (corners >= 3) {
             part.triangleIndices += 3 * std::uint64_t(corners - 2);
         } else if (corners == 2) {
@@ -207,7 +369,7 @@ void LayOutMesh(const aiMesh& mesh, unsigned m, LayoutBuilder& builder, MeshPart
         } else if (corners == 1) {
             part.pointIndices += 1;
         }
-    }
+    });
     // The largest value of an index type means a restart, which glTF forbids.
     part.wideIndices = n > 0xffff;
     const int type = part.wideIndices ? kUnsignedInt : kUnsignedShort;
@@ -242,7 +404,8 @@ std::string MimeType(const aiTexture& texture) {
 }
 
 // The texture a material's base colour takes, as an image of the layout.
-int MaterialImage(const aiScene& scene, const aiMaterial& material, LayoutBuilder& builder,
+template <class SceneView>
+int MaterialImage(const SceneView& scene, const aiMaterial& material, LayoutBuilder& builder,
                   GltfLayout& layout, std::map<std::string, int>& images) {
     aiString path;
     if (material.GetTexture(aiTextureType_BASE_COLOR, 0, &path) != AI_SUCCESS &&
@@ -258,14 +421,14 @@ int MaterialImage(const aiScene& scene, const aiMaterial& material, LayoutBuilde
         return known->second;
     }
     Image image;
-    const auto [embedded, index] = scene.GetEmbeddedTextureAndIndex(name.c_str());
+    const auto [embedded, index] = scene.EmbeddedTexture(name.c_str());
     if (embedded != nullptr) {
         image.mimeType = MimeType(*embedded);
         if (image.mimeType.empty() || embedded->mWidth == 0) {
             return -1;
         }
-        image.view =
-            static_cast<int>(builder.AddView(Piece::Image, unsigned(index), embedded->mWidth));
+        image.view = static_cast<int>(
+            builder.AddView(Piece::Image, unsigned(index), embedded->mWidth, embedded->pcData));
     } else if (name[0] == '*') {
         return -1;  // names an embedded texture the scene does not hold
     } else {
@@ -275,19 +438,21 @@ int MaterialImage(const aiScene& scene, const aiMaterial& material, LayoutBuilde
     return images[name] = static_cast<int>(layout.images.size() - 1);
 }
 
-GltfLayout LayOut(const aiScene& scene) {
+template <class SceneView>
+GltfLayout LayOut(const SceneView& scene) {
     GltfLayout layout;
     LayoutBuilder builder(layout);
-    layout.meshes.resize(scene.mNumMeshes);
-    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
-        if (scene.mMeshes[m]->mNumVertices != 0) {
-            LayOutMesh(*scene.mMeshes[m], m, builder, layout.meshes[m]);
+    layout.meshes.resize(scene.MeshCount());
+    for (unsigned m = 0; m < scene.MeshCount(); ++m) {
+        const typename SceneView::MeshView mesh = scene.Mesh(m);
+        if (mesh.VertexCount() != 0) {
+            LayOutMesh(mesh, m, builder, layout.meshes[m]);
         }
     }
     std::map<std::string, int> images;
-    for (unsigned m = 0; m < scene.mNumMaterials; ++m) {
+    for (unsigned m = 0; m < scene.MaterialCount(); ++m) {
         layout.materialImage.push_back(
-            MaterialImage(scene, *scene.mMaterials[m], builder, layout, images));
+            MaterialImage(scene, scene.Material(m), builder, layout, images));
     }
     // glTF counts bytes with 32 bits at most in a .glb, and so do readers.
     if (layout.bufferLength > std::numeric_limits<std::uint32_t>::max() - 4096) {
@@ -299,21 +464,24 @@ GltfLayout LayOut(const aiScene& scene) {
 // --- The JSON part ---
 
 // The nodes in the order they are numbered: depth first from the root.
+template <class Node>
 struct NodeList {
-    std::vector<const aiNode*> nodes;
+    std::vector<Node> nodes;
     std::vector<int> mesh;                         // the glTF mesh of each node, or -1
     std::vector<std::vector<unsigned>> meshLists;  // each glTF mesh's scene meshes
 };
 
-void ListNodes(const aiScene& scene, const aiNode& node, NodeList& list,
+template <class SceneView>
+void ListNodes(const SceneView& scene, typename SceneView::Node node,
+               NodeList<typename SceneView::Node>& list,
                std::map<std::vector<unsigned>, int>& meshOfList, unsigned depth) {
     if (depth > 10000) {
         throw std::runtime_error("the node tree is too deep for a glTF file");
     }
     std::vector<unsigned> meshes;
-    for (unsigned i = 0; i < node.mNumMeshes; ++i) {
-        const unsigned m = node.mMeshes[i];
-        if (m < scene.mNumMeshes && scene.mMeshes[m]->mNumVertices != 0) {
+    for (unsigned i = 0; i < scene.MeshCount(node); ++i) {
+        const unsigned m = scene.MeshOf(node, i);
+        if (m < scene.MeshCount() && scene.Mesh(m).VertexCount() != 0) {
             meshes.push_back(m);
         }
     }
@@ -328,10 +496,10 @@ void ListNodes(const aiScene& scene, const aiNode& node, NodeList& list,
             list.meshLists.push_back(meshes);
         }
     }
-    list.nodes.push_back(&node);
+    list.nodes.push_back(node);
     list.mesh.push_back(mesh);
-    for (unsigned c = 0; c < node.mNumChildren; ++c) {
-        ListNodes(scene, *node.mChildren[c], list, meshOfList, depth + 1);
+    for (unsigned c = 0; c < scene.ChildCount(node); ++c) {
+        ListNodes(scene, scene.Child(node, c), list, meshOfList, depth + 1);
     }
 }
 
@@ -343,33 +511,36 @@ void PutVector(JsonText& json, const aiVector3D& v) {
     json.EndArray();
 }
 
-void PutNodes(const NodeList& list, JsonText& json) {
+template <class SceneView>
+void PutNodes(const SceneView& scene, const NodeList<typename SceneView::Node>& list,
+              JsonText& json) {
     json.Key("nodes");
     json.BeginArray();
-    std::map<const aiNode*, std::size_t> number;
+    std::map<typename SceneView::Node, std::size_t> number;
     for (std::size_t i = 0; i < list.nodes.size(); ++i) {
         number[list.nodes[i]] = i;
     }
     for (std::size_t i = 0; i < list.nodes.size(); ++i) {
-        const aiNode& node = *list.nodes[i];
+        const typename SceneView::Node node = list.nodes[i];
+        const auto& name = scene.Name(node);
         json.BeginObject();
-        if (node.mName.length != 0) {
+        if (name.length != 0) {
             json.Key("name");
-            json.String(node.mName.C_Str());
+            json.String(name.C_Str());
         }
         if (list.mesh[i] >= 0) {
             json.Key("mesh");
             json.Number(list.mesh[i]);
         }
-        if (!IsExactIdentity(node.mTransformation)) {
-            const aiMatrix4x4& t = node.mTransformation;
+        const auto& t = scene.Transform(node);
+        if (!IsExactIdentity(t)) {
             for (unsigned r = 0; r < 4; ++r) {
                 for (unsigned c = 0; c < 4; ++c) {
                     if (!std::isfinite(t[r][c])) {
                         throw std::runtime_error(
                             "glTF files hold finite numbers only, and the transform of the "
                             "node " +
-                            Quoted(node.mName) + " is not finite.");
+                            Quoted(name) + " is not finite.");
                     }
                 }
             }
@@ -386,11 +557,11 @@ void PutNodes(const NodeList& list, JsonText& json) {
             }
             json.EndArray();
         }
-        if (node.mNumChildren != 0) {
+        if (scene.ChildCount(node) != 0) {
             json.Key("children");
             json.BeginArray();
-            for (unsigned c = 0; c < node.mNumChildren; ++c) {
-                json.Number(std::uint64_t(number.at(node.mChildren[c])));
+            for (unsigned c = 0; c < scene.ChildCount(node); ++c) {
+                json.Number(std::uint64_t(number.at(scene.Child(node, c))));
             }
             json.EndArray();
         }
@@ -444,28 +615,33 @@ struct UntexturedCopies {
     }
 };
 
-void PutMeshes(const aiScene& scene, const GltfLayout& layout, const NodeList& list,
-               UntexturedCopies& copies, JsonText& json) {
+template <class SceneView>
+void PutMeshes(const SceneView& scene, const GltfLayout& layout,
+               const NodeList<typename SceneView::Node>& list, UntexturedCopies& copies,
+               JsonText& json) {
     json.Key("meshes");
     json.BeginArray();
     for (const std::vector<unsigned>& meshes : list.meshLists) {
         json.BeginObject();
-        if (meshes.size() == 1 && scene.mMeshes[meshes[0]]->mName.length != 0) {
-            json.Key("name");
-            json.String(scene.mMeshes[meshes[0]]->mName.C_Str());
+        if (meshes.size() == 1) {
+            const auto& name = scene.Mesh(meshes[0]).Name();
+            if (name.length != 0) {
+                json.Key("name");
+                json.String(name.C_Str());
+            }
         }
         json.Key("primitives");
         json.BeginArray();
         for (const unsigned m : meshes) {
-            const aiMesh& mesh = *scene.mMeshes[m];
+            const typename SceneView::MeshView mesh = scene.Mesh(m);
             const MeshPart& part = layout.meshes[m];
             int material = -1;
-            if (mesh.mMaterialIndex < scene.mNumMaterials) {
-                material = layout.materialImage[mesh.mMaterialIndex] >= 0 && part.uvs < 0
-                               ? copies.For(mesh.mMaterialIndex, scene.mNumMaterials)
-                               : int(mesh.mMaterialIndex);
+            if (mesh.Material() < scene.MaterialCount()) {
+                material = layout.materialImage[mesh.Material()] >= 0 && part.uvs < 0
+                               ? copies.For(mesh.Material(), scene.MaterialCount())
+                               : int(mesh.Material());
             }
-            if (mesh.mNumFaces == 0) {
+            if (mesh.FaceCount() == 0) {
                 PutPrimitive(part, kPoints, -1, material, json);
             }
             for (const auto& [mode, indices] :
@@ -595,16 +771,17 @@ void PutMaterial(const aiMaterial& material, int image, JsonText& json) {
     json.EndObject();
 }
 
-void PutMaterials(const aiScene& scene, const GltfLayout& layout, const UntexturedCopies& copies,
+template <class SceneView>
+void PutMaterials(const SceneView& scene, const GltfLayout& layout, const UntexturedCopies& copies,
                   JsonText& json) {
-    if (scene.mNumMaterials != 0) {
+    if (scene.MaterialCount() != 0) {
         json.Key("materials");
         json.BeginArray();
-        for (unsigned m = 0; m < scene.mNumMaterials; ++m) {
-            PutMaterial(*scene.mMaterials[m], layout.materialImage[m], json);
+        for (unsigned m = 0; m < scene.MaterialCount(); ++m) {
+            PutMaterial(scene.Material(m), layout.materialImage[m], json);
         }
         for (const unsigned m : copies.of) {
-            PutMaterial(*scene.mMaterials[m], -1, json);
+            PutMaterial(scene.Material(m), -1, json);
         }
         json.EndArray();
     }
@@ -639,11 +816,12 @@ void PutMaterials(const aiScene& scene, const GltfLayout& layout, const Untextur
     json.EndArray();
 }
 
-std::string JsonPart(const aiScene& scene, const GltfLayout& layout, const std::string* binUri) {
-    NodeList list;
+template <class SceneView>
+std::string JsonPart(const SceneView& scene, const GltfLayout& layout, const std::string* binUri) {
+    NodeList<typename SceneView::Node> list;
     std::map<std::vector<unsigned>, int> meshOfList;
-    if (scene.mRootNode != nullptr) {
-        ListNodes(scene, *scene.mRootNode, list, meshOfList, 0);
+    if (scene.HasNodes()) {
+        ListNodes(scene, scene.Root(), list, meshOfList, 0);
     }
     JsonText json;
     json.BeginObject();
@@ -666,7 +844,7 @@ std::string JsonPart(const aiScene& scene, const GltfLayout& layout, const std::
         json.EndArray();
         json.EndObject();
         json.EndArray();
-        PutNodes(list, json);
+        PutNodes(scene, list, json);
     }
     UntexturedCopies copies;
     if (!list.meshLists.empty()) {
@@ -715,67 +893,73 @@ class IndexWriter {
     SinkBuffer& out_;
 };
 
-void PutIndices(const aiMesh& mesh, Piece kind, bool wide, SinkBuffer& out) {
+template <class MeshView>
+void PutIndices(const MeshView& mesh, Piece kind, bool wide, SinkBuffer& out) {
+    if (kind == Piece::Triangles && wide && HostIsLittleEndian()) {
+        if (const std::uint32_t* corners = mesh.TriangleCorners()) {
+            // Each triangle is its own fan, so the corners go as they are.
+            out.Bytes(corners, 3 * mesh.FaceCount() * sizeof(std::uint32_t));
+            return;
+        }
+    }
     IndexWriter put(wide, out);
-    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-        const aiFace& face = mesh.mFaces[f];
-        const unsigned corners = face.mNumIndices;
+    mesh.ForEachFace([&](const unsigned* face, std::size_t corners) {
         if (kind == Piece::Triangles && corners >= 3) {
-            for (unsigned i = 2; i < corners; ++i) {
-                put(face.mIndices[0]);
-                put(face.mIndices[i - 1]);
-                put(face.mIndices[i]);
+            for (std::size_t i = 2; i < corners; ++i) {
+                put(face[0]);
+                put(face[i - 1]);
+                put(face[i]);
             }
         } else if ((kind == Piece::Lines && corners == 2) ||
                    (kind == Piece::Points && corners == 1)) {
-            for (unsigned i = 0; i < corners; ++i) {
-                put(face.mIndices[i]);
+            for (std::size_t i = 0; i < corners; ++i) {
+                put(face[i]);
             }
         }
-    }
+    });
 }
 
-void PutPiece(const aiScene& scene, const GltfLayout& layout, const BufferPiece& piece,
+template <class SceneView>
+void PutPiece(const SceneView& scene, const GltfLayout& layout, const BufferPiece& piece,
               SinkBuffer& out) {
     if (piece.kind == Piece::Image) {
-        out.Bytes(scene.mTextures[piece.item]->pcData, piece.length);
+        out.Bytes(piece.image, piece.length);
         return;
     }
-    const aiMesh& mesh = *scene.mMeshes[piece.item];
-    const std::size_t n = mesh.mNumVertices;
+    const typename SceneView::MeshView mesh = scene.Mesh(piece.item);
+    const std::size_t n = mesh.VertexCount();
     switch (piece.kind) {
         case Piece::Positions:
-            PutFloats(&mesh.mVertices[0].x, 3 * n, out);
+            PutFloats(mesh.Positions(), 3 * n, out);
             break;
         case Piece::Normals:
             if (layout.meshes[piece.item].normalForm == NormalForm::AsHeld) {
-                PutFloats(&mesh.mNormals[0].x, 3 * n, out);
+                PutFloats(mesh.Normals(), 3 * n, out);
                 break;
             }
             for (std::size_t v = 0; v < n; ++v) {
-                const aiVector3D& normal = mesh.mNormals[v];
-                const double length =
-                    std::sqrt(double(normal.x) * normal.x + double(normal.y) * normal.y +
-                              double(normal.z) * normal.z);
-                for (const float c : {normal.x, normal.y, normal.z}) {
-                    out.LittleEndian(static_cast<float>(c / length));
+                const float* normal = mesh.Normals() + 3 * v;
+                const double length = Length(normal);
+                for (unsigned c = 0; c < 3; ++c) {
+                    out.LittleEndian(static_cast<float>(normal[c] / length));
                 }
             }
             break;
         case Piece::Colours:
             if (!layout.meshes[piece.item].clampColours) {
-                PutFloats(&mesh.mColors[0][0].r, 4 * n, out);
+                PutFloats(mesh.Colours(), 4 * n, out);
                 break;
             }
             for (std::size_t c = 0; c < 4 * n; ++c) {
-                out.LittleEndian(Unit((&mesh.mColors[0][0].r)[c]));
+                out.LittleEndian(Unit(mesh.Colours()[c]));
             }
             break;
         case Piece::Uvs:
             // glTF's v runs down the image, the scene's up.
             for (std::size_t v = 0; v < n; ++v) {
-                out.LittleEndian(mesh.mTextureCoords[0][v].x);
-                out.LittleEndian(1 - mesh.mTextureCoords[0][v].y);
+                const float* uv = mesh.Uvs() + SceneView::MeshView::kUvStride * v;
+                out.LittleEndian(uv[0]);
+                out.LittleEndian(1 - uv[1]);
             }
             break;
         default:
@@ -784,12 +968,62 @@ void PutPiece(const aiScene& scene, const GltfLayout& layout, const BufferPiece&
     }
 }
 
-void PutBinary(const aiScene& scene, const GltfLayout& layout, SinkBuffer& out) {
+template <class SceneView>
+void PutBinary(const SceneView& scene, const GltfLayout& layout, SinkBuffer& out) {
     static const char kZeros[4] = {};
     for (const BufferPiece& piece : layout.pieces) {
         PutPiece(scene, layout, piece, out);
         out.Bytes(kZeros, Padded(piece.length) - piece.length);
     }
+}
+
+template <class SceneView>
+void WriteGltfOf(const SceneView& scene, const std::string& binFileName, ByteSink& json,
+                 ByteSink& bin) {
+    const GltfLayout layout = LayOut(scene);
+    const std::string binUri = FileNameUri(binFileName);
+    const std::string text = JsonPart(scene, layout, &binUri);
+    json.Write(text.data(), text.size());
+    if (layout.bufferLength != 0) {
+        SinkBuffer out(bin);
+        PutBinary(scene, layout, out);
+        out.Flush();
+    }
+}
+
+template <class SceneView>
+void WriteGlbOf(const SceneView& scene, ByteSink& sink) {
+    const GltfLayout layout = LayOut(scene);
+    std::string text = JsonPart(scene, layout, nullptr);
+    // Each chunk is padded to 4 bytes, the JSON with spaces.
+    text.append(Padded(text.size()) - text.size(), ' ');
+    const std::uint64_t binChunk = layout.bufferLength == 0 ? 0 : 8 + layout.bufferLength;
+    const std::uint64_t total = 12 + 8 + text.size() + binChunk;
+    if (total > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("the scene is too large for a .glb file");
+    }
+    SinkBuffer out(sink);
+    out.Text("glTF");
+    out.LittleEndian(std::uint32_t(2));
+    out.LittleEndian(std::uint32_t(total));
+    out.LittleEndian(std::uint32_t(text.size()));
+    out.Text("JSON");
+    out.Text(text);
+    if (binChunk != 0) {
+        out.LittleEndian(std::uint32_t(layout.bufferLength));
+        out.Text(std::string_view("BIN\0", 4));
+        PutBinary(scene, layout, out);
+    }
+    out.Flush();
+}
+
+// A compact scene as the writer walks it, once it is known to be sound:
+// its faces are walked by their sizes, which must add up.
+CompactSceneView SoundView(const CompactScene& scene, const std::string& layoutExtension) {
+    if (Expected<void> sound = CheckCompactScene(scene); !sound) {
+        throw std::invalid_argument(sound.failure().text);
+    }
+    return CompactSceneView(scene, layoutExtension);
 }
 
 }  // namespace
@@ -815,40 +1049,20 @@ std::string FileNameUri(const std::string& fileName) {
 
 void WriteGltf(const aiScene& scene, const std::string& binFileName, ByteSink& json,
                ByteSink& bin) {
-    const GltfLayout layout = LayOut(scene);
-    const std::string binUri = FileNameUri(binFileName);
-    const std::string text = JsonPart(scene, layout, &binUri);
-    json.Write(text.data(), text.size());
-    if (layout.bufferLength != 0) {
-        SinkBuffer out(bin);
-        PutBinary(scene, layout, out);
-        out.Flush();
-    }
+    WriteGltfOf(LibrarySceneView(scene), binFileName, json, bin);
 }
 
 void WriteGlb(const aiScene& scene, ByteSink& sink) {
-    const GltfLayout layout = LayOut(scene);
-    std::string text = JsonPart(scene, layout, nullptr);
-    // Each chunk is padded to 4 bytes, the JSON with spaces.
-    text.append(Padded(text.size()) - text.size(), ' ');
-    const std::uint64_t binChunk = layout.bufferLength == 0 ? 0 : 8 + layout.bufferLength;
-    const std::uint64_t total = 12 + 8 + text.size() + binChunk;
-    if (total > std::numeric_limits<std::uint32_t>::max()) {
-        throw std::length_error("the scene is too large for a .glb file");
-    }
-    SinkBuffer out(sink);
-    out.Text("glTF");
-    out.LittleEndian(std::uint32_t(2));
-    out.LittleEndian(std::uint32_t(total));
-    out.LittleEndian(std::uint32_t(text.size()));
-    out.Text("JSON");
-    out.Text(text);
-    if (binChunk != 0) {
-        out.LittleEndian(std::uint32_t(layout.bufferLength));
-        out.Text(std::string_view("BIN\0", 4));
-        PutBinary(scene, layout, out);
-    }
-    out.Flush();
+    WriteGlbOf(LibrarySceneView(scene), sink);
+}
+
+void WriteGltf(const CompactScene& scene, const std::string& layoutExtension,
+               const std::string& binFileName, ByteSink& json, ByteSink& bin) {
+    WriteGltfOf(SoundView(scene, layoutExtension), binFileName, json, bin);
+}
+
+void WriteGlb(const CompactScene& scene, const std::string& layoutExtension, ByteSink& sink) {
+    WriteGlbOf(SoundView(scene, layoutExtension), sink);
 }
 
 bool NeedsLibraryGltfWriter(const aiScene& scene) {

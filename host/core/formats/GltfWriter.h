@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ByteSink.h"
+#include "CompactScene.h"
 
 struct aiScene;
 
@@ -33,6 +34,16 @@ namespace TavoHost {
 void WriteGltf(const aiScene& scene, const std::string& binFileName, ByteSink& json, ByteSink& bin);
 // .glb: the JSON and the binary data as the two chunks of one file.
 void WriteGlb(const aiScene& scene, ByteSink& sink);
+
+// The same of a compact scene, without the library's scene made of it: the
+// bytes (and the exceptions) are those of the overloads above for
+// LibrarySceneFromCompact(scene, layoutExtension), whose extension chooses
+// the materials as the library's reader of that format would make them.
+// A scene that CheckCompactScene refuses makes these throw
+// std::invalid_argument with its text.
+void WriteGltf(const CompactScene& scene, const std::string& layoutExtension,
+               const std::string& binFileName, ByteSink& json, ByteSink& bin);
+void WriteGlb(const CompactScene& scene, const std::string& layoutExtension, ByteSink& sink);
 
 // Whether the scene holds what WriteGltf does not write and the library's
 // writer does (bones, morph targets, animations).

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "GltfWriter.h"
+#include "LibrarySceneFromCompact.h"
 #include "LibraryWriters.h"
 #include "ObjWriter.h"
 #include "PlyWriter.h"
@@ -38,6 +39,51 @@ Expected<void> WriteOneFile(OneFileWriter<Scene> write, FileEncoding encoding, c
     return Guarded([&] {
         StreamByteSink sink(io, path);
         write(scene, encoding, sink);
+        sink.Close();
+    });
+}
+
+// The .gltf at `path` and its buffer beside it, named as the model with
+// the extension ".bin": `write(binFileName, json, bin)` fills them.
+template <class Write>
+Expected<void> WriteGltfPair(const std::string& path, Assimp::IOSystem& io, Write write) {
+    return Guarded([&] {
+        const std::filesystem::path bin = std::filesystem::path(path).replace_extension(".bin");
+        StreamByteSink json(io, path);
+        // The buffer's file only when there is a buffer.
+        class OnFirstWrite : public ByteSink {
+          public:
+            OnFirstWrite(Assimp::IOSystem& io, std::string path)
+                : io_(io), path_(std::move(path)) {}
+            void Write(const void* data, std::size_t size) override {
+                if (!sink_) {
+                    sink_ = std::make_unique<StreamByteSink>(io_, path_);
+                }
+                sink_->Write(data, size);
+            }
+            void Close() {
+                if (sink_) {
+                    sink_->Close();
+                }
+            }
+
+          private:
+            Assimp::IOSystem& io_;
+            std::string path_;
+            std::unique_ptr<StreamByteSink> sink_;
+        } buffer(io, bin.string());
+        write(bin.filename().string(), json, buffer);
+        json.Close();
+        buffer.Close();
+    });
+}
+
+// The one .glb file at `path`, which `write(sink)` fills.
+template <class Write>
+Expected<void> WriteGlbTo(const std::string& path, Assimp::IOSystem& io, Write write) {
+    return Guarded([&] {
+        StreamByteSink sink(io, path);
+        write(sink);
         sink.Close();
     });
 }
@@ -108,35 +154,10 @@ Expected<void> WriteGltfFile(const aiScene& scene, const char* formatId, const s
     if (NeedsLibraryGltfWriter(scene)) {
         return WriteWithLibraryNearIdentityApart(scene, formatId, path, io);
     }
-    return Guarded([&] {
-        const std::filesystem::path bin = std::filesystem::path(path).replace_extension(".bin");
-        StreamByteSink json(io, path);
-        // The buffer's file only when there is a buffer.
-        class OnFirstWrite : public ByteSink {
-          public:
-            OnFirstWrite(Assimp::IOSystem& io, std::string path)
-                : io_(io), path_(std::move(path)) {}
-            void Write(const void* data, std::size_t size) override {
-                if (!sink_) {
-                    sink_ = std::make_unique<StreamByteSink>(io_, path_);
-                }
-                sink_->Write(data, size);
-            }
-            void Close() {
-                if (sink_) {
-                    sink_->Close();
-                }
-            }
-
-          private:
-            Assimp::IOSystem& io_;
-            std::string path_;
-            std::unique_ptr<StreamByteSink> sink_;
-        } buffer(io, bin.string());
-        WriteGltf(scene, bin.filename().string(), json, buffer);
-        json.Close();
-        buffer.Close();
-    });
+    return WriteGltfPair(path, io,
+                         [&](const std::string& binFileName, ByteSink& json, ByteSink& bin) {
+                             WriteGltf(scene, binFileName, json, bin);
+                         });
 }
 
 Expected<void> WriteGlbFile(const aiScene& scene, const char* formatId, const std::string& path,
@@ -144,11 +165,26 @@ Expected<void> WriteGlbFile(const aiScene& scene, const char* formatId, const st
     if (NeedsLibraryGltfWriter(scene)) {
         return WriteWithLibraryNearIdentityApart(scene, formatId, path, io);
     }
-    return Guarded([&] {
-        StreamByteSink sink(io, path);
-        WriteGlb(scene, sink);
-        sink.Close();
-    });
+    return WriteGlbTo(path, io, [&](ByteSink& sink) { WriteGlb(scene, sink); });
+}
+
+Expected<void> WriteGltfCompact(const CompactScene& scene, const std::string& layoutExtension,
+                                const std::string& path, Assimp::IOSystem& io) {
+    if (Expected<void> sound = CheckCompactScene(scene); !sound) {
+        return sound;
+    }
+    return WriteGltfPair(path, io,
+                         [&](const std::string& binFileName, ByteSink& json, ByteSink& bin) {
+                             WriteGltf(scene, layoutExtension, binFileName, json, bin);
+                         });
+}
+
+Expected<void> WriteGlbCompact(const CompactScene& scene, const std::string& layoutExtension,
+                               const std::string& path, Assimp::IOSystem& io) {
+    if (Expected<void> sound = CheckCompactScene(scene); !sound) {
+        return sound;
+    }
+    return WriteGlbTo(path, io, [&](ByteSink& sink) { WriteGlb(scene, layoutExtension, sink); });
 }
 
 }  // namespace TavoHost

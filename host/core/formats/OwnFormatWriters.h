@@ -46,5 +46,14 @@ Expected<void> WriteGltfFile(const aiScene& scene, const char* formatId, const s
                              Assimp::IOSystem& io);
 Expected<void> WriteGlbFile(const aiScene& scene, const char* formatId, const std::string& path,
                             Assimp::IOSystem& io);
+// The same files of a compact scene, written from it as they are of the
+// library's scene made of it for `layoutExtension`
+// (LibrarySceneFromCompact), which has nothing the library's writer is
+// needed for. A scene that CheckCompactScene refuses fails with its text,
+// before any file is opened.
+Expected<void> WriteGltfCompact(const CompactScene& scene, const std::string& layoutExtension,
+                                const std::string& path, Assimp::IOSystem& io);
+Expected<void> WriteGlbCompact(const CompactScene& scene, const std::string& layoutExtension,
+                               const std::string& path, Assimp::IOSystem& io);
 
 }  // namespace TavoHost
