@@ -16,6 +16,7 @@
 #include "CompactScene.h"
 #include "CoreTestSupport.h"
 #include "FormatWriters.h"
+#include "GltfWriter.h"
 #include "LibrarySceneFromCompact.h"
 #include "PlyWriter.h"
 #include "SceneContent.h"
@@ -256,10 +257,21 @@ TEST_F(CompactDocumentTest, SavesOfOurFormatsMakeNoLibrarySceneAndWriteItsBytes)
             EXPECT_EQ(ReadBytes(folder.Path() / name), expected.bytes) << name;
         }
     }
+    // glTF in both forms; its writer takes no encoding.
+    std::wstring error;
+    ASSERT_TRUE(Session().SaveFile(folder.Name("saved.glb"), error)) << Narrow(error);
+    ASSERT_TRUE(Session().SaveFile(folder.Name("saved.gltf"), error)) << Narrow(error);
+    StringSink glb;
+    TavoHost::WriteGlb(*library, glb);
+    EXPECT_EQ(ReadBytes(folder.Path() / "saved.glb"), glb.bytes);
+    StringSink json;
+    StringSink bin;
+    TavoHost::WriteGltf(*library, "saved.bin", json, bin);
+    EXPECT_EQ(ReadBytes(folder.Path() / "saved.gltf"), json.bytes);
+    EXPECT_EQ(ReadBytes(folder.Path() / "saved.bin"), bin.bytes);
     EXPECT_EQ(part.Bytes(), compactBytes) << "a save of ours made the library's scene";
     // A writer of the library's takes only its scene, which is made now.
-    std::wstring error;
-    ASSERT_TRUE(Session().SaveFile(folder.Name("saved.obj"), error)) << Narrow(error);
+    ASSERT_TRUE(Session().SaveFile(folder.Name("saved.dae"), error)) << Narrow(error);
     EXPECT_GT(part.Bytes(), compactBytes);
 }
 

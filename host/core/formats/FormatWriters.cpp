@@ -127,12 +127,18 @@ const std::vector<FormatWriter>& FormatWriterTable() {
         // Ours, but a scene with bones, morph targets or animations goes to
         // the library's writer, where a bone that names no node makes it
         // read past its node list.
-        WithLibraryFallback(Row("glb", kBinary, "glb2", WriteGlbFile, kNone,
-                                kReadBack | kExactCorners | kPointsAsHeld, BoneWithoutNode),
-                            NeedsLibraryGltfWriter),
-        WithLibraryFallback(Row("gltf", kText, "gltf2", WriteGltfFile, Companions::Buffers,
-                                kReadBack | kExactCorners | kPointsAsHeld, BoneWithoutNode),
-                            NeedsLibraryGltfWriter),
+        // Bones, which the hazard and the library fallback concern, are
+        // never in a compact scene.
+        WithCompact(
+            WithLibraryFallback(Row("glb", kBinary, "glb2", WriteGlbFile, kNone,
+                                    kReadBack | kExactCorners | kPointsAsHeld, BoneWithoutNode),
+                                NeedsLibraryGltfWriter),
+            WriteGlbCompact),
+        WithCompact(
+            WithLibraryFallback(Row("gltf", kText, "gltf2", WriteGltfFile, Companions::Buffers,
+                                    kReadBack | kExactCorners | kPointsAsHeld, BoneWithoutNode),
+                                NeedsLibraryGltfWriter),
+            WriteGltfCompact),
         Row("json", kText, "assjson", WriteWithLibrary, kNone, 0),
         Row("pbrt", kText, "pbrt", WriteWithLibraryPlacementsBaked, kNone, 0),
         Row("stp", kText, "stp", WriteWithLibraryPlacementsBaked, kNone, kReadBack),
