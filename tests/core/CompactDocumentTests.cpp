@@ -345,3 +345,31 @@ TEST(CompactDocument, AReadFailsAndWarnsAsTheLibrarySceneReadDoes) {
 
 }  // namespace
 }  // namespace TavoCoreTest
+
+namespace TavoCoreTest {
+namespace {
+
+// A save through a writer of the library's makes the compact part's library
+// scene there; past the memory limit that is the save's failure, with the
+// limit's text.
+TEST(CompactDocument, ASaveThatCannotMakeTheLibrarySceneFailsWithTheReason) {
+    struct LimitReached : std::bad_alloc {
+        const char* what() const noexcept override { return "out of memory (as a test)"; }
+    };
+    ScratchFolder folder;
+    folder.Write("model.dae", "precious");
+    const TavoHost::SceneContent content(std::make_shared<const TavoHost::ScenePart>(
+        TurnedTriangles(), "ply",
+        [](const CompactScene&) -> std::unique_ptr<aiScene> { throw LimitReached(); }));
+    const std::string name = TavoCore::Utf16ToUtf8(folder.Name("model.dae"));
+    const TavoHost::Expected<void> saved = TavoHost::WriteContent(content, name, {});
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.failure().text, "Cannot write \"" + name + "\": out of memory (as a test)");
+    EXPECT_EQ(ReadBytes(folder.Path() / "model.dae"), "precious");
+    // Our writer takes the part as it is.
+    EXPECT_TRUE(
+        TavoHost::WriteContent(content, TavoCore::Utf16ToUtf8(folder.Name("model.ply")), {}));
+}
+
+}  // namespace
+}  // namespace TavoCoreTest

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 
 #include "CheckedIOSystem.h"
@@ -257,10 +258,17 @@ Expected<void> WriteContent(const SceneContent& content, const std::string& file
                                         options);
         });
     }
-    const aiScene* held = content.OnlyPart();
-    const aiScene& scene =
-        held != nullptr && request->writer.takesMeshesWithoutFaces ? *held : content.Scene();
-    return WriteWith(scene, fileName, *request, options);
+    const aiScene* scene = nullptr;
+    try {
+        // A compact part makes its library scene now, which may pass the
+        // memory limit.
+        const aiScene* held = content.OnlyPart();
+        scene =
+            held != nullptr && request->writer.takesMeshesWithoutFaces ? held : &content.Scene();
+    } catch (const std::bad_alloc& error) {
+        return Failure{CannotWrite(fileName) + error.what()};
+    }
+    return WriteWith(*scene, fileName, *request, options);
 }
 
 }  // namespace TavoHost
