@@ -172,8 +172,10 @@ class Taker {
             ok_ = false;
             return;
         }
-        std::memcpy(into, bytes_.data() + at_, size);
-        at_ += size;
+        if (size != 0) {  // an empty array has no storage to copy into
+            std::memcpy(into, bytes_.data() + at_, size);
+            at_ += size;
+        }
     }
 
     std::string_view bytes_;
