@@ -26,7 +26,9 @@ std::uint32_t Bits(float value) {
 template <class T>
 void ExpectSameBits(const std::vector<T>& a, const std::vector<T>& b) {
     ASSERT_EQ(a.size(), b.size());
-    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(T)), 0);
+    if (!a.empty()) {  // an empty array may have no storage
+        EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(T)), 0);
+    }
 }
 
 // Two meshes (one with every attribute and polygons of their own sizes, one

@@ -471,35 +471,48 @@ struct NodeList {
     std::vector<std::vector<unsigned>> meshLists;  // each glTF mesh's scene meshes
 };
 
+// Depth first without recursion, which a tree as deep as the limit would
+// take past the stack of a checked build.
 template <class SceneView>
-void ListNodes(const SceneView& scene, typename SceneView::Node node,
+void ListNodes(const SceneView& scene, typename SceneView::Node root,
                NodeList<typename SceneView::Node>& list,
-               std::map<std::vector<unsigned>, int>& meshOfList, unsigned depth) {
-    if (depth > 10000) {
-        throw std::runtime_error("the node tree is too deep for a glTF file");
-    }
-    std::vector<unsigned> meshes;
-    for (unsigned i = 0; i < scene.MeshCount(node); ++i) {
-        const unsigned m = scene.MeshOf(node, i);
-        if (m < scene.MeshCount() && scene.Mesh(m).VertexCount() != 0) {
-            meshes.push_back(m);
+               std::map<std::vector<unsigned>, int>& meshOfList) {
+    struct Visit {
+        typename SceneView::Node node;
+        unsigned depth;
+    };
+    std::vector<Visit> pending{{root, 0}};
+    while (!pending.empty()) {
+        const Visit visit = pending.back();
+        pending.pop_back();
+        if (visit.depth > 10000) {
+            throw std::runtime_error("the node tree is too deep for a glTF file");
         }
-    }
-    int mesh = -1;
-    if (!meshes.empty()) {
-        const auto found = meshOfList.find(meshes);
-        if (found != meshOfList.end()) {
-            mesh = found->second;
-        } else {
-            mesh = static_cast<int>(list.meshLists.size());
-            meshOfList[meshes] = mesh;
-            list.meshLists.push_back(meshes);
+        const typename SceneView::Node node = visit.node;
+        std::vector<unsigned> meshes;
+        for (unsigned i = 0; i < scene.MeshCount(node); ++i) {
+            const unsigned m = scene.MeshOf(node, i);
+            if (m < scene.MeshCount() && scene.Mesh(m).VertexCount() != 0) {
+                meshes.push_back(m);
+            }
         }
-    }
-    list.nodes.push_back(node);
-    list.mesh.push_back(mesh);
-    for (unsigned c = 0; c < scene.ChildCount(node); ++c) {
-        ListNodes(scene, scene.Child(node, c), list, meshOfList, depth + 1);
+        int mesh = -1;
+        if (!meshes.empty()) {
+            const auto found = meshOfList.find(meshes);
+            if (found != meshOfList.end()) {
+                mesh = found->second;
+            } else {
+                mesh = static_cast<int>(list.meshLists.size());
+                meshOfList[meshes] = mesh;
+                list.meshLists.push_back(meshes);
+            }
+        }
+        list.nodes.push_back(node);
+        list.mesh.push_back(mesh);
+        // Pushed last first, so that the first child is listed next.
+        for (unsigned c = scene.ChildCount(node); c > 0; --c) {
+            pending.push_back({scene.Child(node, c - 1), visit.depth + 1});
+        }
     }
 }
 
@@ -821,7 +834,7 @@ std::string JsonPart(const SceneView& scene, const GltfLayout& layout, const std
     NodeList<typename SceneView::Node> list;
     std::map<std::vector<unsigned>, int> meshOfList;
     if (scene.HasNodes()) {
-        ListNodes(scene, scene.Root(), list, meshOfList, 0);
+        ListNodes(scene, scene.Root(), list, meshOfList);
     }
     JsonText json;
     json.BeginObject();
