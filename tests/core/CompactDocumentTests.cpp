@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "CompactScene.h"
@@ -18,6 +19,7 @@
 #include "FormatWriters.h"
 #include "GltfWriter.h"
 #include "LibrarySceneFromCompact.h"
+#include "ObjWriter.h"
 #include "PlyWriter.h"
 #include "SceneContent.h"
 #include "SceneLoader.h"
@@ -129,6 +131,89 @@ CompactScene NonFinite() {
                    {Node(-1, {0}, {1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1})});
 }
 
+TavoHost::CompactMaterial Material(std::string name, std::array<float, 4> colour,
+                                   std::string texture = {}) {
+    TavoHost::CompactMaterial material;
+    material.name = std::move(name);
+    material.baseColour = colour;
+    material.hasBaseColour = true;
+    material.baseColourTexture = std::move(texture);
+    return material;
+}
+
+// Materials whose names OBJ takes, repeats, lacks or must change, one with a
+// texture file and one with an embedded texture's name, which a compact
+// scene has none of; meshes of each kind of face with texture coordinates,
+// normals, both or neither, with names that must change, repeat, are empty,
+// stop at a NUL or run past what the library's string holds; an empty mesh;
+// all under a tree of moves, turns and scales, one mesh placed twice.
+CompactScene NamedMaterials() {
+    std::vector<CompactMesh> meshes;
+    CompactMesh triangles = Mesh({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0}, {0, 1, 2, 2, 1, 3});
+    triangles.name = "a b#c\\d\x01e";
+    triangles.normals = {0, 0, 1, 0, 0, 1, 0, 0.6f, 0.8f, 0, 0, -1};
+    triangles.textureCoordinates = {0, 0, 1, 0, 0, 1, 1, 1};
+    meshes.push_back(triangles);
+    CompactMesh quad =
+        Mesh({0, 0, 1, 2, 0, 1, 2, 2, 1, 0, 2, 1, 5, 5, 5}, {0, 1, 2, 3, 4, 0, 2}, {4, 1, 2});
+    quad.textureCoordinates = {0, 0, 1, 0, 1, 1, 0, 1, 0.5f, 0.5f};
+    quad.material = 1;
+    meshes.push_back(quad);
+    CompactMesh lines = Mesh({0, 0, 0, 0, 0, 3, 0, 3, 3}, {0, 1, 1, 2}, {}, 2);
+    lines.name = "twice";
+    lines.normals = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    lines.material = 3;
+    meshes.push_back(lines);
+    CompactMesh points = Mesh({4, 4, 4, 0, 0, 0}, {1, 0}, {}, 1);
+    points.name = "twice";
+    points.textureCoordinates = {0.25f, 0.75f, 0, 0};
+    points.material = 2;
+    meshes.push_back(points);
+    CompactMesh cut = Mesh({9, 9, 9, 8, 8, 8, 7, 7, 7}, {0, 1, 2});
+    cut.name = std::string("kept\0dropped", 12);
+    cut.material = 4;
+    meshes.push_back(cut);
+    CompactMesh longName = Mesh({1, 2, 3}, {});
+    longName.name = std::string(1500, 'n');
+    longName.material = 5;
+    meshes.push_back(longName);
+    meshes.push_back(Mesh({}, {}));
+    CompactScene scene =
+        SceneOf(meshes, {Node(-1, {0, 6}, {1, 0, 0, 1, 0, 1, 0, 2, 0, 0, 1, 3, 0, 0, 0, 1}),
+                         Node(0, {1, 2}, {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}),
+                         Node(1, {0, 3}, {3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1}),
+                         Node(0, {4, 5})});
+    scene.materials = {Material("red", {1, 0, 0, 1}, "textures/wood.png"),
+                       Material("red", {0, 1, 0, 0.5f}),
+                       Material("", {0, 0, 1, 1}),
+                       Material("glass #2\tthin", {0.5f, 0.5f, 0.5f, 0.25f}, "*0"),
+                       Material("material_1", {0.1f, 0.2f, 0.3f, 1}),
+                       Material(std::string(1100, 'm'), {1, 1, 1, 1})};
+    return scene;
+}
+
+// Points alone, with normals and texture coordinates that OBJ's points do
+// not carry, and a named material with a texture: what the OBJ layout gives
+// a file of vertices alone.
+CompactScene TexturedCloud() {
+    CompactMesh mesh = Mesh({1, 2, 3, 4, 5, 6, 1, 2, 3}, {});
+    mesh.name = "cloud";
+    mesh.normals = {0, 0, 1, 0, 1, 0, 0, 0, 1};
+    mesh.textureCoordinates = {0, 0, 1, 1, 0, 0};
+    CompactScene scene = SceneOf(
+        {mesh}, {Node(-1, {}), Node(0, {0}, {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1})});
+    scene.materials = {Material("dots", {0.2f, 0.4f, 0.6f, 1}, "dots.png")};
+    return scene;
+}
+
+// A texture whose file name OBJ cannot hold.
+CompactScene BlankInTexture() {
+    CompactScene scene = SceneOf({Mesh({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2})}, {Node(-1, {0})});
+    scene.materials = {Material("fine", {1, 1, 1, 1}),
+                       Material("odd", {1, 1, 1, 1}, "my wood.png")};
+    return scene;
+}
+
 struct NamedScene {
     const char* name;
     CompactScene (*make)();
@@ -141,6 +226,9 @@ const NamedScene kScenes[] = {
     {"wide polygon", WidePolygon},
     {"line feed first", LineFeedFirst},
     {"non-finite", NonFinite},
+    {"named materials", NamedMaterials},
+    {"textured cloud", TexturedCloud},
+    {"blank in texture", BlankInTexture},
 };
 
 std::unique_ptr<aiScene> LibraryScene(const CompactScene& scene, const std::string& extension) {
@@ -178,6 +266,65 @@ TEST(CompactWriters, WriteWhatTheyWriteOfTheLibrarySceneMadeOfTheScene) {
             }
         }
     }
+}
+
+// What an OBJ write gave: both files, or what it threw.
+struct ObjWritten {
+    std::string obj;
+    std::string mtl;
+    std::string thrown;
+};
+
+template <class Write>
+ObjWritten WrittenObj(Write write) {
+    ObjWritten written;
+    StringSink obj;
+    StringSink mtl;
+    try {
+        write(obj, mtl);
+    } catch (const std::exception& e) {
+        written.thrown = std::string(typeid(e).name()) + ": " + e.what();
+    }
+    written.obj = obj.bytes;
+    written.mtl = mtl.bytes;
+    return written;
+}
+
+TEST(CompactWriters, WriteTheObjAndMtlTheyWriteOfTheLibrarySceneMadeOfTheScene) {
+    int threw = 0;
+    for (const NamedScene& named : kScenes) {
+        const CompactScene scene = named.make();
+        for (const char* layout : {"ply", "obj", "stl", "gltf"}) {
+            const std::unique_ptr<aiScene> library = LibraryScene(scene, layout);
+            ASSERT_NE(library, nullptr);
+            for (const char* materialLibrary : {"model.mtl", "my model.mtl"}) {
+                const std::string what = std::string(named.name) + " from the " + layout +
+                                         " layout, materials in " + materialLibrary;
+                int handed = 0;
+                const TavoHost::EmbeddedTextureWriter textures =
+                    [&](const std::string&, const aiTexture&) { ++handed; };
+                const ObjWritten ours = WrittenObj([&](StringSink& obj, StringSink& mtl) {
+                    TavoHost::WriteObj(scene, layout, materialLibrary, obj, mtl, textures);
+                });
+                const ObjWritten theirs = WrittenObj([&](StringSink& obj, StringSink& mtl) {
+                    TavoHost::WriteObj(*library, materialLibrary, obj, mtl, textures);
+                });
+                EXPECT_EQ(ours.thrown, theirs.thrown) << what;
+                EXPECT_EQ(ours.obj, theirs.obj) << what;
+                EXPECT_EQ(ours.mtl, theirs.mtl) << what;
+                EXPECT_EQ(handed, 0) << what;
+                if (theirs.thrown.empty()) {
+                    EXPECT_NE(theirs.obj.find("\no "), std::string::npos) << what;
+                    EXPECT_NE(theirs.mtl.find("newmtl "), std::string::npos) << what;
+                } else {
+                    ++threw;
+                }
+            }
+        }
+    }
+    // Every scene with the material library's blank, and the texture's blank
+    // in each layout that keeps the texture (all but STL's).
+    EXPECT_EQ(threw, int(std::size(kScenes)) * 4 + 3);
 }
 
 TEST(CompactDocument, APartSaysWhatThePartOfTheLibrarySceneWouldAndMakesThatSceneWhenAsked) {
@@ -235,44 +382,88 @@ class CompactDocumentTest : public CoreTest {
     }
 };
 
-TEST_F(CompactDocumentTest, SavesOfOurFormatsMakeNoLibrarySceneAndWriteItsBytes) {
-    Load(folder.Write("quad.ply",
-                      PlyText({"0 0 0", "1 0 0", "1 1 0", "0 1 0.5"}, {"4 0 1 2 3", "3 0 2 3"})));
-    const TavoHost::ScenePart& part = OnlyPart();
-    ASSERT_NE(part.Compact(), nullptr);
-    const std::size_t compactBytes = part.Bytes();
-    const std::unique_ptr<aiScene> library = LibraryScene(*part.Compact(), "ply");
-    for (FileEncoding encoding : {FileEncoding::Binary, FileEncoding::Text}) {
-        Session().SetSaveEncoding(encoding);
-        for (const char* extension : {"ply", "stl"}) {
-            const std::string name = std::string("saved.") + extension;
-            std::wstring error;
-            ASSERT_TRUE(Session().SaveFile(folder.Name(name), error)) << Narrow(error);
-            StringSink expected;
-            if (std::string(extension) == "ply") {
-                TavoHost::WritePly(*library, encoding, expected);
-            } else {
-                TavoHost::WriteStl(*library, encoding, expected);
-            }
-            EXPECT_EQ(ReadBytes(folder.Path() / name), expected.bytes) << name;
-        }
+// The files our writer of `extension` writes of `library` as "saved.<extension>":
+// the model's name and bytes, and the material library's for OBJ.
+std::vector<std::pair<std::string, std::string>> OurFiles(const aiScene& library,
+                                                          const std::string& extension,
+                                                          FileEncoding encoding) {
+    StringSink model;
+    if (extension == "ply") {
+        TavoHost::WritePly(library, encoding, model);
+    } else if (extension == "stl") {
+        TavoHost::WriteStl(library, encoding, model);
+    } else {
+        StringSink materials;
+        TavoHost::WriteObj(library, "saved.mtl", model, materials);
+        return {{"saved.obj", model.bytes}, {"saved.mtl", materials.bytes}};
     }
-    // glTF in both forms; its writer takes no encoding.
-    std::wstring error;
-    ASSERT_TRUE(Session().SaveFile(folder.Name("saved.glb"), error)) << Narrow(error);
-    ASSERT_TRUE(Session().SaveFile(folder.Name("saved.gltf"), error)) << Narrow(error);
-    StringSink glb;
-    TavoHost::WriteGlb(*library, glb);
-    EXPECT_EQ(ReadBytes(folder.Path() / "saved.glb"), glb.bytes);
-    StringSink json;
-    StringSink bin;
-    TavoHost::WriteGltf(*library, "saved.bin", json, bin);
-    EXPECT_EQ(ReadBytes(folder.Path() / "saved.gltf"), json.bytes);
-    EXPECT_EQ(ReadBytes(folder.Path() / "saved.bin"), bin.bytes);
-    EXPECT_EQ(part.Bytes(), compactBytes) << "a save of ours made the library's scene";
-    // A writer of the library's takes only its scene, which is made now.
-    ASSERT_TRUE(Session().SaveFile(folder.Name("saved.dae"), error)) << Narrow(error);
-    EXPECT_GT(part.Bytes(), compactBytes);
+    return {{"saved." + extension, model.bytes}};
+}
+
+class CompactSaveTest : public CompactDocumentTest {
+  protected:
+    // Saves the document, read by our reader from `file`, in each of our
+    // formats: each save writes what ours write of the library's scene made
+    // of the part, which the saves do not make; a writer of the library's,
+    // which takes only that scene, makes it.
+    void ExpectOurSavesWriteTheLibrarySceneBytes(const std::wstring& file) {
+        Load(file);
+        const TavoHost::ScenePart& part = OnlyPart();
+        ASSERT_NE(part.Compact(), nullptr);
+        const std::size_t compactBytes = part.Bytes();
+        const std::unique_ptr<aiScene> library =
+            LibraryScene(*part.Compact(), part.LayoutExtension());
+        ASSERT_NE(library, nullptr);
+        for (FileEncoding encoding : {FileEncoding::Binary, FileEncoding::Text}) {
+            Session().SetSaveEncoding(encoding);
+            for (const char* extension : {"ply", "stl", "obj"}) {
+                std::wstring error;
+                ASSERT_TRUE(
+                    Session().SaveFile(folder.Name(std::string("saved.") + extension), error))
+                    << Narrow(error);
+                for (const auto& [name, bytes] : OurFiles(*library, extension, encoding)) {
+                    EXPECT_FALSE(bytes.empty()) << name;
+                    EXPECT_EQ(ReadBytes(folder.Path() / name), bytes) << name;
+                }
+            }
+        }
+        // glTF in both forms; its writer takes no encoding.
+        std::wstring error;
+        ASSERT_TRUE(Session().SaveFile(folder.Name("saved.glb"), error)) << Narrow(error);
+        ASSERT_TRUE(Session().SaveFile(folder.Name("saved.gltf"), error)) << Narrow(error);
+        StringSink glb;
+        TavoHost::WriteGlb(*library, glb);
+        EXPECT_EQ(ReadBytes(folder.Path() / "saved.glb"), glb.bytes);
+        StringSink json;
+        StringSink bin;
+        TavoHost::WriteGltf(*library, "saved.bin", json, bin);
+        EXPECT_EQ(ReadBytes(folder.Path() / "saved.gltf"), json.bytes);
+        EXPECT_EQ(ReadBytes(folder.Path() / "saved.bin"), bin.bytes);
+        EXPECT_EQ(part.Bytes(), compactBytes) << "a save of ours made the library's scene";
+        ASSERT_TRUE(Session().SaveFile(folder.Name("saved.dae"), error)) << Narrow(error);
+        EXPECT_GT(part.Bytes(), compactBytes);
+    }
+};
+
+TEST_F(CompactSaveTest, SavesOfOurFormatsMakeNoLibrarySceneAndWriteItsBytes) {
+    ExpectOurSavesWriteTheLibrarySceneBytes(folder.Write(
+        "quad.ply", PlyText({"0 0 0", "1 0 0", "1 1 0", "0 1 0.5"}, {"4 0 1 2 3", "3 0 2 3"})));
+}
+
+// An OBJ model of two objects, two named materials (one textured), texture
+// coordinates and normals, saved as OBJ as well: the .obj and .mtl are
+// those of the library's scene in the OBJ reader's layout.
+TEST_F(CompactSaveTest, SavesOfAnObjModelMakeNoLibrarySceneAndWriteItsBytes) {
+    folder.Write("model.mtl",
+                 "newmtl red\nKd 1 0 0\nmap_Kd red.png\n\nnewmtl blue\nKd 0 0 1\nd 0.5\n");
+    ExpectOurSavesWriteTheLibrarySceneBytes(
+        folder.Write("model.obj",
+                     "mtllib model.mtl\n"
+                     "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0.5\nv 2 2 2\n"
+                     "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                     "vn 0 0 1\nvn 0 0.6 0.8\n"
+                     "o first\nusemtl red\nf 1/1/1 2/2/1 3/3/2 4/4/2\n"
+                     "o second\nusemtl blue\nf 1/1/1 3/3/1 5/4/2\nf 2/2/1 3/3/1 4/4/1\n"));
 }
 
 // A compact writer that writes the document's two triangles with the

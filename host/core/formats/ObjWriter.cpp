@@ -3,14 +3,18 @@
 #include <assimp/material.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DistinctVectors.h"
-#include "MeshInstances.h"
+#include "LibrarySceneFromCompact.h"
+#include "MeshAccess.h"
 #include "ObjNames.h"
 #include "SinkBuffer.h"
 
@@ -19,11 +23,11 @@ namespace {
 
 // Every material gets a name of its own, its given one where it has one
 // that no earlier material took.
-std::vector<std::string> MaterialNames(const aiScene& scene) {
+std::vector<std::string> MaterialNames(const std::vector<const aiMaterial*>& materials) {
     std::vector<std::string> names;
     std::set<std::string> taken;
-    for (unsigned m = 0; m < scene.mNumMaterials; ++m) {
-        std::string name = ObjWord(scene.mMaterials[m]->GetName().C_Str());
+    for (std::size_t m = 0; m < materials.size(); ++m) {
+        std::string name = ObjWord(materials[m]->GetName().C_Str());
         if (name.empty() || taken.count(name) != 0) {
             name = "material_" + std::to_string(m);
         }
@@ -65,10 +69,12 @@ void PutNumber(const aiMaterial& material, const char* key, unsigned type, unsig
 // The file name a texture path of the scene is written as, empty when it is
 // left out: an embedded texture goes into a file of its own beside the
 // material library (once, however many materials use it) when `textures`
-// takes it, a path to a file stays as it is.
-std::string TextureFileName(const aiScene& scene, const char* path, const std::string& stem,
+// takes it, a path to a file stays as it is. `scene` holds the embedded
+// textures; without one (a compact scene) there are none.
+std::string TextureFileName(const aiScene* scene, const char* path, const std::string& stem,
                             const EmbeddedTextureWriter& textures, std::set<int>& written) {
-    const auto [embedded, index] = scene.GetEmbeddedTextureAndIndex(path);
+    const auto [embedded, index] = scene != nullptr ? scene->GetEmbeddedTextureAndIndex(path)
+                                                    : std::pair<const aiTexture*, int>(nullptr, -1);
     if (embedded == nullptr) {
         // "*" and a number name an embedded texture, and no file.
         return path[0] == '*' ? std::string() : std::string(path);
@@ -81,13 +87,14 @@ std::string TextureFileName(const aiScene& scene, const char* path, const std::s
     return fileName;
 }
 
-void WriteMaterials(const aiScene& scene, const std::vector<std::string>& names,
+void WriteMaterials(const std::vector<const aiMaterial*>& materials,
+                    const std::vector<std::string>& names, const aiScene* scene,
                     const std::string& stem, const EmbeddedTextureWriter& textures,
                     ByteSink& sink) {
     SinkBuffer out(sink);
     std::set<int> written;
-    for (unsigned m = 0; m < scene.mNumMaterials; ++m) {
-        const aiMaterial& material = *scene.mMaterials[m];
+    for (std::size_t m = 0; m < materials.size(); ++m) {
+        const aiMaterial& material = *materials[m];
         out.Text("newmtl " + names[m] + "\n");
         PutColour(material, AI_MATKEY_COLOR_AMBIENT, "Ka", out);
         PutColour(material, AI_MATKEY_COLOR_DIFFUSE, "Kd", out);
@@ -167,52 +174,122 @@ void PutCorner(unsigned vertex, const ObjValues& values, bool uvs, bool normals,
     }
 }
 
-void WriteMesh(const MeshInstance& instance, unsigned number, const std::vector<std::string>& names,
+// What the writer asks of a mesh beyond MeshAccess.h, of both kinds: a
+// compact mesh answers as the library's mesh made of it
+// (LibrarySceneOfCompact) would.
+
+// The name as the library's string holds it: up to its first NUL, and no
+// longer than the string holds.
+std::string MeshName(const aiMesh& mesh) {
+    return mesh.mName.C_Str();
+}
+std::string MeshName(const CompactMesh& mesh) {
+    const std::size_t held = std::min(mesh.name.size(), std::size_t(MAXLEN - 1));
+    return std::string(mesh.name.data(),
+                       std::find(mesh.name.data(), mesh.name.data() + held, '\0'));
+}
+// The first set of texture coordinates.
+bool HasUvs(const aiMesh& mesh) {
+    return mesh.HasTextureCoords(0);
+}
+bool HasUvs(const CompactMesh& mesh) {
+    return !mesh.textureCoordinates.empty();
+}
+unsigned UvComponents(const aiMesh& mesh) {
+    return mesh.mNumUVComponents[0] == 3 ? 3 : 2;
+}
+unsigned UvComponents(const CompactMesh&) {
+    return 2;
+}
+aiVector3D Uv(const aiMesh& mesh, std::size_t vertex) {
+    return mesh.mTextureCoords[0][vertex];
+}
+aiVector3D Uv(const CompactMesh& mesh, std::size_t vertex) {
+    const float* uv = mesh.textureCoordinates.data() + 2 * vertex;
+    return aiVector3D(uv[0], uv[1], 0);
+}
+std::size_t MaterialOf(const aiMesh& mesh) {
+    return mesh.mMaterialIndex;
+}
+std::size_t MaterialOf(const CompactMesh& mesh) {
+    return mesh.material;
+}
+
+template <typename Instance>
+void WriteMesh(const Instance& instance, unsigned number, const std::vector<std::string>& names,
                ObjValues& values, SinkBuffer& out) {
-    const aiMesh& mesh = *instance.mesh;
-    std::string name = ObjWord(mesh.mName.C_Str());
+    const auto& mesh = *instance.mesh;
+    const std::size_t vertices = VertexCount(mesh);
+    const std::string name = ObjWord(MeshName(mesh));
     out.Text("o " + (name.empty() ? "mesh_" + std::to_string(number) : name) + "\n");
-    values.position.resize(mesh.mNumVertices);
-    for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+    values.position.resize(vertices);
+    for (std::size_t v = 0; v < vertices; ++v) {
         values.position[v] = Numbered("v", instance.Position(v), 3, values.positions, out);
     }
-    const bool uvs = mesh.HasTextureCoords(0);
+    const bool uvs = HasUvs(mesh);
     if (uvs) {
-        const unsigned components = mesh.mNumUVComponents[0] == 3 ? 3 : 2;
-        values.uv.resize(mesh.mNumVertices);
-        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-            values.uv[v] = Numbered("vt", mesh.mTextureCoords[0][v], components, values.uvs, out);
+        const unsigned components = UvComponents(mesh);
+        values.uv.resize(vertices);
+        for (std::size_t v = 0; v < vertices; ++v) {
+            values.uv[v] = Numbered("vt", Uv(mesh, v), components, values.uvs, out);
         }
     }
-    const bool normals = mesh.HasNormals();
+    const bool normals = HasNormals(mesh);
     if (normals) {
-        values.normal.resize(mesh.mNumVertices);
-        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+        values.normal.resize(vertices);
+        for (std::size_t v = 0; v < vertices; ++v) {
             values.normal[v] = Numbered("vn", instance.Normal(v), 3, values.normals, out);
         }
     }
-    if (mesh.mMaterialIndex < names.size()) {
-        out.Text("usemtl " + names[mesh.mMaterialIndex] + "\n");
+    if (MaterialOf(mesh) < names.size()) {
+        out.Text("usemtl " + names[MaterialOf(mesh)] + "\n");
     }
-    if (mesh.mNumFaces == 0) {
-        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+    if (FaceCount(mesh) == 0) {
+        for (std::size_t v = 0; v < vertices; ++v) {
             out.Char('p');
-            PutCorner(v, values, false, false, out);
+            PutCorner(static_cast<unsigned>(v), values, false, false, out);
             out.Char('\n');
         }
     }
-    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-        const aiFace& face = mesh.mFaces[f];
-        if (face.mNumIndices == 0) {
-            continue;
+    ForEachFace(mesh, [&](const FaceCorners& face) {
+        if (face.count == 0) {
+            return;
         }
-        const bool polygon = face.mNumIndices >= 3;
-        out.Char(polygon ? 'f' : face.mNumIndices == 2 ? 'l' : 'p');
-        for (unsigned i = 0; i < face.mNumIndices; ++i) {
+        const bool polygon = face.count >= 3;
+        out.Char(polygon ? 'f' : face.count == 2 ? 'l' : 'p');
+        for (std::size_t i = 0; i < face.count; ++i) {
             // Lines and points carry no normals in OBJ.
-            PutCorner(face.mIndices[i], values, polygon && uvs, polygon && normals, out);
+            PutCorner(face.index[i], values, polygon && uvs, polygon && normals, out);
         }
         out.Char('\n');
+    });
+}
+
+// Both kinds of scene, their materials in the library's form;
+// `textureScene` holds the embedded textures, if any.
+template <typename Scene>
+void WriteAnyObj(const Scene& scene, const std::vector<const aiMaterial*>& materials,
+                 const aiScene* textureScene, const std::string& materialLibraryName, ByteSink& obj,
+                 ByteSink& mtl, const EmbeddedTextureWriter& textures) {
+    const std::vector<std::string> names = MaterialNames(materials);
+    const std::string stem = materialLibraryName.substr(0, materialLibraryName.rfind('.'));
+    WriteMaterials(materials, names, textureScene, stem, textures, mtl);
+    SinkBuffer out(obj);
+    out.Text("mtllib " + materialLibraryName + "\n");
+    ObjValues values;
+    unsigned number = 0;
+    for (const auto& instance : Instances(scene)) {
+        WriteMesh(instance, number++, names, values, out);
+    }
+    out.Flush();
+}
+
+void CheckMaterialLibraryName(const std::string& materialLibraryName) {
+    const std::string why = WhyNotAnObjFileName(materialLibraryName);
+    if (!why.empty()) {
+        throw std::runtime_error("the material library " + QuotedForMessage(materialLibraryName) +
+                                 " cannot be named in the .obj file: " + why +
+                                 "; choose a file name without blanks, \"#\" or line breaks.");
     }
 }
 
@@ -220,23 +297,24 @@ void WriteMesh(const MeshInstance& instance, unsigned number, const std::vector<
 
 void WriteObj(const aiScene& scene, const std::string& materialLibraryName, ByteSink& obj,
               ByteSink& mtl, const EmbeddedTextureWriter& textures) {
-    const std::string why = WhyNotAnObjFileName(materialLibraryName);
-    if (!why.empty()) {
-        throw std::runtime_error("the material library " + QuotedForMessage(materialLibraryName) +
-                                 " cannot be named in the .obj file: " + why +
-                                 "; choose a file name without blanks, \"#\" or line breaks.");
+    CheckMaterialLibraryName(materialLibraryName);
+    const std::vector<const aiMaterial*> materials(scene.mMaterials,
+                                                   scene.mMaterials + scene.mNumMaterials);
+    WriteAnyObj(scene, materials, &scene, materialLibraryName, obj, mtl, textures);
+}
+
+void WriteObj(const CompactScene& scene, const std::string& layoutExtension,
+              const std::string& materialLibraryName, ByteSink& obj, ByteSink& mtl,
+              const EmbeddedTextureWriter& textures) {
+    CheckMaterialLibraryName(materialLibraryName);
+    const std::vector<std::unique_ptr<aiMaterial>> made =
+        LibraryMaterialsOfCompact(scene, layoutExtension);
+    std::vector<const aiMaterial*> materials;
+    materials.reserve(made.size());
+    for (const std::unique_ptr<aiMaterial>& material : made) {
+        materials.push_back(material.get());
     }
-    const std::vector<std::string> names = MaterialNames(scene);
-    const std::string stem = materialLibraryName.substr(0, materialLibraryName.rfind('.'));
-    WriteMaterials(scene, names, stem, textures, mtl);
-    SinkBuffer out(obj);
-    out.Text("mtllib " + materialLibraryName + "\n");
-    ObjValues values;
-    unsigned number = 0;
-    for (const MeshInstance& instance : MeshInstances(scene)) {
-        WriteMesh(instance, number++, names, values, out);
-    }
-    out.Flush();
+    WriteAnyObj(scene, materials, nullptr, materialLibraryName, obj, mtl, textures);
 }
 
 }  // namespace TavoHost

@@ -10,6 +10,8 @@ struct aiTexture;
 
 namespace TavoHost {
 
+struct CompactScene;
+
 // Writes an embedded texture's bytes to the file `fileName` beside the
 // material library.
 using EmbeddedTextureWriter =
@@ -35,5 +37,13 @@ using EmbeddedTextureWriter =
 // textures, and all of them when `textures` is empty, are left out.
 void WriteObj(const aiScene& scene, const std::string& materialLibraryName, ByteSink& obj,
               ByteSink& mtl, const EmbeddedTextureWriter& textures = {});
+// The same of a compact scene, which must be sound (CheckCompactScene): the
+// bytes written, and the exceptions thrown, for the library's scene made of
+// it for `layoutExtension` (LibrarySceneOfCompact), which is not made; only
+// its materials are (LibraryMaterialsOfCompact). A compact scene embeds no
+// textures, so `textures` is never called.
+void WriteObj(const CompactScene& scene, const std::string& layoutExtension,
+              const std::string& materialLibraryName, ByteSink& obj, ByteSink& mtl,
+              const EmbeddedTextureWriter& textures = {});
 
 }  // namespace TavoHost

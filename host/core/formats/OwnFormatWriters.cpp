@@ -130,12 +130,18 @@ Expected<void> WriteTextStlCompact(const CompactScene& scene, const std::string&
     return WriteOneFile<CompactScene>(WriteStl, FileEncoding::Text, scene, path, io);
 }
 
-Expected<void> WriteObjFile(const aiScene& scene, const char*, const std::string& path,
-                            Assimp::IOSystem& io) {
+namespace {
+
+// The model at `path` and its material library beside it, named as the
+// model with the extension ".mtl", with the embedded textures it names:
+// `write(materialLibraryName, obj, mtl, textures)` writes them.
+template <class Write>
+Expected<void> WriteObjFiles(const std::string& path, Assimp::IOSystem& io, Write write) {
     return Guarded([&] {
         const std::filesystem::path materials =
             std::filesystem::path(path).replace_extension(".mtl");
-        const auto writeTexture = [&](const std::string& fileName, const aiTexture& texture) {
+        const EmbeddedTextureWriter writeTexture = [&](const std::string& fileName,
+                                                       const aiTexture& texture) {
             StreamByteSink file(io, (materials.parent_path() / fileName).string());
             // A texture of no height holds mWidth bytes of an image file.
             file.Write(texture.pcData, texture.mWidth);
@@ -143,10 +149,31 @@ Expected<void> WriteObjFile(const aiScene& scene, const char*, const std::string
         };
         StreamByteSink obj(io, path);
         StreamByteSink mtl(io, materials.string());
-        WriteObj(scene, materials.filename().string(), obj, mtl, writeTexture);
+        write(materials.filename().string(), obj, mtl, writeTexture);
         obj.Close();
         mtl.Close();
     });
+}
+
+}  // namespace
+
+Expected<void> WriteObjFile(const aiScene& scene, const char*, const std::string& path,
+                            Assimp::IOSystem& io) {
+    return WriteObjFiles(path, io,
+                         [&](const std::string& materialLibraryName, ByteSink& obj, ByteSink& mtl,
+                             const EmbeddedTextureWriter& textures) {
+                             WriteObj(scene, materialLibraryName, obj, mtl, textures);
+                         });
+}
+
+Expected<void> WriteObjCompact(const CompactScene& scene, const std::string& layoutExtension,
+                               const std::string& path, Assimp::IOSystem& io) {
+    return WriteObjFiles(path, io,
+                         [&](const std::string& materialLibraryName, ByteSink& obj, ByteSink& mtl,
+                             const EmbeddedTextureWriter& textures) {
+                             WriteObj(scene, layoutExtension, materialLibraryName, obj, mtl,
+                                      textures);
+                         });
 }
 
 Expected<void> WriteGltfFile(const aiScene& scene, const char* formatId, const std::string& path,

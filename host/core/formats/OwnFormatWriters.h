@@ -38,6 +38,9 @@ Expected<void> WriteTextStlCompact(const CompactScene& scene, const std::string&
 // extension ".mtl", and so do the embedded textures it names.
 Expected<void> WriteObjFile(const aiScene& scene, const char* formatId, const std::string& path,
                             Assimp::IOSystem& io);
+// The same of a compact scene, as WriteBinaryPlyCompact.
+Expected<void> WriteObjCompact(const CompactScene& scene, const std::string& layoutExtension,
+                               const std::string& path, Assimp::IOSystem& io);
 // glTF (GltfWriter.h): the .gltf with its buffer beside it, named as the
 // model with the extension ".bin", or the one .glb file. A scene with bones,
 // morph targets or animations, which ours does not write, goes to the
