@@ -1,7 +1,7 @@
 // Our .glb reader on a 1M-vertex grid (positions, normals, 32-bit indices)
 // against the floor of one plain pass over the same mapped bytes. Run the
 // two interleaved:
-//   tavo_bench_gltf_reader --benchmark_repetitions=10 \
+//   tavo_bench_gltf_reader --benchmark_repetitions=10
 //       --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 

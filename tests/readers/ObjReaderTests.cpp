@@ -229,6 +229,8 @@ TEST(ObjReader, DeclinesWhatTheLibraryReadsOtherwise) {
     const std::map<std::string, std::string> libraries = {
         {"plain.mtl", "newmtl a\nKd 1 1 1\nnewmtl b\n"},
         {"shiny.mtl", "newmtl a\nKs 1 1 1\n"},
+        {"glossy.mtl", "newmtl a\nKs 0 0 0\nNs 10\n"},
+        {"signed.mtl", "newmtl a\nKa -0 0 0\n"},
         {"option.mtl", "newmtl a\nmap_Kd -clamp on a.png\n"},
         {"up.mtl", "newmtl a\nmap_Kd ../a.png\n"},
         {"early.mtl", "Kd 1 1 1\nnewmtl a\n"},
@@ -263,6 +265,8 @@ TEST(ObjReader, DeclinesWhatTheLibraryReadsOtherwise) {
         {"an absolute material library", "mtllib /etc/passwd\n" + square + face},
         {"a material library name with blanks", "mtllib plain.mtl x\n" + square + face},
         {"a material statement we do not read", "mtllib shiny.mtl\n" + square + face},
+        {"a shininess we do not hold", "mtllib glossy.mtl\n" + square + face},
+        {"an ambient colour of negative zero", "mtllib signed.mtl\n" + square + face},
         {"a texture option", "mtllib option.mtl\n" + square + face},
         {"a texture outside the folder", "mtllib up.mtl\n" + square + face},
         {"a material statement before newmtl", "mtllib early.mtl\n" + square + face},
@@ -512,13 +516,16 @@ TEST(ObjReader, CorpusFilesReadAsTheLibraryReadsThem) {
 TEST(ObjReader, HandWrittenFilesReadAsTheLibraryReadsThem) {
     const std::string mtl =
         "newmtl red\nKd 1 0 0\nd 0.5\nmap_Kd red.png\n\nnewmtl glass box\nKd 0 0 1\nTr 0.25\n"
-        "newmtl last\n";
+        "newmtl last\n"
+        // As our writer writes them: what the library holds unset.
+        "newmtl written\nKa 0 0 0\nKd 0.25 0.5 1\nKs 0 0 0\nKe 0 0 0\nNs 0\nd 1\n";
     const std::string square(kSquare);
     const std::string files[] = {
         square + "f 1 2 3 4\nf 1 2 3\nf -4 -3 -2 -1\n",
         "mtllib scene.mtl\n" + square +
             "o first\nusemtl red\nf 1 2 3\nusemtl glass box\nf 1 3 4\ng second\nf 1 2 4\n"
-            "o first\nf 2 3 4\ng second\nusemtl red\nl 1 2 3 4\np 1 2\ng third\nf 1 2 3\n",
+            "o first\nf 2 3 4\ng second\nusemtl red\nl 1 2 3 4\np 1 2\ng third\nf 1 2 3\n"
+            "usemtl written\nf 2 3 4\n",
         "mtllib scene.mtl\no a\n" + square + "f 1 2 3\nmtllib scene.mtl\nf 1 3 4\n",
         "v 0 0 0 1 0 0\nv 1 0 0 0 1 0\nv 2 0 0 0 0 1\nv 3 0 0 1 1 1\nl 1 2 3 4\np 3 1\nf 1 2 3 4\n",
         "v 0 0 0\r\nv 1 0 0\r\nv 1 1 0 2\r\nvt 0.25 0.5\r\nvt 1 1\r\nvn 0 0 1\r\ns off\r\n"

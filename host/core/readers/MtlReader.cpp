@@ -1,5 +1,7 @@
 #include "MtlReader.h"
 
+#include <cmath>
+
 #include "ObjLines.h"
 
 namespace TavoHost {
@@ -23,6 +25,11 @@ bool ReadNumbers(std::string_view rest, float* values, int count) {
         values[i] = *value;
     }
     return NextObjWord(rest).empty();
+}
+
+// Zero with no sign: the value the library's material holds unset.
+bool IsPlainZero(float value) {
+    return value == 0 && !std::signbit(value);
 }
 
 bool StartsWithByteOrderMark(std::string_view bytes) {
@@ -68,6 +75,19 @@ bool ReadStatement(std::string_view rest, ObjMaterials& materials,
             return false;
         material.baseColour[3] = keyword == "d" ? value : 1.0f - value;
         return true;
+    }
+    // The ambient, specular and emissive colours and the shininess, which
+    // a compact material does not hold, set to what the library's material
+    // holds when they are not set (as our writer writes them): nothing is
+    // lost. Other values are the library's to read.
+    if (keyword == "Ka" || keyword == "Ks" || keyword == "Ke") {
+        float colour[3];
+        return ReadNumbers(rest, colour, 3) && IsPlainZero(colour[0]) && IsPlainZero(colour[1]) &&
+               IsPlainZero(colour[2]);
+    }
+    if (keyword == "Ns") {
+        float shininess = 0;
+        return ReadNumbers(rest, &shininess, 1) && IsPlainZero(shininess);
     }
     if (keyword == "map_Kd") {
         const std::string_view name = NextObjWord(rest);
