@@ -248,9 +248,9 @@ bool ObjParser::TextureCoordinate(std::string_view rest) {
                     "; OBJ takes 2 or 3");
     }
     // As the library does, a non-finite coordinate becomes 0.
-    for (float& value : values) {
-        if (!(value - value == 0))
-            value = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (!(values[i] - values[i] == 0))
+            values[i] = 0;
     }
     uvs_.insert(uvs_.end(), values, values + 2);
     return true;
