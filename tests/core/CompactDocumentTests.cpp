@@ -26,6 +26,8 @@
 #include "ScenePart.h"
 #include "SceneWriter.h"
 #include "StlWriter.h"
+#include "StringSink.h"
+#include "TestScenes.h"
 #include "TextEncoding.h"
 
 namespace TavoCoreTest {
@@ -36,33 +38,7 @@ using TavoHost::CompactNode;
 using TavoHost::CompactScene;
 using TavoHost::FileEncoding;
 
-class StringSink : public TavoHost::ByteSink {
-  public:
-    void Write(const void* data, std::size_t size) override {
-        bytes.append(static_cast<const char*>(data), size);
-    }
-    std::string bytes;
-};
-
-CompactMesh Mesh(std::vector<float> positions, std::vector<std::uint32_t> indices,
-                 std::vector<std::uint32_t> faceSizes = {}, std::uint32_t cornersPerFace = 3) {
-    CompactMesh mesh;
-    mesh.positions = std::move(positions);
-    mesh.indices = std::move(indices);
-    mesh.faceSizes = std::move(faceSizes);
-    mesh.cornersPerFace = cornersPerFace;
-    return mesh;
-}
-
-CompactNode Node(std::int32_t parent, std::vector<std::uint32_t> meshes,
-                 std::array<float, 16> transform = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0,
-                                                    1}) {
-    CompactNode node;
-    node.parent = parent;
-    node.meshes = std::move(meshes);
-    node.transform = transform;
-    return node;
-}
+using TavoTest::StringSink;
 
 CompactScene SceneOf(std::vector<CompactMesh> meshes, std::vector<CompactNode> nodes) {
     CompactScene scene;
@@ -76,11 +52,12 @@ CompactScene SceneOf(std::vector<CompactMesh> meshes, std::vector<CompactNode> n
 // turn of 90 degrees about z with a move and a scale, which turns the
 // normals too.
 CompactScene TurnedTriangles() {
-    CompactMesh mesh = Mesh({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0.5f}, {0, 1, 2, 1, 3, 2});
+    CompactMesh mesh = CompactTestMesh({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0.5f}, {0, 1, 2, 1, 3, 2});
     mesh.normals = {0, 0, 1, 0, 0, 1, 0.6f, 0, 0.8f, 0, 0, 1};
     mesh.colours = {1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 0.5f, 0.25f, 0.25f, 0.25f, 1};
-    return SceneOf(
-        {mesh}, {Node(-1, {0}), Node(0, {0}, {0, -2, 0, 3, 2, 0, 0, 0, 0, 0, 2, -1, 0, 0, 0, 1})});
+    return SceneOf({mesh},
+                   {CompactTestNode(-1, {0}),
+                    CompactTestNode(0, {0}, {0, -2, 0, 3, 2, 0, 0, 0, 0, 0, 2, -1, 0, 0, 0, 1})});
 }
 
 // Polygons, a triangle, segments and points in one mesh, segments in
@@ -88,19 +65,20 @@ CompactScene TurnedTriangles() {
 // walk order is not its nodes' order.
 CompactScene MixedTree() {
     std::vector<CompactMesh> meshes;
-    meshes.push_back(Mesh({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 2, 2, 2},
-                          {0, 1, 2, 3, 0, 2, 4, 3, 4, 4}, {4, 3, 2, 1}));
-    meshes.push_back(Mesh({0, 9, 0, 1, 9, 0}, {0, 1, 1, 0}, {}, 2));
-    meshes.push_back(Mesh({7, 0, 0, 8, 0, 0}, {}));
-    meshes.push_back(Mesh({-3, -3, -3}, {}));
-    return SceneOf(meshes, {Node(-1, {0}, {1, 0, 0, 10, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}),
-                            Node(0, {1, 2}, {2, 0, 0, 0, 0, 2, 0, 1, 0, 0, 2, 0, 0, 0, 0, 1}),
-                            Node(0, {1}), Node(1, {0})});
+    meshes.push_back(CompactTestMesh({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 2, 2, 2},
+                                     {0, 1, 2, 3, 0, 2, 4, 3, 4, 4}, {4, 3, 2, 1}));
+    meshes.push_back(CompactTestMesh({0, 9, 0, 1, 9, 0}, {0, 1, 1, 0}, {}, 2));
+    meshes.push_back(CompactTestMesh({7, 0, 0, 8, 0, 0}, {}));
+    meshes.push_back(CompactTestMesh({-3, -3, -3}, {}));
+    return SceneOf(meshes,
+                   {CompactTestNode(-1, {0}, {1, 0, 0, 10, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}),
+                    CompactTestNode(0, {1, 2}, {2, 0, 0, 0, 0, 2, 0, 1, 0, 0, 2, 0, 0, 0, 0, 1}),
+                    CompactTestNode(0, {1}), CompactTestNode(1, {0})});
 }
 
 // A point cloud alone: a PLY file of vertices without faces.
 CompactScene Cloud() {
-    return SceneOf({Mesh({1, 2, 3, 4, 5, 6, 7, 8, 9}, {})}, {Node(-1, {0})});
+    return SceneOf({CompactTestMesh({1, 2, 3, 4, 5, 6, 7, 8, 9}, {})}, {CompactTestNode(-1, {0})});
 }
 
 // A polygon of 300 corners: PLY's corner counts no longer fit a byte.
@@ -111,7 +89,7 @@ CompactScene WidePolygon() {
         mesh.indices.push_back(c);
     }
     mesh.faceSizes = {300};
-    return SceneOf({mesh}, {Node(-1, {0})});
+    return SceneOf({mesh}, {CompactTestNode(-1, {0})});
 }
 
 // A vertex whose x's lowest byte is a line feed starts a binary PLY body.
@@ -121,14 +99,15 @@ CompactScene LineFeedFirst() {
     std::memcpy(&bits, &x, sizeof bits);
     bits = (bits & ~0xffu) | '\n';
     std::memcpy(&x, &bits, sizeof x);
-    return SceneOf({Mesh({x, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2})}, {Node(-1, {0})});
+    return SceneOf({CompactTestMesh({x, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2})},
+                   {CompactTestNode(-1, {0})});
 }
 
 CompactScene NonFinite() {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    return SceneOf({Mesh({inf, 0, 0, 0, nan, 0, 0, 0, -0.0f}, {0, 1, 2})},
-                   {Node(-1, {0}, {1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1})});
+    return SceneOf({CompactTestMesh({inf, 0, 0, 0, nan, 0, 0, 0, -0.0f}, {0, 1, 2})},
+                   {CompactTestNode(-1, {0}, {1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1})});
 }
 
 TavoHost::CompactMaterial Material(std::string name, std::array<float, 4> colour,
@@ -149,40 +128,41 @@ TavoHost::CompactMaterial Material(std::string name, std::array<float, 4> colour
 // all under a tree of moves, turns and scales, one mesh placed twice.
 CompactScene NamedMaterials() {
     std::vector<CompactMesh> meshes;
-    CompactMesh triangles = Mesh({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0}, {0, 1, 2, 2, 1, 3});
+    CompactMesh triangles =
+        CompactTestMesh({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0}, {0, 1, 2, 2, 1, 3});
     triangles.name = "a b#c\\d\x01e";
     triangles.normals = {0, 0, 1, 0, 0, 1, 0, 0.6f, 0.8f, 0, 0, -1};
     triangles.textureCoordinates = {0, 0, 1, 0, 0, 1, 1, 1};
     meshes.push_back(triangles);
-    CompactMesh quad =
-        Mesh({0, 0, 1, 2, 0, 1, 2, 2, 1, 0, 2, 1, 5, 5, 5}, {0, 1, 2, 3, 4, 0, 2}, {4, 1, 2});
+    CompactMesh quad = CompactTestMesh({0, 0, 1, 2, 0, 1, 2, 2, 1, 0, 2, 1, 5, 5, 5},
+                                       {0, 1, 2, 3, 4, 0, 2}, {4, 1, 2});
     quad.textureCoordinates = {0, 0, 1, 0, 1, 1, 0, 1, 0.5f, 0.5f};
     quad.material = 1;
     meshes.push_back(quad);
-    CompactMesh lines = Mesh({0, 0, 0, 0, 0, 3, 0, 3, 3}, {0, 1, 1, 2}, {}, 2);
+    CompactMesh lines = CompactTestMesh({0, 0, 0, 0, 0, 3, 0, 3, 3}, {0, 1, 1, 2}, {}, 2);
     lines.name = "twice";
     lines.normals = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     lines.material = 3;
     meshes.push_back(lines);
-    CompactMesh points = Mesh({4, 4, 4, 0, 0, 0}, {1, 0}, {}, 1);
+    CompactMesh points = CompactTestMesh({4, 4, 4, 0, 0, 0}, {1, 0}, {}, 1);
     points.name = "twice";
     points.textureCoordinates = {0.25f, 0.75f, 0, 0};
     points.material = 2;
     meshes.push_back(points);
-    CompactMesh cut = Mesh({9, 9, 9, 8, 8, 8, 7, 7, 7}, {0, 1, 2});
+    CompactMesh cut = CompactTestMesh({9, 9, 9, 8, 8, 8, 7, 7, 7}, {0, 1, 2});
     cut.name = std::string("kept\0dropped", 12);
     cut.material = 4;
     meshes.push_back(cut);
-    CompactMesh longName = Mesh({1, 2, 3}, {});
+    CompactMesh longName = CompactTestMesh({1, 2, 3}, {});
     longName.name = std::string(1500, 'n');
     longName.material = 5;
     meshes.push_back(longName);
-    meshes.push_back(Mesh({}, {}));
-    CompactScene scene =
-        SceneOf(meshes, {Node(-1, {0, 6}, {1, 0, 0, 1, 0, 1, 0, 2, 0, 0, 1, 3, 0, 0, 0, 1}),
-                         Node(0, {1, 2}, {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}),
-                         Node(1, {0, 3}, {3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1}),
-                         Node(0, {4, 5})});
+    meshes.push_back(CompactTestMesh({}, {}));
+    CompactScene scene = SceneOf(
+        meshes, {CompactTestNode(-1, {0, 6}, {1, 0, 0, 1, 0, 1, 0, 2, 0, 0, 1, 3, 0, 0, 0, 1}),
+                 CompactTestNode(0, {1, 2}, {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}),
+                 CompactTestNode(1, {0, 3}, {3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1}),
+                 CompactTestNode(0, {4, 5})});
     scene.materials = {Material("red", {1, 0, 0, 1}, "textures/wood.png"),
                        Material("red", {0, 1, 0, 0.5f}),
                        Material("", {0, 0, 1, 1}),
@@ -196,19 +176,21 @@ CompactScene NamedMaterials() {
 // not carry, and a named material with a texture: what the OBJ layout gives
 // a file of vertices alone.
 CompactScene TexturedCloud() {
-    CompactMesh mesh = Mesh({1, 2, 3, 4, 5, 6, 1, 2, 3}, {});
+    CompactMesh mesh = CompactTestMesh({1, 2, 3, 4, 5, 6, 1, 2, 3}, {});
     mesh.name = "cloud";
     mesh.normals = {0, 0, 1, 0, 1, 0, 0, 0, 1};
     mesh.textureCoordinates = {0, 0, 1, 1, 0, 0};
     CompactScene scene = SceneOf(
-        {mesh}, {Node(-1, {}), Node(0, {0}, {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1})});
+        {mesh}, {CompactTestNode(-1, {}),
+                 CompactTestNode(0, {0}, {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1})});
     scene.materials = {Material("dots", {0.2f, 0.4f, 0.6f, 1}, "dots.png")};
     return scene;
 }
 
 // A texture whose file name OBJ cannot hold.
 CompactScene BlankInTexture() {
-    CompactScene scene = SceneOf({Mesh({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2})}, {Node(-1, {0})});
+    CompactScene scene = SceneOf({CompactTestMesh({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2})},
+                                 {CompactTestNode(-1, {0})});
     scene.materials = {Material("fine", {1, 1, 1, 1}),
                        Material("odd", {1, 1, 1, 1}, "my wood.png")};
     return scene;

@@ -272,26 +272,6 @@ using TavoHost::CompactMesh;
 using TavoHost::CompactNode;
 using TavoHost::CompactScene;
 
-CompactMesh Compact(std::vector<float> positions, std::vector<std::uint32_t> indices,
-                    std::vector<std::uint32_t> faceSizes = {}, std::uint32_t cornersPerFace = 3) {
-    CompactMesh mesh;
-    mesh.positions = std::move(positions);
-    mesh.indices = std::move(indices);
-    mesh.faceSizes = std::move(faceSizes);
-    mesh.cornersPerFace = cornersPerFace;
-    return mesh;
-}
-
-CompactNode Node(std::int32_t parent, std::vector<std::uint32_t> meshes,
-                 std::array<float, 16> transform = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0,
-                                                    1}) {
-    CompactNode node;
-    node.parent = parent;
-    node.meshes = std::move(meshes);
-    node.transform = transform;
-    return node;
-}
-
 std::array<float, 16> Moved(float x, float y, float z, float scale = 1) {
     return {scale, 0, 0, x, 0, scale, 0, y, 0, 0, scale, z, 0, 0, 0, 1};
 }
@@ -303,16 +283,17 @@ CompactScene Tree() {
     CompactScene scene;
     scene.materials.resize(1);
     // A quad, a triangle, a segment and a point, in one mesh.
-    scene.meshes.push_back(Compact({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 2, 2, 2},
-                                   {0, 1, 2, 3, 0, 2, 4, 3, 4, 4}, {4, 3, 2, 1}));
-    scene.meshes.push_back(Compact({5, 5, 5, 6, 5, 5, 6, 6, 5}, {0, 1, 2}));
-    scene.meshes.push_back(Compact({7, 0, 0, 8, 0, 0}, {}));  // a cloud of two points
-    scene.meshes.push_back(Compact({0, 9, 0, 1, 9, 0}, {0, 1, 1, 0}, {}, 2));  // two segments
-    scene.meshes.push_back(Compact({-3, -3, -3}, {}));                         // placed by no node
-    scene.nodes.push_back(Node(-1, {0}, Moved(10, 0, 0)));
-    scene.nodes.push_back(Node(0, {1, 2}, Moved(0, 1, 0, 2)));
-    scene.nodes.push_back(Node(0, {3}));
-    scene.nodes.push_back(Node(1, {0, 3}, Moved(0, 0, -4, 0.5f)));
+    scene.meshes.push_back(CompactTestMesh({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 2, 2, 2},
+                                           {0, 1, 2, 3, 0, 2, 4, 3, 4, 4}, {4, 3, 2, 1}));
+    scene.meshes.push_back(CompactTestMesh({5, 5, 5, 6, 5, 5, 6, 6, 5}, {0, 1, 2}));
+    scene.meshes.push_back(CompactTestMesh({7, 0, 0, 8, 0, 0}, {}));  // a cloud of two points
+    scene.meshes.push_back(
+        CompactTestMesh({0, 9, 0, 1, 9, 0}, {0, 1, 1, 0}, {}, 2));  // two segments
+    scene.meshes.push_back(CompactTestMesh({-3, -3, -3}, {}));      // placed by no node
+    scene.nodes.push_back(CompactTestNode(-1, {0}, Moved(10, 0, 0)));
+    scene.nodes.push_back(CompactTestNode(0, {1, 2}, Moved(0, 1, 0, 2)));
+    scene.nodes.push_back(CompactTestNode(0, {3}));
+    scene.nodes.push_back(CompactTestNode(1, {0, 3}, Moved(0, 0, -4, 0.5f)));
     return scene;
 }
 

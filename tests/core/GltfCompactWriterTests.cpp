@@ -29,6 +29,7 @@
 #include "MappedFile.h"
 #include "OwnFormatWriters.h"
 #include "OwnReaders.h"
+#include "StringSink.h"
 
 namespace TavoCoreTest {
 namespace {
@@ -40,13 +41,7 @@ using TavoHost::CompactScene;
 
 const char* const kLayouts[] = {"ply", "obj", "stl", "gltf"};
 
-class StringSink : public TavoHost::ByteSink {
-  public:
-    void Write(const void* data, std::size_t size) override {
-        bytes.append(static_cast<const char*>(data), size);
-    }
-    std::string bytes;
-};
+using TavoTest::StringSink;
 
 // What one writer gave: the bytes, or the exception's type and text.
 struct Written {

@@ -17,18 +17,13 @@
 #include "CoreTestSupport.h"
 #include "GltfWriter.h"
 #include "JsonText.h"
+#include "StringSink.h"
 #include "TestScenes.h"
 
 namespace TavoCoreTest {
 namespace {
 
-class StringSink : public TavoHost::ByteSink {
-  public:
-    void Write(const void* data, std::size_t size) override {
-        bytes.append(static_cast<const char*>(data), size);
-    }
-    std::string bytes;
-};
+using TavoTest::StringSink;
 
 std::string JsonString(const std::string& text) {
     TavoHost::JsonText json;

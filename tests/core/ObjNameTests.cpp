@@ -14,18 +14,13 @@
 #include "ObjWriter.h"
 #include "SceneContent.h"
 #include "SceneWriter.h"
+#include "StringSink.h"
 #include "TestScenes.h"
 
 namespace TavoCoreTest {
 namespace {
 
-class StringSink : public TavoHost::ByteSink {
-  public:
-    void Write(const void* data, std::size_t size) override {
-        bytes.append(static_cast<const char*>(data), size);
-    }
-    std::string bytes;
-};
+using TavoTest::StringSink;
 
 // A triangle per material, each material with its name and, where given, a
 // diffuse texture path.

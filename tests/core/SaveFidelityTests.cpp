@@ -19,6 +19,7 @@
 #include "PlyWriter.h"
 #include "SceneContent.h"
 #include "SceneWriter.h"
+#include "StringSink.h"
 #include "TestScenes.h"
 
 namespace TavoCoreTest {
@@ -349,13 +350,7 @@ TEST(InfiniteCoordinateSave, AReadBackThatDiffersIsRefused) {
 
 // --- A binary PLY body that starts with a line feed ---
 
-class StringSink : public TavoHost::ByteSink {
-  public:
-    void Write(const void* data, std::size_t size) override {
-        bytes.append(static_cast<const char*>(data), size);
-    }
-    std::string bytes;
-};
+using TavoTest::StringSink;
 
 float WithLowByte(float value, std::uint8_t low) {
     std::uint32_t bits = 0;

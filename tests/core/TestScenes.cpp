@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace TavoCoreTest {
 namespace {
@@ -92,6 +93,27 @@ std::vector<aiVector3D> WorldVertices(const aiScene& scene) {
         CollectWorld(scene, *scene.mRootNode, aiMatrix4x4(), out);
     }
     return out;
+}
+
+TavoHost::CompactMesh CompactTestMesh(std::vector<float> positions,
+                                      std::vector<std::uint32_t> indices,
+                                      std::vector<std::uint32_t> faceSizes,
+                                      std::uint32_t cornersPerFace) {
+    TavoHost::CompactMesh mesh;
+    mesh.positions = std::move(positions);
+    mesh.indices = std::move(indices);
+    mesh.faceSizes = std::move(faceSizes);
+    mesh.cornersPerFace = cornersPerFace;
+    return mesh;
+}
+
+TavoHost::CompactNode CompactTestNode(std::int32_t parent, std::vector<std::uint32_t> meshes,
+                                      std::array<float, 16> transform) {
+    TavoHost::CompactNode node;
+    node.parent = parent;
+    node.meshes = std::move(meshes);
+    node.transform = transform;
+    return node;
 }
 
 }  // namespace TavoCoreTest

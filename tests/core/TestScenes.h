@@ -2,8 +2,12 @@
 
 #include <assimp/scene.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "CompactScene.h"
 
 namespace TavoCoreTest {
 
@@ -29,5 +33,19 @@ aiMatrix4x4 TurnThenMove(float degrees, const aiVector3D& axis, const aiVector3D
 // The world position of every vertex of every placement of a mesh; one
 // placed by the identity as it is.
 std::vector<aiVector3D> WorldVertices(const aiScene& scene);
+
+// A compact mesh of `positions` (x y z per vertex) whose faces are
+// `indices` in faces of `faceSizes` corners, or of `cornersPerFace` each
+// where no sizes are given; no indices make a point cloud.
+TavoHost::CompactMesh CompactTestMesh(std::vector<float> positions,
+                                      std::vector<std::uint32_t> indices,
+                                      std::vector<std::uint32_t> faceSizes = {},
+                                      std::uint32_t cornersPerFace = 3);
+
+// A compact node under `parent` (-1 for the root) placing `meshes` by
+// `transform` (row-major, column vectors).
+TavoHost::CompactNode CompactTestNode(std::int32_t parent, std::vector<std::uint32_t> meshes,
+                                      std::array<float, 16> transform = {1, 0, 0, 0, 0, 1, 0, 0, 0,
+                                                                         0, 1, 0, 0, 0, 0, 1});
 
 }  // namespace TavoCoreTest

@@ -25,6 +25,7 @@
 #include "PlyWriter.h"
 #include "SinkBuffer.h"
 #include "StlWriter.h"
+#include "StringSink.h"
 #include "TestScenes.h"
 
 namespace TavoCoreTest {
@@ -32,13 +33,7 @@ namespace {
 
 using TavoHost::FileEncoding;
 
-class StringSink : public TavoHost::ByteSink {
-  public:
-    void Write(const void* data, std::size_t size) override {
-        bytes.append(static_cast<const char*>(data), size);
-    }
-    std::string bytes;
-};
+using TavoTest::StringSink;
 
 std::uint32_t BitsOf(float value) {
     std::uint32_t bits = 0;

@@ -23,6 +23,7 @@
 #include "MappedFile.h"
 #include "ObjReader.h"
 #include "ObjWriter.h"
+#include "StringSink.h"
 
 namespace {
 
@@ -552,13 +553,7 @@ TEST(ObjReader, HandWrittenFilesReadAsTheLibraryReadsThem) {
 
 // --- our writer's files read back -------------------------------------------
 
-class StringSink : public TavoHost::ByteSink {
-  public:
-    void Write(const void* data, std::size_t size) override {
-        bytes.append(static_cast<const char*>(data), size);
-    }
-    std::string bytes;
-};
+using TavoTest::StringSink;
 
 float RandomFloat(std::mt19937& random) {
     for (;;) {

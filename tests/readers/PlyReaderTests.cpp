@@ -23,6 +23,7 @@
 #include "PlyReader.h"
 #include "PlyWriter.h"
 #include "SceneLoader.h"
+#include "StringSink.h"
 
 namespace {
 
@@ -494,13 +495,7 @@ TEST(PlyReader, DeclinesWhatItLeavesToTheLibrary) {
     }
 }
 
-class StringSink : public TavoHost::ByteSink {
-  public:
-    void Write(const void* data, std::size_t size) override {
-        bytes.append(static_cast<const char*>(data), size);
-    }
-    std::string bytes;
-};
+using TavoTest::StringSink;
 
 float RandomFloat(std::mt19937& random) {
     // Any bit pattern but NaN's, whose payload the text form does not keep.

@@ -24,6 +24,7 @@
 #include "OwnReaders.h"
 #include "StlReader.h"
 #include "StlWriter.h"
+#include "StringSink.h"
 #include "TestScenes.h"
 
 namespace {
@@ -378,13 +379,7 @@ TEST(StlReader, IsTheReaderOfStlFilesInAnyLetterCase) {
 
 // ---- our writer's files ----
 
-class StringSink : public TavoHost::ByteSink {
-  public:
-    void Write(const void* data, std::size_t size) override {
-        bytes.append(static_cast<const char*>(data), size);
-    }
-    std::string bytes;
-};
+using TavoTest::StringSink;
 
 // A float from random bits: any finite value, subnormals and -0 among them,
 // or, with `nonFinite`, any bit pattern at all.
