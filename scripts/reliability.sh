@@ -15,6 +15,9 @@
 #   TAVO_READER_FUZZ_SECONDS=n
 #                            seconds of the readers' mutation fuzz per build
 #                            (default TAVO_FUZZ_SECONDS; 600 for the full run)
+#   TAVO_RELIABILITY_SUITES_RUN=1  the builds' suites were just run by
+#                            scripts/test.sh: take their results from each
+#                            build's test.log instead of running them again
 #   TAVO_PLAIN_FAULT_STRIDE=n, TAVO_ASAN_FAULT_STRIDE=n
 #                            test every n-th engine allocation failure point in
 #                            the fault suite's own run (defaults 1 and 10)
@@ -56,8 +59,16 @@ build_and_test() {
     return
   fi
   echo "== $name tests"
-  ctest --test-dir "$build" -j "$jobs" --timeout 300 --output-on-failure >"$logs/$name-ctest.log" 2>&1
-  local status=$?
+  local status=0
+  if [[ ${TAVO_RELIABILITY_SUITES_RUN:-0} == 1 && -f $build/test.log ]]; then
+    # scripts/test.sh has just run this build's suite, under the same
+    # sanitizer options, and stopped the run had it failed: its log stands.
+    cp "$build/test.log" "$logs/$name-ctest.log"
+    grep -qE 'tests passed, 0 tests failed out of [0-9]+' "$logs/$name-ctest.log" || status=1
+  else
+    ctest --test-dir "$build" -j "$jobs" --timeout 300 --output-on-failure \
+      >"$logs/$name-ctest.log" 2>&1 || status=$?
+  fi
   local line
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$logs/$name-ctest.log" | tail -1)
   local sanitizer_reports
