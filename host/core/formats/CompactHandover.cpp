@@ -1,13 +1,11 @@
 #include "CompactHandover.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <vector>
 
+#include "DescriptorWrite.h"
 #include "FailureText.h"
 
 namespace TavoHost {
@@ -39,7 +37,7 @@ class FileOut {
     void Put(const void* data, std::size_t size) {
         if (size >= kDirect) {
             Flush();
-            WriteAll(data, size);
+            Send(data, size);
             return;
         }
         if (gathered_.size() + size > kGather) {
@@ -48,7 +46,7 @@ class FileOut {
         gathered_.append(static_cast<const char*>(data), size);
     }
     void Flush() {
-        WriteAll(gathered_.data(), gathered_.size());
+        Send(gathered_.data(), gathered_.size());
         gathered_.clear();
     }
     int ErrorNumber() const { return errorNumber_; }
@@ -57,19 +55,9 @@ class FileOut {
     static constexpr std::size_t kDirect = 4096;
     static constexpr std::size_t kGather = 1 << 16;
 
-    void WriteAll(const void* data, std::size_t size) {
-        const char* at = static_cast<const char*>(data);
-        while (size > 0 && errorNumber_ == 0) {
-            const ssize_t written = write(fd_, at, size);
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            if (written <= 0) {
-                errorNumber_ = written < 0 ? errno : ENOSPC;
-                return;
-            }
-            at += written;
-            size -= static_cast<std::size_t>(written);
+    void Send(const void* data, std::size_t size) {
+        if (errorNumber_ == 0) {
+            errorNumber_ = WriteAll(fd_, data, size);
         }
     }
 

@@ -17,6 +17,7 @@
 #include <exception>
 #include <new>
 
+#include "DescriptorWrite.h"
 #include "ExitCleanup.h"
 
 namespace TavoHost {
@@ -28,20 +29,6 @@ bool inContainedChild = false;
 // order), the work's text and one byte that says whether the work
 // succeeded. Knowing the length, the parent reads a long text (a scene) in
 // place, without copies.
-void WriteAll(int fd, const char* bytes, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = write(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-}
-
 [[noreturn]] void RunChild(const ContainedWork& work, int answerFd, pid_t parent) {
     // The child goes when its parent does, also by SIGKILL, which no clean-up
     // of the parent's sees. A parent that ended before this line is caught by
@@ -82,9 +69,10 @@ void WriteAll(int fd, const char* bytes, std::size_t size) {
     }
     const std::uint64_t length = message.size() + 1;
     const char verdict = succeeded ? '1' : '0';
-    WriteAll(answerFd, reinterpret_cast<const char*>(&length), sizeof length);
-    WriteAll(answerFd, message.data(), message.size());
-    WriteAll(answerFd, &verdict, 1);
+    // A failed write leaves the answer short, which the parent refuses.
+    static_cast<void>(WriteAll(answerFd, &length, sizeof length));
+    static_cast<void>(WriteAll(answerFd, message.data(), message.size()));
+    static_cast<void>(WriteAll(answerFd, &verdict, 1));
     _exit(0);
 }
 
