@@ -252,6 +252,31 @@ end_header
 -4 5 6
 )";
 
+// A model named without a folder finds its material library in the working
+// folder, as it does when named with "./".
+TEST(ContainedRead, AModelNamedWithoutAFolderFindsItsMaterialsInTheWorkingFolder) {
+    ScratchFiles files;
+    files.Write("red.mtl", "newmtl red\nKd 1 0 0\n");
+    const fs::path model = files.Write(
+        "model.obj", "mtllib red.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl red\nf 1 2 3\n");
+    const fs::path before = fs::current_path();
+    fs::current_path(model.parent_path());
+    const TavoHost::LoadedScene bare = TavoHost::ReadSceneHere("model.obj", "model.obj");
+    const TavoHost::LoadedScene dotted = TavoHost::ReadSceneHere("./model.obj", "./model.obj");
+    fs::current_path(before);
+    for (const TavoHost::LoadedScene* read : {&bare, &dotted}) {
+        ASSERT_TRUE(read->scene) << read->scene.failure().text;
+        EXPECT_TRUE(read->readByOwnReader);
+        const aiScene& scene = **read->scene;
+        ASSERT_EQ(scene.mNumMeshes, 1u);
+        aiColor4D colour;
+        ASSERT_EQ(scene.mMaterials[scene.mMeshes[0]->mMaterialIndex]->Get(AI_MATKEY_COLOR_DIFFUSE,
+                                                                          colour),
+                  aiReturn_SUCCESS);
+        EXPECT_EQ(colour, aiColor4D(1, 0, 0, 1));
+    }
+}
+
 TEST(ContainedRead, GivesTheSceneThatAReadInTheProcessGives) {
     ScratchFiles files;
     files.Write("mixed.mtl", kMixedMtl);

@@ -196,8 +196,11 @@ std::optional<Expected<CompactRead>> ReadCompactHere(const std::filesystem::path
         return Expected<CompactRead>(
             Failure{CannotRead(displayName) + FailureText(file.failure())});
     }
+    // A file named without a folder is in the working one, where its
+    // companions (an OBJ's material library, a glTF's buffers) are too.
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     Expected<std::optional<CompactScene>> read =
-        reader->read(ReadSource{file->Bytes(), path.parent_path(), path.filename().u8string()});
+        reader->read(ReadSource{file->Bytes(), folder, path.filename().u8string()});
     if (!read) {
         return Expected<CompactRead>(
             Failure{CannotRead(displayName) + FailureText(read.failure())});
