@@ -29,6 +29,24 @@ TEST(MappedFile, HoldsTheFilesBytes) {
     }
 }
 
+// Released pages are dropped from the process, not from the file: read
+// again, they hold the file's bytes, also after a release that went back or
+// beyond the end.
+TEST(MappedFile, ReleasedPagesReadBackAsTheFilesBytes) {
+    std::string bytes(3 * 65536 + 123, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>('a' + i * 7 % 26);
+    fs::path path = TemporaryFile("released", bytes);
+    TavoHost::Expected<TavoHost::MappedFile> file = TavoHost::MappedFile::Open(path);
+    ASSERT_TRUE(file) << file.failure().text;
+    EXPECT_EQ(file->Bytes(), bytes);
+    for (const std::size_t end : {std::size_t(65536 + 5), std::size_t(10), bytes.size() + 4096}) {
+        file->Release(end);
+        EXPECT_EQ(file->Bytes(), bytes) << end;
+    }
+    fs::remove(path);
+}
+
 TEST(MappedFile, FailsWithTheReasonAndItsNumber) {
     TavoHost::Expected<TavoHost::MappedFile> missing =
         TavoHost::MappedFile::Open("/nonexistent/a.ply");

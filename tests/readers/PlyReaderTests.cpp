@@ -14,6 +14,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ByteSink.h"
@@ -580,6 +581,99 @@ TEST(PlyReader, ReadsOurWritersFilesBackToTheBit) {
             }
             EXPECT_EQ(mesh.indices, corners) << what;
             EXPECT_TRUE(mesh.faceSizes.empty()) << what;
+        }
+    }
+}
+
+void FlipLastBit(float& value) {
+    std::uint32_t bits = BitsOf(value) ^ 1u;
+    std::memcpy(&value, &bits, sizeof bits);
+}
+
+bool HoldsExactly(const std::string& bytes, const CompactScene& expected) {
+    return TavoHost::PlyHoldsExactly(TavoHost::ReadSource{bytes, {}}, expected);
+}
+
+// The comparison that reads a file a block at a time: true of the scene the
+// reader reads from it, false of that scene with anything changed, and of
+// the file cut short.
+TEST(PlyReader, HoldsExactlyTheSceneItReadsAndNoOther) {
+    // Every feature, and files of more vertices and faces than one block.
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const FeatureCase& c : FeatureCases())
+        files.emplace_back(c.what, c.file);
+    for (const bool points : {false, true}) {
+        const std::unique_ptr<aiScene> scene = RandomScene(points ? 11 : 12, 70000, points);
+        files.emplace_back(points ? "points, binary" : "triangles, binary",
+                           WrittenPly(*scene, TavoHost::FileEncoding::Binary));
+        files.emplace_back(points ? "points, text" : "triangles, text",
+                           WrittenPly(*scene, TavoHost::FileEncoding::Text));
+    }
+    const struct {
+        const char* what;
+        void (*change)(CompactScene&);
+    } changes[] = {
+        {"a position's last bit in the second block",
+         [](CompactScene& s) { FlipLastBit(s.meshes[0].positions[3 * 65540 + 1]); }},
+        {"the last position's last bit",
+         [](CompactScene& s) { FlipLastBit(s.meshes[0].positions.back()); }},
+        {"the last normal's last bit",
+         [](CompactScene& s) { FlipLastBit(s.meshes[0].normals.back()); }},
+        {"the last corner",
+         [](CompactScene& s) {
+             s.meshes[0].indices.back() = s.meshes[0].indices.back() == 0 ? 1 : 0;
+         }},
+        {"a face's corner count",
+         [](CompactScene& s) {
+             CompactMesh& mesh = s.meshes[0];
+             if (mesh.faceSizes.empty())
+                 mesh.faceSizes.assign(mesh.FaceCount(), mesh.cornersPerFace);
+             mesh.faceSizes.back() += 1;
+             mesh.indices.push_back(0);
+         }},
+        {"no normals", [](CompactScene& s) { s.meshes[0].normals.clear(); }},
+        {"colours",
+         [](CompactScene& s) { s.meshes[0].colours.assign(s.meshes[0].VertexCount() * 4, 1); }},
+        {"a vertex more",
+         [](CompactScene& s) {
+             CompactMesh& mesh = s.meshes[0];
+             mesh.positions.insert(mesh.positions.end(), {0, 0, 0});
+             if (!mesh.normals.empty())
+                 mesh.normals.insert(mesh.normals.end(), {0, 0, 1});
+         }},
+        {"the root moved", [](CompactScene& s) { s.nodes[0].transform[3] = 1; }},
+        {"a second mesh",
+         [](CompactScene& s) {
+             s.meshes.push_back(s.meshes[0]);
+             s.nodes[0].meshes.push_back(1);
+         }},
+    };
+    for (const auto& [what, bytes] : files) {
+        Read read = ReadBytes(bytes);
+        ASSERT_TRUE(read) << what;
+        if (!read->has_value())
+            continue;  // declined: nothing to compare with
+        const CompactScene& scene = **read;
+        const CompactMesh& mesh = scene.meshes[0];
+        EXPECT_TRUE(HoldsExactly(bytes, scene)) << what;
+        const bool text = bytes.find("format ascii") != std::string::npos;
+        // A text file's last line end may go; its last value may not.
+        EXPECT_FALSE(HoldsExactly(bytes.substr(0, bytes.size() - (text ? 3 : 1)), scene)) << what;
+        for (const auto& change : changes) {
+            // A change that needs what the mesh does not have is no change.
+            const bool large = mesh.VertexCount() > 65540;
+            if ((std::strstr(change.what, "second block") != nullptr && !large) ||
+                (std::strstr(change.what, "position's") != nullptr && mesh.positions.empty()) ||
+                (std::strstr(change.what, "normal's") != nullptr && mesh.normals.empty()) ||
+                (std::strstr(change.what, "corner") != nullptr && mesh.indices.empty()) ||
+                (std::strstr(change.what, "no normals") != nullptr && mesh.normals.empty()) ||
+                (std::strstr(change.what, "colours") != nullptr &&
+                 (!mesh.colours.empty() || mesh.positions.empty()))) {
+                continue;
+            }
+            CompactScene changed = scene;
+            change.change(changed);
+            EXPECT_FALSE(HoldsExactly(bytes, changed)) << what << ": " << change.what;
         }
     }
 }

@@ -200,7 +200,8 @@ std::optional<Expected<CompactRead>> ReadCompactHere(const std::filesystem::path
     // companions (an OBJ's material library, a glTF's buffers) are too.
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     Expected<std::optional<CompactScene>> read =
-        reader->read(ReadSource{file->Bytes(), folder, path.filename().u8string()});
+        reader->read(ReadSource{file->Bytes(), folder, path.filename().u8string(),
+                                [&file](std::size_t end) { file->Release(end); }});
     if (!read) {
         return Expected<CompactRead>(
             Failure{CannotRead(displayName) + FailureText(read.failure())});
@@ -498,6 +499,25 @@ LoadedScene ReadSceneHere(const std::filesystem::path& path, const std::string& 
         result.scene = Failure{"The file " + Quoted(displayName) + " holds no geometry."};
     }
     return result;
+}
+
+bool HoldsExactly(const std::filesystem::path& path, const CompactScene& scene) {
+    const std::optional<OwnReader> reader = FindOwnReader(LowerExtension(path));
+    if (!reader || reader->holdsExactly == nullptr) {
+        return false;
+    }
+    Expected<MappedFile> file = MappedFile::Open(path);
+    if (!file) {
+        return false;
+    }
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    try {
+        return reader->holdsExactly(ReadSource{file->Bytes(), folder, path.filename().u8string(),
+                                               [&file](std::size_t end) { file->Release(end); }},
+                                    scene);
+    } catch (const std::bad_alloc&) {
+        return false;  // the whole read that follows says so
+    }
 }
 
 std::optional<Expected<CompactScene>> ReadBackWithOwnReader(const std::filesystem::path& path,

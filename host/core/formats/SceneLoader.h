@@ -68,6 +68,13 @@ LoadedScene ReadSceneHere(const std::filesystem::path& path, const std::string& 
 std::optional<Expected<CompactScene>> ReadBackWithOwnReader(const std::filesystem::path& path,
                                                             const std::string& displayName);
 
+// Whether the file holds `scene` exactly, to the bit, by our reader of its
+// format compared with it as it reads, a block at a time: the save's
+// read-back without a second scene. False where no reader of ours compares
+// so, and whenever anything differs or the file cannot be read; then
+// ReadBackWithOwnReader reads it whole and says what differs.
+bool HoldsExactly(const std::filesystem::path& path, const CompactScene& scene);
+
 // The time a reader may take before it is stopped, in seconds (0: no limit).
 constexpr double kDefaultReadSeconds = 120;
 void SetReadTimeLimit(double seconds);

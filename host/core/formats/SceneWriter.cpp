@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <type_traits>
 
 #include "CheckedIOSystem.h"
 #include "CornerComparison.h"
@@ -98,6 +99,13 @@ Expected<void> CheckReadBack(const Scene& scene, bool libraryWrote, const Format
         }
         return loss;
     };
+    if constexpr (std::is_same_v<Scene, CompactScene>) {
+        // The common case, a file that holds the document to the bit, is
+        // found without a second scene.
+        if (HoldsExactly(staged, scene)) {
+            return {};
+        }
+    }
     std::wstring loss;
     if (std::optional<Expected<CompactScene>> own = ReadBackWithOwnReader(staged, readBackName)) {
         if (!*own) {

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -45,14 +46,31 @@ Expected<MappedFile> MappedFile::Map(int fd) {
     if (data == MAP_FAILED) {
         return SystemFailure("Cannot map the file");
     }
-    // Readers go through the bytes from the front to the back once.
-    ::madvise(data, size, MADV_SEQUENTIAL | MADV_WILLNEED);
+    // Readers go through the bytes from the front to the back once: read
+    // ahead of them, all of it. (Two calls: the advice is one value, not
+    // flags to combine.)
+    ::madvise(data, size, MADV_SEQUENTIAL);
+    ::madvise(data, size, MADV_WILLNEED);
     return MappedFile(static_cast<const char*>(data), size);
 }
 
-MappedFile::MappedFile(MappedFile&& other) noexcept : data_(other.data_), size_(other.size_) {
+void MappedFile::Release(std::size_t end) {
+    static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    // The mapping starts on a page; a page partly before `end` stays.
+    const std::size_t upTo = std::min(end, size_) / page * page;
+    if (data_ == nullptr || upTo <= released_)
+        return;
+    // Of a private mapping that was only read, the pages come back from the
+    // file itself when touched again. A failure leaves them mapped: no harm.
+    ::madvise(const_cast<char*>(data_) + released_, upTo - released_, MADV_DONTNEED);
+    released_ = upTo;
+}
+
+MappedFile::MappedFile(MappedFile&& other) noexcept
+    : data_(other.data_), size_(other.size_), released_(other.released_) {
     other.data_ = nullptr;
     other.size_ = 0;
+    other.released_ = 0;
 }
 
 MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
@@ -61,8 +79,10 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
             ::munmap(const_cast<char*>(data_), size_);
         data_ = other.data_;
         size_ = other.size_;
+        released_ = other.released_;
         other.data_ = nullptr;
         other.size_ = 0;
+        other.released_ = 0;
     }
     return *this;
 }

@@ -23,12 +23,18 @@ class MappedFile {
     ~MappedFile();
 
     std::string_view Bytes() const { return {data_, size_}; }
+    // Drops from this process the pages wholly before byte `end`, which a
+    // reader that goes from the front to the back will not look at again:
+    // they stay in the system's cache, and are read from there if touched,
+    // but no longer count as the process's memory while the rest is read.
+    void Release(std::size_t end);
 
   private:
     MappedFile(const char* data, std::size_t size) : data_(data), size_(size) {}
 
     const char* data_ = nullptr;
     std::size_t size_ = 0;
+    std::size_t released_ = 0;
 };
 
 }  // namespace TavoHost

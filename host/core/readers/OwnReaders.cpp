@@ -17,8 +17,9 @@ namespace {
 // read by the file-format library.
 const std::vector<OwnReader>& ReaderTable() {
     static const std::vector<OwnReader> table = {
-        {"glb", &ReadGlb}, {"gltf", &ReadGltf}, {"obj", &ReadObj},
-        {"ply", &ReadPly}, {"stl", &ReadStl},
+        {"glb", &ReadGlb}, {"gltf", &ReadGltf},
+        {"obj", &ReadObj}, {"ply", &ReadPly, &PlyHoldsExactly},
+        {"stl", &ReadStl},
     };
     return table;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,15 @@ struct ReadSource {
     // The file's own name (UTF-8, no folder), for formats whose scenes the
     // library names after it (an OBJ model's root node).
     std::string fileName = std::string();
+    // Where the bytes are a mapped file: told by a reader that goes from the
+    // front to the back how far it has read, so that the pages behind it
+    // need not stay in memory beside what it makes of them.
+    std::function<void(std::size_t end)> release = nullptr;
+
+    void Release(std::size_t end) const {
+        if (release)
+            release(end);
+    }
 };
 
 // Reads a whole file into a compact scene. A failure says what is wrong
@@ -26,10 +37,18 @@ struct ReadSource {
 // is declined: no failure and no scene, and the library reads the file.
 using ReadFunction = Expected<std::optional<CompactScene>> (*)(const ReadSource& source);
 
+// Whether the file holds `expected` exactly, to the bit: read as the
+// reader reads it, a block at a time, each block compared with the same
+// part of `expected` and dropped, so that no second scene is made. False
+// as soon as anything differs, and when the reader would decline or fail
+// the file; a caller that wants to know what differs reads it whole.
+using HoldsExactlyFunction = bool (*)(const ReadSource& source, const CompactScene& expected);
+
 // One of our readers: a row of the reader table.
 struct OwnReader {
     std::string extension;  // without dot, in lower case
     ReadFunction read = nullptr;
+    HoldsExactlyFunction holdsExactly = nullptr;  // where the reader can compare so
 };
 
 // Our reader of `extension` (without dot, letter case ignored), if there is one.

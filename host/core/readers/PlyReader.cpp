@@ -2,6 +2,8 @@
 
 #include <fast_float/fast_float.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -510,8 +512,15 @@ struct Body {
     bool swap = false;
 };
 
-// Reads the vertices into the mesh's arrays, sized beforehand.
-Status ReadBinaryVertices(Body& body, const Element& vertex, CompactMesh& mesh) {
+// A run of an element's items, read as one block: items `first` to
+// `first + count` of the element's.
+struct Items {
+    std::uint64_t first = 0;
+    std::uint64_t count = 0;
+};
+
+// Whether the file holds all the vertices the header announces.
+Status VerticesFit(const Body& body, const Element& vertex) {
     const std::uint64_t stride = SmallestInstance(vertex, Encoding::LittleEndian);
     const std::size_t left = body.bytes.size() - body.position;
     if (stride != 0 && vertex.count > left / stride) {
@@ -519,8 +528,16 @@ Status ReadBinaryVertices(Body& body, const Element& vertex, CompactMesh& mesh) 
         return Fail(ByteText(body.position + whole * stride) + "the file ends inside vertex " +
                     Of(whole + 1, vertex.count) + ".");
     }
-    if (vertex.count == 0)
-        return Status{};  // the arrays are empty, with no data to point into
+    return Status{};
+}
+
+// Reads a block of vertices, which VerticesFit found in the file, into the
+// arrays of `into` from its vertex `at` on.
+void ReadBinaryVertices(Body& body, const Element& vertex, Items items, CompactMesh& into,
+                        std::uint64_t at) {
+    const std::uint64_t stride = SmallestInstance(vertex, Encoding::LittleEndian);
+    if (items.count == 0)
+        return;  // the arrays may be empty, with no data to point into
     struct Slot {
         std::size_t offset;
         Scalar type;
@@ -531,9 +548,10 @@ Status ReadBinaryVertices(Body& body, const Element& vertex, CompactMesh& mesh) 
     std::vector<Slot> slots;
     std::size_t offset = 0;
     for (const Property& property : vertex.properties) {
-        const Target target = TargetOf(property, mesh);
+        const Target target = TargetOf(property, into);
         if (target.array != nullptr) {
-            slots.push_back(Slot{offset, property.type, target.array->data() + target.component,
+            slots.push_back(Slot{offset, property.type,
+                                 target.array->data() + at * target.stride + target.component,
                                  target.stride, target.scale});
         }
         offset += SizeOf(property.type);
@@ -544,14 +562,14 @@ Status ReadBinaryVertices(Body& body, const Element& vertex, CompactMesh& mesh) 
         floats = floats && slot.type == Scalar::Float32;
     if (floats) {
         // The common file, floats alone: no conversion to choose per value.
-        for (std::uint64_t v = 0; v < vertex.count; ++v) {
+        for (std::uint64_t v = 0; v < items.count; ++v) {
             const char* record = data + v * stride;
             for (const Slot& slot : slots) {
                 slot.out[v * slot.stride] = Load<float>(record + slot.offset, body.swap);
             }
         }
     } else {
-        for (std::uint64_t v = 0; v < vertex.count; ++v) {
+        for (std::uint64_t v = 0; v < items.count; ++v) {
             const char* record = data + v * stride;
             for (const Slot& slot : slots) {
                 const float value = LoadFloat(record + slot.offset, slot.type, body.swap);
@@ -559,8 +577,7 @@ Status ReadBinaryVertices(Body& body, const Element& vertex, CompactMesh& mesh) 
             }
         }
     }
-    body.position += vertex.count * stride;
-    return Status{};
+    body.position += items.count * stride;
 }
 
 Status EndsInside(const Body& body, const char* what, std::uint64_t item, std::uint64_t count);
@@ -568,13 +585,13 @@ Status EndsInside(const Body& body, const char* what, std::uint64_t item, std::u
 // The faces of a face element that holds its corners alone, as most files
 // do: one tight loop per index type.
 template <class Index>
-Status ReadBinaryCorners(Body& body, const Element& face, CompactMesh& mesh) {
+Status ReadBinaryCorners(Body& body, const Element& face, Items items, std::uint64_t vertices,
+                         CompactMesh& mesh) {
     const Property& list = face.properties[0];
     const std::size_t countSize = SizeOf(list.countType);
-    const std::uint64_t vertices = mesh.VertexCount();
     const char* data = body.bytes.data();
     const std::size_t size = body.bytes.size();
-    for (std::uint64_t f = 0; f < face.count; ++f) {
+    for (std::uint64_t f = items.first; f < items.first + items.count; ++f) {
         if (size - body.position < countSize)
             return EndsInside(body, "face", f, face.count);
         const std::int64_t length = LoadInteger(data + body.position, list.countType, body.swap);
@@ -604,20 +621,21 @@ Status ReadBinaryCorners(Body& body, const Element& face, CompactMesh& mesh) {
     return Status{};
 }
 
-Status ReadBinaryCorners(Body& body, const Element& face, CompactMesh& mesh) {
+Status ReadBinaryCorners(Body& body, const Element& face, Items items, std::uint64_t vertices,
+                         CompactMesh& mesh) {
     switch (face.properties[0].type) {
         case Scalar::Int8:
-            return ReadBinaryCorners<std::int8_t>(body, face, mesh);
+            return ReadBinaryCorners<std::int8_t>(body, face, items, vertices, mesh);
         case Scalar::UInt8:
-            return ReadBinaryCorners<std::uint8_t>(body, face, mesh);
+            return ReadBinaryCorners<std::uint8_t>(body, face, items, vertices, mesh);
         case Scalar::Int16:
-            return ReadBinaryCorners<std::int16_t>(body, face, mesh);
+            return ReadBinaryCorners<std::int16_t>(body, face, items, vertices, mesh);
         case Scalar::UInt16:
-            return ReadBinaryCorners<std::uint16_t>(body, face, mesh);
+            return ReadBinaryCorners<std::uint16_t>(body, face, items, vertices, mesh);
         case Scalar::Int32:
-            return ReadBinaryCorners<std::int32_t>(body, face, mesh);
+            return ReadBinaryCorners<std::int32_t>(body, face, items, vertices, mesh);
         default:
-            return ReadBinaryCorners<std::uint32_t>(body, face, mesh);
+            return ReadBinaryCorners<std::uint32_t>(body, face, items, vertices, mesh);
     }
 }
 
@@ -626,15 +644,15 @@ Status EndsInside(const Body& body, const char* what, std::uint64_t item, std::u
                 Of(item + 1, count) + ".");
 }
 
-// Reads the faces, or skips an element of no use, of a binary file.
+// Reads a block of faces, or skips one of an element of no use, of a binary
+// file; the faces' corners name `vertices` vertices.
 Status ReadBinaryElement(Body& body, const Element& element, const std::size_t* cornerProperty,
-                         CompactMesh& mesh) {
+                         Items items, std::uint64_t vertices, CompactMesh& mesh) {
     if (cornerProperty != nullptr && element.properties.size() == 1) {
-        return ReadBinaryCorners(body, element, mesh);
+        return ReadBinaryCorners(body, element, items, vertices, mesh);
     }
-    const std::size_t vertices = mesh.VertexCount();
     const char* what = cornerProperty != nullptr ? "face" : "element";
-    for (std::uint64_t item = 0; item < element.count; ++item) {
+    for (std::uint64_t item = items.first; item < items.first + items.count; ++item) {
         for (std::size_t p = 0; p < element.properties.size(); ++p) {
             const Property& property = element.properties[p];
             const std::size_t left = body.bytes.size() - body.position;
@@ -758,12 +776,14 @@ std::string EndsBefore(const Body& body, const char* what, std::uint64_t item,
            ".";
 }
 
-Status ReadTextVertices(Body& body, const Element& vertex, CompactMesh& mesh) {
+// Reads a block of vertices into the arrays of `into` from its vertex `at` on.
+Status ReadTextVertices(Body& body, const Element& vertex, Items items, CompactMesh& into,
+                        std::uint64_t at) {
     std::vector<Target> targets;
     for (const Property& property : vertex.properties)
-        targets.push_back(TargetOf(property, mesh));
+        targets.push_back(TargetOf(property, into));
     std::string_view line;
-    for (std::uint64_t v = 0; v < vertex.count; ++v) {
+    for (std::uint64_t v = items.first; v < items.first + items.count; ++v) {
         if (!NextLine(body, line))
             return Fail(EndsBefore(body, "vertex", v, vertex.count));
         const char* cursor = line.data();
@@ -783,7 +803,7 @@ Status ReadTextVertices(Body& body, const Element& vertex, CompactMesh& mesh) {
                 return Fail(LineText(body.line) + Quote(word) + " is not a number of the type " +
                             "the property " + Quote(property.name) + " has.");
             }
-            (*target.array)[v * target.stride + target.component] =
+            (*target.array)[(at + v - items.first) * target.stride + target.component] =
                 target.scale == 1.0f ? value : value / target.scale;
         }
         if (!NextWord(cursor, end).empty())
@@ -792,19 +812,21 @@ Status ReadTextVertices(Body& body, const Element& vertex, CompactMesh& mesh) {
     return Status{};
 }
 
+// Reads a block of faces, or skips one of an element of no use, of a text
+// file; the faces' corners name `vertices` vertices.
 Status ReadTextElement(Body& body, const Element& element, const std::size_t* cornerProperty,
-                       CompactMesh& mesh) {
+                       Items items, std::uint64_t vertices, CompactMesh& mesh) {
     std::string_view line;
+    const std::uint64_t end = items.first + items.count;
     if (cornerProperty == nullptr) {
         // One instance a line, as the library reads them too.
-        for (std::uint64_t item = 0; item < element.count; ++item) {
+        for (std::uint64_t item = items.first; item < end; ++item) {
             if (!NextLine(body, line))
                 return Fail(EndsBefore(body, "element", item, element.count));
         }
         return Status{};
     }
-    const std::size_t vertices = mesh.VertexCount();
-    for (std::uint64_t face = 0; face < element.count; ++face) {
+    for (std::uint64_t face = items.first; face < end; ++face) {
         if (!NextLine(body, line))
             return Fail(EndsBefore(body, "face", face, element.count));
         const char* cursor = line.data();
@@ -864,46 +886,100 @@ Expected<std::optional<CompactScene>> Outcome(const Status& status) {
     return std::optional<CompactScene>();
 }
 
-}  // namespace
-
-Expected<std::optional<CompactScene>> ReadPly(const ReadSource& source) {
+// What the header says the read takes: the vertex and face elements, and
+// how the mesh holds them.
+struct Plan {
     Header header;
-    Status status = ParseHeader(source.bytes, header);
-    if (status.kind != Status::Ok)
-        return Outcome(status);
+    const Element* vertex = nullptr;
+    const Element* face = nullptr;
+    VertexLayout layout;
+    std::size_t cornerProperty = 0;
+};
 
+Status PlanRead(const ReadSource& source, Plan& plan) {
+    Status status = ParseHeader(source.bytes, plan.header);
+    if (status.kind != Status::Ok)
+        return status;
     Element* vertex = nullptr;
     Element* face = nullptr;
-    for (Element& element : header.elements) {
+    for (Element& element : plan.header.elements) {
         if (element.name == "vertex") {
             if (vertex != nullptr)
-                return Outcome(Decline());
+                return Decline();
             vertex = &element;
         } else if (element.name == "face") {
             if (face != nullptr)
-                return Outcome(Decline());
+                return Decline();
             face = &element;
         } else if (element.name == "tristrips" || element.name == "material" ||
                    element.name == "range_grid") {
-            return Outcome(Decline());
+            return Decline();
         }
     }
     if (vertex == nullptr)
-        return Outcome(Decline());
-    VertexLayout layout;
-    status = PlanVertices(*vertex, layout);
-    std::size_t cornerProperty = 0;
+        return Decline();
+    status = PlanVertices(*vertex, plan.layout);
     if (status.kind == Status::Ok && face != nullptr)
-        status = PlanFaces(*face, cornerProperty);
+        status = PlanFaces(*face, plan.cornerProperty);
     if (status.kind == Status::Ok)
-        status = CheckCounts(header, source.bytes.size());
-    if (status.kind != Status::Ok)
-        return Outcome(status);
+        status = CheckCounts(plan.header, source.bytes.size());
+    plan.vertex = vertex;
+    plan.face = face;
+    return status;
+}
 
-    CompactScene scene;
-    scene.meshes.emplace_back();
-    CompactMesh& mesh = scene.meshes.back();
-    const std::size_t vertices = static_cast<std::size_t>(vertex->count);
+// Items a block holds: enough to read in one go, few enough that a block
+// of a comparison's window stays small (a few MB).
+constexpr std::uint64_t kBlockItems = std::uint64_t(1) << 16;
+
+// Reads the body a block at a time: vertices into `into` from vertex `at`
+// of the block on (its first item, or 0 with `window`), faces appended to
+// it; `blockRead(element, items)` after each block, which may stop the
+// read by saying false (a declined read).
+template <class BlockRead>
+Status ReadBody(const ReadSource& source, const Plan& plan, CompactMesh& into, bool window,
+                BlockRead blockRead) {
+    const Header& header = plan.header;
+    Body body;
+    body.bytes = source.bytes;
+    body.position = header.bodyStart;
+    body.line = header.bodyLine - 1;
+    body.swap = header.encoding != Encoding::Ascii &&
+                (header.encoding == Encoding::BigEndian) != HostIsBigEndian();
+    const bool text = header.encoding == Encoding::Ascii;
+    const std::uint64_t vertices = plan.vertex->count;
+    for (const Element& element : header.elements) {
+        const bool isVertex = &element == plan.vertex;
+        const std::size_t* corners = &element == plan.face ? &plan.cornerProperty : nullptr;
+        if (isVertex && !text) {
+            if (Status fits = VerticesFit(body, element); fits.kind != Status::Ok)
+                return fits;
+        }
+        for (std::uint64_t first = 0; first < element.count; first += kBlockItems) {
+            const Items items{first, std::min(kBlockItems, element.count - first)};
+            const std::uint64_t at = window ? 0 : first;
+            Status status;
+            if (isVertex && text) {
+                status = ReadTextVertices(body, element, items, into, at);
+            } else if (isVertex) {
+                ReadBinaryVertices(body, element, items, into, at);
+            } else if (text) {
+                status = ReadTextElement(body, element, corners, items, vertices, into);
+            } else {
+                status = ReadBinaryElement(body, element, corners, items, vertices, into);
+            }
+            if (status.kind != Status::Ok)
+                return status;
+            if (!blockRead(element, items))
+                return Decline();
+            source.Release(body.position);
+        }
+    }
+    return Status{};
+}
+
+// A mesh's arrays for `vertices` vertices of the plan's layout.
+void SizeArrays(const VertexLayout& layout, std::size_t vertices, CompactMesh& mesh) {
     mesh.positions.resize(vertices * 3);
     if (layout.normals)
         mesh.normals.resize(vertices * 3);
@@ -911,29 +987,42 @@ Expected<std::optional<CompactScene>> ReadPly(const ReadSource& source) {
         mesh.colours.assign(vertices * 4, 1.0f);
     if (layout.textureCoordinates)
         mesh.textureCoordinates.resize(vertices * 2);
-    if (face != nullptr) {
-        mesh.faceSizes.reserve(static_cast<std::size_t>(face->count));
-        mesh.indices.reserve(static_cast<std::size_t>(face->count) * 3);
-    }
+}
 
-    Body body;
-    body.bytes = source.bytes;
-    body.position = header.bodyStart;
-    body.line = header.bodyLine - 1;
-    body.swap = header.encoding != Encoding::Ascii &&
-                (header.encoding == Encoding::BigEndian) != HostIsBigEndian();
-    for (const Element& element : header.elements) {
-        const std::size_t* corners = &element == face ? &cornerProperty : nullptr;
-        if (header.encoding == Encoding::Ascii) {
-            status = &element == vertex ? ReadTextVertices(body, element, mesh)
-                                        : ReadTextElement(body, element, corners, mesh);
-        } else {
-            status = &element == vertex ? ReadBinaryVertices(body, element, mesh)
-                                        : ReadBinaryElement(body, element, corners, mesh);
-        }
-        if (status.kind != Status::Ok)
-            return Outcome(status);
+// Whether `window[0, count * width)` holds `expected[first * width, ...)`
+// bit for bit.
+bool SameSpan(const std::vector<float>& window, const std::vector<float>& expected,
+              std::uint64_t first, std::uint64_t count, std::size_t width) {
+    if (count == 0 || window.empty())
+        return true;
+    return std::memcmp(window.data(), expected.data() + first * width,
+                       count * width * sizeof(float)) == 0;
+}
+
+bool IdentityTransform(const std::array<float, 16>& transform) {
+    const std::array<float, 16> identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    return std::memcmp(transform.data(), identity.data(), sizeof identity) == 0;
+}
+
+}  // namespace
+
+Expected<std::optional<CompactScene>> ReadPly(const ReadSource& source) {
+    Plan plan;
+    if (Status status = PlanRead(source, plan); status.kind != Status::Ok)
+        return Outcome(status);
+
+    CompactScene scene;
+    scene.meshes.emplace_back();
+    CompactMesh& mesh = scene.meshes.back();
+    SizeArrays(plan.layout, static_cast<std::size_t>(plan.vertex->count), mesh);
+    if (plan.face != nullptr) {
+        mesh.faceSizes.reserve(static_cast<std::size_t>(plan.face->count));
+        mesh.indices.reserve(static_cast<std::size_t>(plan.face->count) * 3);
     }
+    const Status status =
+        ReadBody(source, plan, mesh, false, [](const Element&, const Items&) { return true; });
+    if (status.kind != Status::Ok)
+        return Outcome(status);
 
     // One corner count for all faces is kept as that count alone.
     if (!mesh.faceSizes.empty()) {
@@ -950,6 +1039,58 @@ Expected<std::optional<CompactScene>> ReadPly(const ReadSource& source) {
     scene.nodes.emplace_back();
     scene.nodes[0].meshes.push_back(0);
     return std::optional<CompactScene>(std::move(scene));
+}
+
+bool PlyHoldsExactly(const ReadSource& source, const CompactScene& expected) {
+    if (expected.meshes.size() != 1 || expected.nodes.size() != 1 ||
+        expected.nodes[0].meshes != std::vector<std::uint32_t>{0} ||
+        !IdentityTransform(expected.nodes[0].transform)) {
+        return false;
+    }
+    const CompactMesh& mesh = expected.meshes[0];
+    Plan plan;
+    if (PlanRead(source, plan).kind != Status::Ok)
+        return false;
+    const std::uint64_t faces = plan.face != nullptr ? plan.face->count : 0;
+    if (plan.vertex->count != mesh.VertexCount() || faces != mesh.FaceCount() ||
+        plan.layout.normals == mesh.normals.empty() ||
+        plan.layout.colours == mesh.colours.empty() ||
+        plan.layout.textureCoordinates == mesh.textureCoordinates.empty()) {
+        return false;
+    }
+    CompactMesh window;
+    SizeArrays(plan.layout, static_cast<std::size_t>(std::min(kBlockItems, plan.vertex->count)),
+               window);
+    std::size_t corner = 0;  // the first corner of the block's faces in `mesh`
+    const auto compareBlock = [&](const Element& element, const Items& items) {
+        if (&element == plan.vertex) {
+            return SameSpan(window.positions, mesh.positions, items.first, items.count, 3) &&
+                   SameSpan(window.normals, mesh.normals, items.first, items.count, 3) &&
+                   SameSpan(window.colours, mesh.colours, items.first, items.count, 4) &&
+                   SameSpan(window.textureCoordinates, mesh.textureCoordinates, items.first,
+                            items.count, 2);
+        }
+        if (&element != plan.face)
+            return true;
+        for (std::uint64_t f = 0; f < items.count; ++f) {
+            const std::uint32_t size =
+                mesh.faceSizes.empty() ? mesh.cornersPerFace : mesh.faceSizes[items.first + f];
+            if (window.faceSizes[f] != size)
+                return false;
+        }
+        const std::size_t corners = window.indices.size();
+        if (corners > mesh.indices.size() - corner ||
+            (corners != 0 && std::memcmp(window.indices.data(), mesh.indices.data() + corner,
+                                         corners * sizeof(std::uint32_t)) != 0)) {
+            return false;
+        }
+        corner += corners;
+        window.indices.clear();
+        window.faceSizes.clear();
+        return true;
+    };
+    return ReadBody(source, plan, window, true, compareBlock).kind == Status::Ok &&
+           corner == mesh.indices.size();
 }
 
 }  // namespace TavoHost
