@@ -277,6 +277,25 @@ TEST(ContainedRead, AModelNamedWithoutAFolderFindsItsMaterialsInTheWorkingFolder
     }
 }
 
+// Material values a compact material does not hold leave the model to the
+// library when it is opened, but not when a save reads it back to compare
+// its geometry.
+TEST(ContainedRead, ASavesReadBackPassesOverMaterialValuesOfNoGeometry) {
+    ScratchFiles files;
+    files.Write("white.mtl", "newmtl white\nKa 1 1 1\nKd 1 1 1\nKs 1 1 1\nNs 8\n");
+    const fs::path model = files.Write(
+        "model.obj", "mtllib white.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl white\nf 1 2 3\n");
+    const TavoHost::LoadedScene opened = TavoHost::ReadSceneHere(model, model.string());
+    ASSERT_TRUE(opened.scene) << opened.scene.failure().text;
+    EXPECT_FALSE(opened.readByOwnReader);
+    const std::optional<TavoHost::Expected<TavoHost::CompactScene>> readBack =
+        TavoHost::ReadBackWithOwnReader(model, model.string());
+    ASSERT_TRUE(readBack.has_value());
+    ASSERT_TRUE(*readBack) << readBack->failure().text;
+    ASSERT_EQ((*readBack)->meshes.size(), 1u);
+    EXPECT_EQ((*readBack)->meshes[0].VertexCount(), 3u);
+}
+
 TEST(ContainedRead, GivesTheSceneThatAReadInTheProcessGives) {
     ScratchFiles files;
     files.Write("mixed.mtl", kMixedMtl);

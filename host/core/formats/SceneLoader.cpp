@@ -183,9 +183,11 @@ std::string LowerExtension(const std::filesystem::path& path) {
 }
 
 // The read by our own reader of the format, when there is one and it takes
-// the file; nothing when the file is left to the library.
+// the file; nothing when the file is left to the library. `geometryOnly` as
+// ReadSource has it.
 std::optional<Expected<CompactRead>> ReadCompactHere(const std::filesystem::path& path,
-                                                     const std::string& displayName) {
+                                                     const std::string& displayName,
+                                                     bool geometryOnly = false) {
     std::string extension = LowerExtension(path);
     const std::optional<OwnReader> reader = FindOwnReader(extension);
     if (!reader) {
@@ -201,7 +203,7 @@ std::optional<Expected<CompactRead>> ReadCompactHere(const std::filesystem::path
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     Expected<std::optional<CompactScene>> read =
         reader->read(ReadSource{file->Bytes(), folder, path.filename().u8string(),
-                                [&file](std::size_t end) { file->Release(end); }});
+                                [&file](std::size_t end) { file->Release(end); }, geometryOnly});
     if (!read) {
         return Expected<CompactRead>(
             Failure{CannotRead(displayName) + FailureText(read.failure())});
@@ -530,7 +532,7 @@ std::optional<Expected<CompactScene>> ReadBackWithOwnReader(const std::filesyste
     }
     std::optional<Expected<CompactRead>> read;
     try {
-        read = ReadCompactHere(path, displayName);
+        read = ReadCompactHere(path, displayName, true);
     } catch (const std::bad_alloc& error) {
         return Expected<CompactScene>(Failure{CannotRead(displayName) + error.what()});
     }

@@ -64,7 +64,8 @@ LoadedScene ReadSceneHere(const std::filesystem::path& path, const std::string& 
 // takes: the compact scene, checked as the library's structure validation
 // checks the scene made of it, so that the comparison needs no library
 // scene. Fails as LoadScene would fail on the file; nothing when no reader
-// of ours takes it, which LoadScene then reads.
+// of ours takes it, which LoadScene then reads. Read for the geometry
+// alone (ReadSource::geometryOnly): the comparison looks at nothing else.
 std::optional<Expected<CompactScene>> ReadBackWithOwnReader(const std::filesystem::path& path,
                                                             const std::string& displayName);
 

@@ -39,7 +39,7 @@ bool StartsWithByteOrderMark(std::string_view bytes) {
 
 // One line of the library; false for one we leave to the library.
 bool ReadStatement(std::string_view rest, ObjMaterials& materials,
-                   std::optional<std::uint32_t>& current, MtlOutcome& outcome) {
+                   std::optional<std::uint32_t>& current, MtlOutcome& outcome, bool geometryOnly) {
     if (rest.empty() || rest.front() == '#')
         return true;
     // The library skips a line that starts with a blank; we take it only
@@ -79,15 +79,17 @@ bool ReadStatement(std::string_view rest, ObjMaterials& materials,
     // The ambient, specular and emissive colours and the shininess, which
     // a compact material does not hold, set to what the library's material
     // holds when they are not set (as our writer writes them): nothing is
-    // lost. Other values are the library's to read.
+    // lost. Other values are the library's to read, unless only the
+    // geometry is wanted.
     if (keyword == "Ka" || keyword == "Ks" || keyword == "Ke") {
         float colour[3];
-        return ReadNumbers(rest, colour, 3) && IsPlainZero(colour[0]) && IsPlainZero(colour[1]) &&
-               IsPlainZero(colour[2]);
+        return ReadNumbers(rest, colour, 3) &&
+               (geometryOnly ||
+                (IsPlainZero(colour[0]) && IsPlainZero(colour[1]) && IsPlainZero(colour[2])));
     }
     if (keyword == "Ns") {
         float shininess = 0;
-        return ReadNumbers(rest, &shininess, 1) && IsPlainZero(shininess);
+        return ReadNumbers(rest, &shininess, 1) && (geometryOnly || IsPlainZero(shininess));
     }
     if (keyword == "map_Kd") {
         const std::string_view name = NextObjWord(rest);
@@ -121,7 +123,7 @@ std::uint32_t ObjMaterials::Add(const std::string& name) {
     return index;
 }
 
-MtlOutcome ReadMtl(std::string_view bytes, ObjMaterials& materials) {
+MtlOutcome ReadMtl(std::string_view bytes, ObjMaterials& materials, bool geometryOnly) {
     MtlOutcome outcome;
     // The library reads material libraries without joining lines.
     if (StartsWithByteOrderMark(bytes) || bytes.find("\\\n") != std::string_view::npos ||
@@ -132,7 +134,7 @@ MtlOutcome ReadMtl(std::string_view bytes, ObjMaterials& materials) {
     ObjLines lines(bytes);
     std::optional<std::uint32_t> current;
     while (const std::optional<std::string_view> line = lines.Next()) {
-        if (lines.Declined() || !ReadStatement(*line, materials, current, outcome)) {
+        if (lines.Declined() || !ReadStatement(*line, materials, current, outcome, geometryOnly)) {
             outcome.declined = true;
             break;
         }

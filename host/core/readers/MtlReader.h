@@ -43,6 +43,8 @@ struct MtlOutcome {
 // material cannot hold, or what we did not build: the outcome is declined,
 // and the caller leaves the model to the library. A texture name that does
 // not stay inside the model's folder is declined too.
-MtlOutcome ReadMtl(std::string_view bytes, ObjMaterials& materials);
+// With `geometryOnly`, the values a compact material does not hold are
+// passed over whatever they are (see ReadSource::geometryOnly).
+MtlOutcome ReadMtl(std::string_view bytes, ObjMaterials& materials, bool geometryOnly = false);
 
 }  // namespace TavoHost

@@ -460,7 +460,7 @@ bool ObjParser::MaterialLibrary(std::string_view rest) {
     Expected<MappedFile> file = MappedFile::Open(source_.folder / std::string(name));
     if (!file)
         return Decline();
-    const MtlOutcome outcome = ReadMtl(file->Bytes(), materials_);
+    const MtlOutcome outcome = ReadMtl(file->Bytes(), materials_, source_.geometryOnly);
     if (outcome.declined)
         return Decline();
     if (outcome.lastAdded && currentMesh_ >= 0) {

@@ -24,6 +24,12 @@ struct ReadSource {
     // front to the back how far it has read, so that the pages behind it
     // need not stay in memory beside what it makes of them.
     std::function<void(std::size_t end)> release = nullptr;
+    // A read whose scene is only compared for its geometry (a save's
+    // read-back): values of the file that a compact scene does not hold
+    // and the geometry does not depend on (an OBJ material's ambient and
+    // specular colours) are passed over rather than leaving the file to
+    // the library.
+    bool geometryOnly = false;
 
     void Release(std::size_t end) const {
         if (release)

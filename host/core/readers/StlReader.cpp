@@ -106,7 +106,11 @@ bool ReadHeaderColour(std::string_view header, CompactMaterial& material) {
     return true;
 }
 
-Result ReadBinary(std::string_view bytes) {
+// Triangles between two releases of the bytes read: about 3 MB.
+constexpr std::uint64_t kReleaseTriangles = std::uint64_t(1) << 16;
+
+Result ReadBinary(const ReadSource& source) {
+    const std::string_view bytes = source.bytes;
     if (bytes.size() < kBinaryPrefix) {
         return Fail("the file has " + std::to_string(bytes.size()) +
                     " bytes, too few for a binary STL file's header and triangle count "
@@ -152,6 +156,8 @@ Result ReadBinary(std::string_view bytes) {
         LittleEndianFloats(triangle + 12, 9, position);
         position += 9;
         normal += 9;
+        if ((t + 1) % kReleaseTriangles == 0)
+            source.Release(static_cast<std::size_t>(triangle + kTriangleSize - bytes.data()));
     }
     IndexCorners(mesh);
     AddMeshNode(scene, std::move(mesh));
@@ -251,6 +257,7 @@ class Words {
         return true;
     }
     std::size_t Line() const { return line_; }
+    const char* At() const { return at_; }
 
   private:
     void SkipSpace() {
@@ -344,7 +351,8 @@ Step ReadFacet(Words& words, CompactMesh& mesh, std::size_t facet, std::string& 
     return Step::Done;
 }
 
-Result ReadText(std::string_view text) {
+Result ReadText(const ReadSource& source) {
+    const std::string_view text = source.bytes;
     Words words(text);
     CompactScene scene = SceneWithMaterial("");
     bool unnamedSolid = false;
@@ -393,6 +401,8 @@ Result ReadText(std::string_view text) {
                 return Declined();
             if (step == Step::Failed)
                 return Fail(failure);
+            if (facet % kReleaseTriangles == 0)
+                source.Release(static_cast<std::size_t>(words.At() - text.data()));
         }
         if (mesh.positions.empty())
             return Declined();  // the library refuses an empty solid
@@ -417,8 +427,8 @@ Result ReadStl(const ReadSource& source) {
     const std::string_view bytes = source.bytes;
     const bool startsAsText = bytes.substr(0, 5) == "solid";
     if (startsAsText && !BinarySizeMatches(bytes))
-        return ReadText(bytes);
-    return ReadBinary(bytes);
+        return ReadText(source);
+    return ReadBinary(source);
 }
 
 }  // namespace TavoHost
