@@ -215,6 +215,9 @@ std::size_t MaterialOf(const CompactMesh& mesh) {
     return mesh.material;
 }
 
+// How many values ahead the lookups of distinct values are fetched.
+constexpr std::size_t kLookAhead = 16;
+
 template <typename Instance>
 void WriteMesh(const Instance& instance, unsigned number, const std::vector<std::string>& names,
                ObjValues& values, SinkBuffer& out) {
@@ -223,7 +226,12 @@ void WriteMesh(const Instance& instance, unsigned number, const std::vector<std:
     const std::string name = ObjWord(MeshName(mesh));
     out.Text("o " + (name.empty() ? "mesh_" + std::to_string(number) : name) + "\n");
     values.position.resize(vertices);
+    values.positions.Reserve(values.positions.Size() + vertices);
     for (std::size_t v = 0; v < vertices; ++v) {
+        if (v + kLookAhead < vertices) {
+            const aiVector3D ahead = instance.Position(v + kLookAhead);
+            values.positions.Prefetch(DistinctVectors::BitsOf(ahead.x, ahead.y, ahead.z));
+        }
         values.position[v] = Numbered("v", instance.Position(v), 3, values.positions, out);
     }
     const bool uvs = HasUvs(mesh);
@@ -237,7 +245,12 @@ void WriteMesh(const Instance& instance, unsigned number, const std::vector<std:
     const bool normals = HasNormals(mesh);
     if (normals) {
         values.normal.resize(vertices);
+        values.normals.Reserve(values.normals.Size() + vertices);
         for (std::size_t v = 0; v < vertices; ++v) {
+            if (v + kLookAhead < vertices) {
+                const aiVector3D ahead = instance.Normal(v + kLookAhead);
+                values.normals.Prefetch(DistinctVectors::BitsOf(ahead.x, ahead.y, ahead.z));
+            }
             values.normal[v] = Numbered("vn", instance.Normal(v), 3, values.normals, out);
         }
     }
