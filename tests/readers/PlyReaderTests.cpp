@@ -402,6 +402,15 @@ TEST(PlyReader, FailsWithWhatIsWrongAndWhere) {
         {"text list length beyond its type", triangleHeader + "0 0 0\n1 0 0\n0 1 0\n256 0 1 2\n",
          "line 13: the length of the list \"vertex_indices\" of face 1 of 1, \"256\", is not a "
          "count."},
+        {"text list length that is no number", triangleHeader + "0 0 0\n1 0 0\n0 1 0\nx 0 1 2\n",
+         "line 13: the length of the list \"vertex_indices\" of face 1 of 1, \"x\", is not a "
+         "count."},
+        {"text negative list length", triangleHeader + "0 0 0\n1 0 0\n0 1 0\n-3 0 1 2\n",
+         "line 13: the length of the list \"vertex_indices\" of face 1 of 1, \"-3\", is not a "
+         "count."},
+        {"text value with letters after its number",
+         triangleHeader + "0 0 0\n1 0 1.5x\n0 1 0\n3 0 1 2\n",
+         "line 11: \"1.5x\" is not a number of the type the property \"z\" has."},
         {"text face cut short", triangleHeader + "0 0 0\n1 0 0\n0 1 0\n3 0 1\n",
          "line 13: face 1 of 1 ends inside its property \"vertex_indices\"."},
         {"text vertex cut short", triangleHeader + "0 0 0\n1 0\n0 1 0\n3 0 1 2\n",

@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace TavoHost {
@@ -741,6 +742,33 @@ bool ParseFloat(std::string_view word, Scalar type, float& value) {
     return result.ec == std::errc() && result.ptr == last;
 }
 
+// The next word of a line as a number of type `T` (a float32, or an int64),
+// parsed where it stands, as ParseFloat and ParseInteger parse a word: true
+// with `cursor` past it; false with `cursor` where it was when the line has
+// no word left or the word is no such number, for the word-by-word reading
+// to say what is wrong. The common file's numbers are read so, each looked
+// at once rather than found as a word first.
+template <class T>
+bool NextNumber(const char*& cursor, const char* end, T& value) {
+    const char* at = cursor;
+    while (at != end && IsBlank(*at))
+        ++at;
+    if (at != end && *at == '+')
+        ++at;
+    const char* after = nullptr;
+    if constexpr (std::is_same_v<T, float>) {
+        const auto result = fast_float::from_chars(at, end, value);
+        after = result.ec == std::errc() ? result.ptr : nullptr;
+    } else {
+        const auto result = std::from_chars(at, end, value);
+        after = result.ec == std::errc() ? result.ptr : nullptr;
+    }
+    if (after == nullptr || (after != end && !IsBlank(*after)))
+        return false;
+    cursor = after;
+    return true;
+}
+
 bool ParseInteger(std::string_view word, std::int64_t& value) {
     const char* first = word.data();
     const char* last = word.data() + word.size();
@@ -790,6 +818,14 @@ Status ReadTextVertices(Body& body, const Element& vertex, Items items, CompactM
         const char* end = line.data() + line.size();
         for (std::size_t p = 0; p < vertex.properties.size(); ++p) {
             const Property& property = vertex.properties[p];
+            const Target& fast = targets[p];
+            float number = 0;
+            if (fast.array != nullptr && property.type == Scalar::Float32 &&
+                NextNumber(cursor, end, number)) {
+                (*fast.array)[(at + v - items.first) * fast.stride + fast.component] =
+                    fast.scale == 1.0f ? number : number / fast.scale;
+                continue;
+            }
             const std::string_view word = NextWord(cursor, end);
             if (word.empty()) {
                 return Fail(LineText(body.line) + "vertex " + Of(v + 1, vertex.count) +
@@ -817,43 +853,60 @@ Status ReadTextVertices(Body& body, const Element& vertex, Items items, CompactM
 Status ReadTextElement(Body& body, const Element& element, const std::size_t* cornerProperty,
                        Items items, std::uint64_t vertices, CompactMesh& mesh) {
     std::string_view line;
-    const std::uint64_t end = items.first + items.count;
+    const std::uint64_t last = items.first + items.count;
     if (cornerProperty == nullptr) {
         // One instance a line, as the library reads them too.
-        for (std::uint64_t item = items.first; item < end; ++item) {
+        for (std::uint64_t item = items.first; item < last; ++item) {
             if (!NextLine(body, line))
                 return Fail(EndsBefore(body, "element", item, element.count));
         }
         return Status{};
     }
-    for (std::uint64_t face = items.first; face < end; ++face) {
+    for (std::uint64_t face = items.first; face < last; ++face) {
         if (!NextLine(body, line))
             return Fail(EndsBefore(body, "face", face, element.count));
         const char* cursor = line.data();
         const char* end = line.data() + line.size();
         for (std::size_t p = 0; p < element.properties.size(); ++p) {
             const Property& property = element.properties[p];
-            std::string_view word = NextWord(cursor, end);
             if (!property.list) {
-                if (word.empty()) {
+                if (NextWord(cursor, end).empty()) {
                     return Fail(LineText(body.line) + "face " + Of(face + 1, element.count) +
                                 " ends before its property " + Quote(property.name) + ".");
                 }
                 continue;
             }
+            // The word where a number stands, for a failure's text.
+            const auto wordFrom = [&](const char* start) { return NextWord(start, end); };
+            const char* start = cursor;
             std::int64_t length = 0;
-            {
-                if (!ParseInteger(word, length) || !FitsType(length, property.countType) ||
-                    length < 0) {
-                    return Fail(LineText(body.line) + "the length of the list " +
-                                Quote(property.name) + " of face " + Of(face + 1, element.count) +
-                                ", " + Quote(word) + ", is not a count.");
-                }
-                if (p == *cornerProperty && length == 0)
-                    return Decline();
+            const bool read =
+                NextNumber(cursor, end, length) || ParseInteger(NextWord(cursor, end), length);
+            if (!read || !FitsType(length, property.countType) || length < 0) {
+                return Fail(LineText(body.line) + "the length of the list " + Quote(property.name) +
+                            " of face " + Of(face + 1, element.count) + ", " +
+                            Quote(wordFrom(start)) + ", is not a count.");
             }
+            if (p == *cornerProperty && length == 0)
+                return Decline();
             for (std::int64_t i = 0; i < length; ++i) {
-                word = NextWord(cursor, end);
+                if (p == *cornerProperty) {
+                    const char* at = cursor;
+                    std::int64_t index = 0;
+                    if (NextNumber(cursor, end, index)) {
+                        if (!FitsType(index, property.type)) {
+                            return Fail(LineText(body.line) + Quote(wordFrom(at)) + " in face " +
+                                        Of(face + 1, element.count) + " is not a vertex number.");
+                        }
+                        if (index < 0 || static_cast<std::uint64_t>(index) >= vertices) {
+                            return Fail(LineText(body.line) +
+                                        CornerFault(index, face + 1, element.count, vertices));
+                        }
+                        mesh.indices.push_back(static_cast<std::uint32_t>(index));
+                        continue;
+                    }
+                }
+                const std::string_view word = NextWord(cursor, end);
                 if (word.empty()) {
                     return Fail(LineText(body.line) + "face " + Of(face + 1, element.count) +
                                 " ends inside its property " + Quote(property.name) + ".");
