@@ -241,7 +241,7 @@ class Taker {
   private:
     void TakeBytes(void* into, std::size_t size) {
         const char* from = nullptr;
-        if (TakeSpan(size, from) && size != 0) {  // an empty array has no storage
+        if (TakeSpan(size, from)) {
             std::memcpy(into, from, size);
         }
     }
@@ -284,10 +284,10 @@ Failure HandoverFailure(int errorNumber) {
                    errorNumber};
 }
 
-template <class Scene>
+template <Arrays arrays, class Scene>
 Expected<void> WriteInto(Scene& scene, int fd) {
     FileOut out(fd);
-    PackInto<std::is_const<Scene>::value ? Arrays::Kept : Arrays::Freed>(scene, out);
+    PackInto<arrays>(scene, out);
     out.Flush();
     if (out.ErrorNumber() != 0) {
         return HandoverFailure(out.ErrorNumber());
@@ -352,11 +352,11 @@ void PackCompactScene(const CompactScene& scene, std::string& bytes) {
 }
 
 Expected<void> WriteCompactScene(const CompactScene& scene, int fd) {
-    return WriteInto(scene, fd);
+    return WriteInto<Arrays::Kept>(scene, fd);
 }
 
 Expected<void> WriteCompactScene(CompactScene&& scene, int fd) {
-    return WriteInto(scene, fd);
+    return WriteInto<Arrays::Freed>(scene, fd);
 }
 
 Expected<void> SizeForCompactScene(const CompactScene& scene, int fd) {
