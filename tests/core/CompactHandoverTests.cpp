@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "CompactHandover.h"
+#include "WriteFailureConditions.h"
 
 namespace TavoCoreTest {
 namespace {
@@ -170,6 +172,189 @@ TEST(CompactHandover, WritesToAFileTheBytesItPacks) {
     EXPECT_EQ(failed.failure().errorNumber, EBADF);
     EXPECT_EQ(failed.failure().text.rfind("the read scene could not be handed over: ", 0), 0u)
         << failed.failure().text;
+}
+
+}  // namespace
+}  // namespace TavoCoreTest
+
+namespace TavoCoreTest {
+namespace {
+
+using TavoHost::CompactMesh;
+
+// Every value of two scenes alike, to the bit.
+void ExpectSameScene(const CompactScene& a, const CompactScene& b) {
+    ASSERT_EQ(a.meshes.size(), b.meshes.size());
+    for (std::size_t m = 0; m < a.meshes.size(); ++m) {
+        SCOPED_TRACE("mesh " + std::to_string(m));
+        const CompactMesh& x = a.meshes[m];
+        const CompactMesh& y = b.meshes[m];
+        EXPECT_EQ(x.name, y.name);
+        ExpectSameBits(x.positions, y.positions);
+        ExpectSameBits(x.normals, y.normals);
+        ExpectSameBits(x.colours, y.colours);
+        ExpectSameBits(x.textureCoordinates, y.textureCoordinates);
+        EXPECT_EQ(x.indices, y.indices);
+        EXPECT_EQ(x.faceSizes, y.faceSizes);
+        EXPECT_EQ(x.cornersPerFace, y.cornersPerFace);
+        EXPECT_EQ(x.material, y.material);
+    }
+    ASSERT_EQ(a.materials.size(), b.materials.size());
+    for (std::size_t m = 0; m < a.materials.size(); ++m) {
+        EXPECT_EQ(a.materials[m].name, b.materials[m].name);
+        EXPECT_EQ(a.materials[m].baseColour, b.materials[m].baseColour);
+        EXPECT_EQ(a.materials[m].hasBaseColour, b.materials[m].hasBaseColour);
+        EXPECT_EQ(a.materials[m].baseColourTexture, b.materials[m].baseColourTexture);
+    }
+    ASSERT_EQ(a.nodes.size(), b.nodes.size());
+    for (std::size_t n = 0; n < a.nodes.size(); ++n) {
+        EXPECT_EQ(a.nodes[n].name, b.nodes[n].name);
+        EXPECT_EQ(a.nodes[n].transform, b.nodes[n].transform);
+        EXPECT_EQ(a.nodes[n].parent, b.nodes[n].parent);
+        EXPECT_EQ(a.nodes[n].meshes, b.nodes[n].meshes);
+    }
+}
+
+// Arrays of many pages one after the other at offsets of no alignment,
+// with empty ones and a short one between them: a page freed beyond an
+// array's own bytes would take the start of the next one with it.
+CompactScene Pages() {
+    CompactScene scene = Sample();
+    for (std::uint32_t m = 0; m < 3; ++m) {
+        CompactMesh mesh;
+        mesh.name = std::string(m + 1, 'p');
+        const std::uint32_t vertices = 3001 + 1234 * m;
+        for (std::uint32_t i = 0; i < 3 * vertices; ++i) {
+            mesh.positions.push_back(static_cast<float>(i) * 0.25f + static_cast<float>(m));
+            mesh.colours.push_back(static_cast<float>(i % 97) / 96.0f);
+        }
+        mesh.colours.resize(4 * vertices, 0.5f);
+        mesh.textureCoordinates = {0.5f, 0.25f};
+        for (std::uint32_t i = 0; i < 3 * (vertices - 2); ++i) {
+            mesh.indices.push_back((i * 2654435761u) % vertices);
+        }
+        scene.meshes.push_back(std::move(mesh));
+    }
+    scene.nodes[2].meshes = {2, 3, 4};
+    return scene;
+}
+
+// The scene's bytes in a new memory file, from its start, written by the
+// form that frees the scene's arrays when `spend` is set.
+int MemoryFileOf(const CompactScene& scene, bool spend) {
+    const int fd = memfd_create("handover-test", MFD_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    if (spend) {
+        CompactScene spent = scene;
+        EXPECT_TRUE(TavoHost::SizeForCompactScene(spent, fd));
+        EXPECT_TRUE(TavoHost::WriteCompactScene(std::move(spent), fd));
+    } else {
+        EXPECT_TRUE(TavoHost::WriteCompactScene(scene, fd));
+    }
+    return fd;
+}
+
+std::size_t AllocatedBytes(int fd) {
+    struct stat status {};
+    EXPECT_EQ(fstat(fd, &status), 0);
+    return static_cast<std::size_t>(status.st_blocks) * 512;
+}
+
+template <class T>
+void ExpectFreed(const std::vector<T>& values) {
+    EXPECT_EQ(values.capacity(), 0u);
+}
+
+TEST(CompactHandover, AWriteThatSpendsTheSceneWritesTheBytesItPacksAndFreesEveryArray) {
+    for (const CompactScene& scene : {Sample(), Large(), Pages()}) {
+        std::string packed;
+        TavoHost::PackCompactScene(scene, packed);
+        for (bool sized : {false, true}) {
+            const int fd = memfd_create("handover-test", MFD_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            CompactScene spent = scene;
+            if (sized) {
+                ASSERT_TRUE(TavoHost::SizeForCompactScene(spent, fd));
+            }
+            ASSERT_TRUE(TavoHost::WriteCompactScene(std::move(spent), fd));
+            EXPECT_EQ(FileBytes(fd), packed) << sized;
+            close(fd);
+            for (const CompactMesh& mesh : spent.meshes) {
+                ExpectFreed(mesh.positions);
+                ExpectFreed(mesh.normals);
+                ExpectFreed(mesh.colours);
+                ExpectFreed(mesh.textureCoordinates);
+                ExpectFreed(mesh.indices);
+                ExpectFreed(mesh.faceSizes);
+            }
+            for (const TavoHost::CompactNode& node : spent.nodes) {
+                ExpectFreed(node.meshes);
+            }
+        }
+    }
+}
+
+TEST(CompactHandover, ASceneTakenFromAMemoryFileIsWholeAndItsArraysPagesAreFreed) {
+    for (bool spend : {false, true}) {
+        for (const CompactScene& scene : {Sample(), Large(), Pages()}) {
+            const int fd = MemoryFileOf(scene, spend);
+            const std::size_t length = FileBytes(fd).size();
+            ASSERT_GE(AllocatedBytes(fd), length / 4096 * 4096);
+            const TavoHost::Expected<CompactScene> taken = TavoHost::TakeCompactScene(fd);
+            ASSERT_TRUE(taken) << taken.failure().text;
+            ExpectSameScene(scene, *taken);
+            if (length > (64 << 10)) {
+                // What is left is the small values and the ends of arrays
+                // that share a page with them.
+                EXPECT_LT(AllocatedBytes(fd), length / 4);
+                EXPECT_EQ(FileBytes(fd).size(), length);
+            }
+            close(fd);
+        }
+    }
+}
+
+TEST(CompactHandover, RefusesAMemoryFileCutShortOrNoRegularFile) {
+    std::string bytes;
+    TavoHost::PackCompactScene(Sample(), bytes);
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        const int fd = memfd_create("handover-test", MFD_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, bytes.data(), length), static_cast<ssize_t>(length));
+        const TavoHost::Expected<CompactScene> taken = TavoHost::TakeCompactScene(fd);
+        close(fd);
+        ASSERT_FALSE(taken) << length;
+        EXPECT_EQ(taken.failure().text, "the reader's answer is cut short.");
+    }
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const TavoHost::Expected<CompactScene> taken = TavoHost::TakeCompactScene(ends[0]);
+    close(ends[0]);
+    close(ends[1]);
+    ASSERT_FALSE(taken);
+    EXPECT_EQ(taken.failure().text, "It is not a regular file.");
+}
+
+// The file is made as long as the scene before any array is spent, so a
+// file-size limit leaves the scene whole for another way to hand it over.
+TEST(CompactHandover, SizingForASceneFailsPastAFileSizeLimit) {
+    const int fd = memfd_create("handover-test", MFD_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    TavoHost::Expected<void> large = {};
+    TavoHost::Expected<void> small = {};
+    {
+        const FileSizeLimit limit(4096);
+        large = TavoHost::SizeForCompactScene(Large(), fd);
+        small = TavoHost::SizeForCompactScene(Sample(), fd);
+    }
+    std::string packed;
+    TavoHost::PackCompactScene(Sample(), packed);
+    EXPECT_EQ(lseek(fd, 0, SEEK_END), static_cast<off_t>(packed.size()));
+    close(fd);
+    ASSERT_FALSE(large);
+    EXPECT_EQ(large.failure().errorNumber, EFBIG);
+    EXPECT_EQ(large.failure().text, "the read scene could not be handed over: File too large.");
+    EXPECT_TRUE(small) << small.failure().text;
 }
 
 }  // namespace

@@ -1,12 +1,19 @@
 #include "CompactHandover.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 #include <vector>
 
 #include "DescriptorWrite.h"
 #include "FailureText.h"
+#include "MappedFile.h"
 
 namespace TavoHost {
 namespace {
@@ -78,23 +85,34 @@ void PutText(Out& out, const std::string& text) {
     out.Put(text.data(), text.size());
 }
 
-template <class Out, class T>
-void PutArray(Out& out, const std::vector<T>& values) {
+// What PackInto does with the scene's arrays once their bytes are out:
+// leaves them, or frees them (a scene that is not used after it).
+enum class Arrays { Kept, Freed };
+
+template <Arrays arrays, class Out, class Vector>
+void PutArray(Out& out, Vector& values) {
     Put<Out, std::uint64_t>(out, values.size());
-    out.Put(values.data(), values.size() * sizeof(T));
+    out.Put(values.data(), values.size() * sizeof(typename Vector::value_type));
+    if constexpr (arrays == Arrays::Freed) {
+        Vector().swap(values);
+    }
 }
 
-template <class Out>
-void PackInto(const CompactScene& scene, Out& out) {
+// The one writer of the bytes' layout; `Scene` is a const CompactScene
+// unless the arrays are freed.
+template <Arrays arrays, class Out, class Scene>
+void PackInto(Scene& scene, Out& out) {
+    static_assert(arrays == Arrays::Kept || !std::is_const<Scene>::value,
+                  "only a scene of its own is freed");
     Put<Out, std::uint64_t>(out, scene.meshes.size());
-    for (const CompactMesh& mesh : scene.meshes) {
+    for (auto& mesh : scene.meshes) {
         PutText(out, mesh.name);
-        PutArray(out, mesh.positions);
-        PutArray(out, mesh.normals);
-        PutArray(out, mesh.colours);
-        PutArray(out, mesh.textureCoordinates);
-        PutArray(out, mesh.indices);
-        PutArray(out, mesh.faceSizes);
+        PutArray<arrays>(out, mesh.positions);
+        PutArray<arrays>(out, mesh.normals);
+        PutArray<arrays>(out, mesh.colours);
+        PutArray<arrays>(out, mesh.textureCoordinates);
+        PutArray<arrays>(out, mesh.indices);
+        PutArray<arrays>(out, mesh.faceSizes);
         Put(out, mesh.cornersPerFace);
         Put(out, mesh.material);
     }
@@ -106,18 +124,79 @@ void PackInto(const CompactScene& scene, Out& out) {
         PutText(out, material.baseColourTexture);
     }
     Put<Out, std::uint64_t>(out, scene.nodes.size());
-    for (const CompactNode& node : scene.nodes) {
+    for (auto& node : scene.nodes) {
         PutText(out, node.name);
         Put(out, node.transform);
         Put(out, node.parent);
-        PutArray(out, node.meshes);
+        PutArray<arrays>(out, node.meshes);
     }
 }
+
+// Walks bytes as values of T, each loaded by memcpy, so that the bytes need
+// not be aligned as a T is. A vector made from a range of these allocates
+// once and copies once; one made with its size would first set each value
+// to zero, a pass as long as the copy over pages that are fresh.
+template <class T>
+class LoadingIterator {
+  public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = T;  // a value loaded, not one that lies in memory as a T
+
+    explicit LoadingIterator(const char* at) : at_(at) {}
+
+    T operator*() const {
+        T value;
+        std::memcpy(&value, at_, sizeof value);
+        return value;
+    }
+    T operator[](difference_type n) const { return *(*this + n); }
+
+    LoadingIterator& operator+=(difference_type n) {
+        at_ += n * kSize;
+        return *this;
+    }
+    LoadingIterator& operator-=(difference_type n) { return *this += -n; }
+    LoadingIterator& operator++() { return *this += 1; }
+    LoadingIterator& operator--() { return *this -= 1; }
+    LoadingIterator operator++(int) {
+        const LoadingIterator before = *this;
+        ++*this;
+        return before;
+    }
+    LoadingIterator operator--(int) {
+        const LoadingIterator before = *this;
+        --*this;
+        return before;
+    }
+    friend LoadingIterator operator+(LoadingIterator at, difference_type n) { return at += n; }
+    friend LoadingIterator operator+(difference_type n, LoadingIterator at) { return at += n; }
+    friend LoadingIterator operator-(LoadingIterator at, difference_type n) { return at -= n; }
+    friend difference_type operator-(LoadingIterator a, LoadingIterator b) {
+        return (a.at_ - b.at_) / kSize;
+    }
+    friend bool operator==(LoadingIterator a, LoadingIterator b) { return a.at_ == b.at_; }
+    friend bool operator!=(LoadingIterator a, LoadingIterator b) { return a.at_ != b.at_; }
+    friend bool operator<(LoadingIterator a, LoadingIterator b) { return a.at_ < b.at_; }
+    friend bool operator>(LoadingIterator a, LoadingIterator b) { return a.at_ > b.at_; }
+    friend bool operator<=(LoadingIterator a, LoadingIterator b) { return a.at_ <= b.at_; }
+    friend bool operator>=(LoadingIterator a, LoadingIterator b) { return a.at_ >= b.at_; }
+
+  private:
+    static constexpr difference_type kSize = sizeof(T);
+
+    const char* at_;
+};
 
 // Takes the bytes in order; once one is missing every later take fails.
 class Taker {
   public:
-    explicit Taker(std::string_view bytes) : bytes_(bytes) {}
+    // With `spentFile`, the bytes are that file's from its start, and its
+    // pages of each array are freed once the array has been taken.
+    explicit Taker(std::string_view bytes, int spentFile = -1)
+        : bytes_(bytes), spentFile_(spentFile) {}
 
     bool Ok() const { return ok_; }
     bool AtEnd() const { return ok_ && at_ == bytes_.size(); }
@@ -143,8 +222,13 @@ class Taker {
         if (!Fits(count, sizeof(T))) {
             return {};
         }
-        std::vector<T> values(static_cast<std::size_t>(count));
-        TakeBytes(values.data(), values.size() * sizeof(T));
+        const std::size_t size = static_cast<std::size_t>(count) * sizeof(T);
+        const char* from = nullptr;
+        if (!TakeSpan(size, from)) {
+            return {};
+        }
+        std::vector<T> values(LoadingIterator<T>(from), LoadingIterator<T>(from + size));
+        FreePages(at_ - size, at_);
         return values;
     }
     // A count of items of at least `itemSize` bytes each that the bytes
@@ -156,46 +240,62 @@ class Taker {
 
   private:
     void TakeBytes(void* into, std::size_t size) {
+        const char* from = nullptr;
+        if (TakeSpan(size, from)) {
+            std::memcpy(into, from, size);
+        }
+    }
+    // Where the next `size` bytes start, which are then taken.
+    bool TakeSpan(std::size_t size, const char*& from) {
         if (!ok_ || bytes_.size() - at_ < size) {
             ok_ = false;
+            return false;
+        }
+        from = bytes_.data() + at_;
+        at_ += size;
+        return true;
+    }
+    // The whole pages between the offsets `begin` and `end` of the spent
+    // file, which the mapping of its bytes loses with them. A punch that
+    // fails is no failure: those pages are freed when the file is closed,
+    // only later.
+    void FreePages(std::size_t begin, std::size_t end) const {
+        if (spentFile_ < 0) {
             return;
         }
-        if (size != 0) {  // an empty array has no storage to copy into
-            std::memcpy(into, bytes_.data() + at_, size);
-            at_ += size;
+        static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        const std::size_t first = (begin + page - 1) / page * page;
+        const std::size_t last = end / page * page;
+        if (last > first) {
+            static_cast<void>(fallocate(spentFile_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
+                                        static_cast<off_t>(first),
+                                        static_cast<off_t>(last - first)));
         }
     }
 
     std::string_view bytes_;
     std::size_t at_ = 0;
     bool ok_ = true;
+    int spentFile_;
 };
 
-}  // namespace
-
-void PackCompactScene(const CompactScene& scene, std::string& bytes) {
-    // In one block: a second would copy the whole scene once more.
-    CountingOut size;
-    PackInto(scene, size);
-    bytes.reserve(bytes.size() + size.count);
-    StringOut out(bytes);
-    PackInto(scene, out);
+Failure HandoverFailure(int errorNumber) {
+    return Failure{"the read scene could not be handed over: " + SystemMessage(errorNumber) + ".",
+                   errorNumber};
 }
 
-Expected<void> WriteCompactScene(const CompactScene& scene, int fd) {
+template <Arrays arrays, class Scene>
+Expected<void> WriteInto(Scene& scene, int fd) {
     FileOut out(fd);
-    PackInto(scene, out);
+    PackInto<arrays>(scene, out);
     out.Flush();
     if (out.ErrorNumber() != 0) {
-        return Failure{
-            "the read scene could not be handed over: " + SystemMessage(out.ErrorNumber()) + ".",
-            out.ErrorNumber()};
+        return HandoverFailure(out.ErrorNumber());
     }
     return {};
 }
 
-Expected<CompactScene> UnpackCompactScene(std::string_view bytes) {
-    Taker taker(bytes);
+Expected<CompactScene> UnpackFrom(Taker& taker) {
     CompactScene scene;
     // Each item takes at least a length of 8 bytes, which bounds every count
     // by the bytes there are.
@@ -238,6 +338,49 @@ Expected<CompactScene> UnpackCompactScene(std::string_view bytes) {
         return Failure{"the reader's answer is cut short."};
     }
     return scene;
+}
+
+}  // namespace
+
+void PackCompactScene(const CompactScene& scene, std::string& bytes) {
+    // In one block: a second would copy the whole scene once more.
+    CountingOut size;
+    PackInto<Arrays::Kept>(scene, size);
+    bytes.reserve(bytes.size() + size.count);
+    StringOut out(bytes);
+    PackInto<Arrays::Kept>(scene, out);
+}
+
+Expected<void> WriteCompactScene(const CompactScene& scene, int fd) {
+    return WriteInto<Arrays::Kept>(scene, fd);
+}
+
+Expected<void> WriteCompactScene(CompactScene&& scene, int fd) {
+    return WriteInto<Arrays::Freed>(scene, fd);
+}
+
+Expected<void> SizeForCompactScene(const CompactScene& scene, int fd) {
+    CountingOut size;
+    PackInto<Arrays::Kept>(scene, size);
+    const off_t at = lseek(fd, 0, SEEK_CUR);
+    if (at < 0 || ftruncate(fd, at + static_cast<off_t>(size.count)) != 0) {
+        return HandoverFailure(errno);
+    }
+    return {};
+}
+
+Expected<CompactScene> UnpackCompactScene(std::string_view bytes) {
+    Taker taker(bytes);
+    return UnpackFrom(taker);
+}
+
+Expected<CompactScene> TakeCompactScene(int fd) {
+    Expected<MappedFile> file = MappedFile::Map(fd);
+    if (!file) {
+        return file.failure();
+    }
+    Taker taker(file->Bytes(), fd);
+    return UnpackFrom(taker);
 }
 
 }  // namespace TavoHost

@@ -374,7 +374,21 @@ Expected<std::string> ReadAndPack(const std::filesystem::path& path, const std::
         compact = Expected<CompactRead>(Failure{CannotRead(displayName) + error.what()});
     }
     if (compact && *compact) {
-        if (handover >= 0 && WriteCompactScene((*compact)->scene, handover)) {
+        // The scene is not used after it is written: each array is freed
+        // once it is in the memory file, so that this process holds about
+        // one scene, not the scene and the file both. A file that cannot be
+        // as long as the scene (past a file-size limit) leaves the scene
+        // whole for the answer.
+        if (handover >= 0 && SizeForCompactScene((*compact)->scene, handover)) {
+            const Expected<void> written =
+                WriteCompactScene(std::move((*compact)->scene), handover);
+            if (!written) {
+                // Past the sizing, a write fails for want of memory for the
+                // file's pages, which an answer with a copy of the scene
+                // would want too; and the scene's arrays are spent by now.
+                const int errorNumber = written.failure().errorNumber;
+                return Failure{SystemMessage(errorNumber) + ".", errorNumber};
+            }
             answer += kCompactSceneInMemoryFile;
             PutAnswerText(answer, (*compact)->extension);
             return answer;
@@ -409,16 +423,10 @@ Expected<void> UnpackAnswer(const std::string& answer, const std::string& displa
         if (!extension) {
             return extension.failure();
         }
-        std::optional<MappedFile> mapped;
-        if (answer[0] == kCompactSceneInMemoryFile) {
-            Expected<MappedFile> file = MappedFile::Map(handover);
-            if (!file) {
-                return file.failure();
-            }
-            mapped = *std::move(file);
-            rest = mapped->Bytes();
-        }
-        Expected<CompactScene> scene = UnpackCompactScene(rest);
+        // From the memory file, whose pages go as its arrays are taken.
+        Expected<CompactScene> scene = answer[0] == kCompactSceneInMemoryFile
+                                           ? TakeCompactScene(handover)
+                                           : UnpackCompactScene(rest);
         if (!scene) {
             return scene.failure();
         }
