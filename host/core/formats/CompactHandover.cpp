@@ -3,11 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <type_traits>
 #include <vector>
 
@@ -132,69 +132,11 @@ void PackInto(Scene& scene, Out& out) {
     }
 }
 
-// Walks bytes as values of T, each loaded by memcpy, so that the bytes need
-// not be aligned as a T is. A vector made from a range of these allocates
-// once and copies once; one made with its size would first set each value
-// to zero, a pass as long as the copy over pages that are fresh.
-template <class T>
-class LoadingIterator {
-  public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = T;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = T;  // a value loaded, not one that lies in memory as a T
-
-    explicit LoadingIterator(const char* at) : at_(at) {}
-
-    T operator*() const {
-        T value;
-        std::memcpy(&value, at_, sizeof value);
-        return value;
-    }
-    T operator[](difference_type n) const { return *(*this + n); }
-
-    LoadingIterator& operator+=(difference_type n) {
-        at_ += n * kSize;
-        return *this;
-    }
-    LoadingIterator& operator-=(difference_type n) { return *this += -n; }
-    LoadingIterator& operator++() { return *this += 1; }
-    LoadingIterator& operator--() { return *this -= 1; }
-    LoadingIterator operator++(int) {
-        const LoadingIterator before = *this;
-        ++*this;
-        return before;
-    }
-    LoadingIterator operator--(int) {
-        const LoadingIterator before = *this;
-        --*this;
-        return before;
-    }
-    friend LoadingIterator operator+(LoadingIterator at, difference_type n) { return at += n; }
-    friend LoadingIterator operator+(difference_type n, LoadingIterator at) { return at += n; }
-    friend LoadingIterator operator-(LoadingIterator at, difference_type n) { return at -= n; }
-    friend difference_type operator-(LoadingIterator a, LoadingIterator b) {
-        return (a.at_ - b.at_) / kSize;
-    }
-    friend bool operator==(LoadingIterator a, LoadingIterator b) { return a.at_ == b.at_; }
-    friend bool operator!=(LoadingIterator a, LoadingIterator b) { return a.at_ != b.at_; }
-    friend bool operator<(LoadingIterator a, LoadingIterator b) { return a.at_ < b.at_; }
-    friend bool operator>(LoadingIterator a, LoadingIterator b) { return a.at_ > b.at_; }
-    friend bool operator<=(LoadingIterator a, LoadingIterator b) { return a.at_ <= b.at_; }
-    friend bool operator>=(LoadingIterator a, LoadingIterator b) { return a.at_ >= b.at_; }
-
-  private:
-    static constexpr difference_type kSize = sizeof(T);
-
-    const char* at_;
-};
-
 // Takes the bytes in order; once one is missing every later take fails.
 class Taker {
   public:
     // With `spentFile`, the bytes are that file's from its start, and its
-    // pages of each array are freed once the array has been taken.
+    // pages are freed as the arrays in them are taken.
     explicit Taker(std::string_view bytes, int spentFile = -1)
         : bytes_(bytes), spentFile_(spentFile) {}
 
@@ -227,8 +169,19 @@ class Taker {
         if (!TakeSpan(size, from)) {
             return {};
         }
-        std::vector<T> values(LoadingIterator<T>(from), LoadingIterator<T>(from + size));
-        FreePages(at_ - size, at_);
+        // A piece at a time, each piece's pages of a spent file freed once it
+        // is copied, so that the file and the array never both hold the
+        // whole array.
+        const std::size_t start = at_ - size;
+        std::vector<T> values;
+        values.reserve(static_cast<std::size_t>(count));
+        for (std::size_t done = 0; done < size;) {
+            const std::size_t piece = std::min(kPieceBytes, size - done);
+            values.resize(values.size() + piece / sizeof(T));
+            std::memcpy(reinterpret_cast<char*>(values.data()) + done, from + done, piece);
+            done += piece;
+            SpendBefore(start + done);
+        }
         return values;
     }
     // A count of items of at least `itemSize` bytes each that the bytes
@@ -255,28 +208,32 @@ class Taker {
         at_ += size;
         return true;
     }
-    // The whole pages between the offsets `begin` and `end` of the spent
-    // file, which the mapping of its bytes loses with them. A punch that
-    // fails is no failure: those pages are freed when the file is closed,
-    // only later.
-    void FreePages(std::size_t begin, std::size_t end) const {
+    // Frees the whole pages of the spent file before its offset `end`, all
+    // of whose bytes have been taken (the mapping of the bytes loses them
+    // with it). A punch that fails is no failure: those pages are freed
+    // when the file is closed, only later.
+    void SpendBefore(std::size_t end) {
         if (spentFile_ < 0) {
             return;
         }
         static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-        const std::size_t first = (begin + page - 1) / page * page;
         const std::size_t last = end / page * page;
-        if (last > first) {
+        if (last > spent_) {
             static_cast<void>(fallocate(spentFile_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
-                                        static_cast<off_t>(first),
-                                        static_cast<off_t>(last - first)));
+                                        static_cast<off_t>(spent_),
+                                        static_cast<off_t>(last - spent_)));
+            spent_ = last;
         }
     }
+
+    // A whole number of every array's items.
+    static constexpr std::size_t kPieceBytes = std::size_t(8) << 20;
 
     std::string_view bytes_;
     std::size_t at_ = 0;
     bool ok_ = true;
     int spentFile_;
+    std::size_t spent_ = 0;  // the pages before it are freed
 };
 
 Failure HandoverFailure(int errorNumber) {
