@@ -75,6 +75,7 @@ const ModelFile& Model() {
 void ObjRead(benchmark::State& state) {
     const ModelFile& model = Model();
     const std::string_view bytes = model.file->Bytes();
+    std::size_t vertices = 0;
     for (auto _ : state) {
         auto scene = TavoHost::ReadObj({bytes, model.folder, "model.obj"});
         if (!scene || !*scene) {
@@ -82,7 +83,12 @@ void ObjRead(benchmark::State& state) {
             return;
         }
         benchmark::DoNotOptimize((**scene).meshes.data());
+        vertices = 0;
+        for (const TavoHost::CompactMesh& mesh : (**scene).meshes)
+            vertices += mesh.VertexCount();
     }
+    // The vertices the reader made, which everything after the reading pays for.
+    state.counters["read_vertices"] = static_cast<double>(vertices);
     state.SetItemsProcessed(state.iterations() * kVertices);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }

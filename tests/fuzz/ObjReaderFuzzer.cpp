@@ -2,10 +2,12 @@
 // undefined behaviour, and every scene it gives is whole (each index within
 // its mesh, each array as long as the vertices, materials and nodes that
 // exist). A failure must be one sentence; declining is always allowed.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "MtlReader.h"
 #include "ObjReader.h"
@@ -27,8 +29,14 @@ void CheckMesh(const TavoHost::CompactMesh& mesh, std::size_t materials) {
     Require(mesh.textureCoordinates.empty() || mesh.textureCoordinates.size() == vertices * 2,
             "texture coordinates per vertex");
     Require(mesh.material < materials, "the mesh's material exists");
-    for (const std::uint32_t index : mesh.indices)
+    // A mesh with faces has a vertex per distinct corner: none that no
+    // corner names.
+    std::vector<bool> used(mesh.indices.empty() ? 0 : vertices, false);
+    for (const std::uint32_t index : mesh.indices) {
         Require(index < vertices, "index in range");
+        used[index] = true;
+    }
+    Require(std::find(used.begin(), used.end(), false) == used.end(), "every vertex used");
     std::size_t corners = 0;
     if (mesh.faceSizes.empty()) {
         Require(mesh.cornersPerFace != 0 || mesh.indices.empty(), "faces have corners");

@@ -7,6 +7,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -83,16 +84,15 @@ const char kSquare[] = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
 
 // --- what the reader makes of hand-written files -------------------------
 
-TEST(ObjReader, PolygonsStayWholeWithAVertexPerCornerAndTheDefaultMaterial) {
+TEST(ObjReader, PolygonsStayWholeSharingTheirVerticesWithTheDefaultMaterial) {
     const CompactScene scene = ReadOrStop(std::string(kSquare) + "f 1 2 3 4\nf 1 2 3\n");
     ASSERT_EQ(scene.meshes.size(), 1u);
     const CompactMesh& mesh = scene.meshes[0];
     EXPECT_EQ(mesh.name, "defaultobject");
-    EXPECT_EQ(mesh.VertexCount(), 7u);
+    EXPECT_EQ(mesh.VertexCount(), 4u);
     EXPECT_EQ(mesh.faceSizes, (std::vector<std::uint32_t>{4, 3}));
-    EXPECT_EQ(mesh.indices, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(std::vector<float>(mesh.positions.begin() + 12, mesh.positions.end()),
-              (std::vector<float>{0, 0, 0, 1, 0, 0, 1, 1, 0}));
+    EXPECT_EQ(mesh.indices, (std::vector<std::uint32_t>{0, 1, 2, 3, 0, 1, 2}));
+    EXPECT_EQ(mesh.positions, (std::vector<float>{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}));
     ASSERT_EQ(scene.materials.size(), 1u);
     EXPECT_EQ(scene.materials[0].name, "DefaultMaterial");
     EXPECT_EQ(scene.materials[0].baseColour, (std::array<float, 4>{0.6f, 0.6f, 0.6f, 1}));
@@ -132,14 +132,72 @@ TEST(ObjReader, LinesBecomeSegmentsAndPointsOnePerVertex) {
         "l 1 2 3\np 3 1\n");
     ASSERT_EQ(scene.meshes.size(), 1u);
     const CompactMesh& mesh = scene.meshes[0];
-    // The inner point of the line is there twice, the second time without
-    // colour, as the library makes it.
-    EXPECT_EQ(mesh.positions,
-              (std::vector<float>{0, 0, 0, 1, 0, 0, 1, 0, 0, 2, 0, 0, 2, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(mesh.indices, (std::vector<std::uint32_t>{0, 2, 1, 3, 4, 5}));
+    // The segments on both sides of the line's inner point share its vertex,
+    // colour and all (the library makes a second one of it, without
+    // colour), and the points name the line's vertices.
+    EXPECT_EQ(mesh.positions, (std::vector<float>{0, 0, 0, 1, 0, 0, 2, 0, 0}));
+    EXPECT_EQ(mesh.indices, (std::vector<std::uint32_t>{0, 1, 1, 2, 2, 0}));
     EXPECT_EQ(mesh.faceSizes, (std::vector<std::uint32_t>{2, 2, 1, 1}));
-    EXPECT_EQ(mesh.colours, (std::vector<float>{1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0,
-                                                0, 0, 1, 1, 0, 0, 1, 1, 1, 0, 0, 1}));
+    EXPECT_EQ(mesh.colours, (std::vector<float>{1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1}));
+}
+
+// A vertex per distinct position, texture coordinate and normal as the file
+// numbers them, in the order of first use, within each mesh.
+TEST(ObjReader, CornersNamingTheSameValuesShareAVertex) {
+    const std::string obj = std::string(kSquare) +
+                            "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 0 1\nvn 0 0 -1\n"
+                            // Two triangles on one edge, then the first position
+                            // with the other normal (in negative numbers), and
+                            // corners without a normal.
+                            "f 1/1/1 2/2/1 3/3/1\nf 1/1/1 3/3/1 4/4/1\n"
+                            "f -4/-4/-1 2/2/2 3/3/1\nf 1/1 2/2 4/4\n"
+                            // Another mesh numbers its own vertices.
+                            "g other\nf 3/3/1 4/4/1 1/1/1\n";
+    const CompactScene scene = ReadOrStop(obj);
+    ASSERT_EQ(scene.meshes.size(), 2u);
+    const CompactMesh& mesh = scene.meshes[0];
+    EXPECT_EQ(mesh.VertexCount(), 9u);
+    EXPECT_EQ(mesh.indices, (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3, 4, 5, 2, 6, 7, 8}));
+    EXPECT_EQ(mesh.positions, (std::vector<float>{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0,
+                                                  0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(mesh.textureCoordinates,
+              (std::vector<float>{0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1}));
+    EXPECT_EQ(mesh.normals, (std::vector<float>{0,  0, 1, 0,  0, 1, 0, 0, 1, 0, 0, 1, 0, 0,
+                                                -1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    const CompactMesh& other = scene.meshes[1];
+    EXPECT_EQ(other.indices, (std::vector<std::uint32_t>{0, 1, 2}));
+    EXPECT_EQ(other.positions, (std::vector<float>{1, 1, 0, 0, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(other.textureCoordinates, (std::vector<float>{1, 1, 0, 1, 0, 0}));
+}
+
+// Positions each with more normals than the reader follows one by one: the
+// rest of their corners still find their vertices.
+TEST(ObjReader, APositionOfManyNormalsKeepsOneVertexPerNormal) {
+    constexpr unsigned kNormals = 100;
+    std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    for (unsigned n = 1; n <= kNormals; ++n)
+        obj += "vn " + std::to_string(n) + " 0 1\n";
+    std::vector<std::uint32_t> expected;
+    for (unsigned n = 1; n <= kNormals; ++n) {
+        const std::string k = std::to_string(n);
+        obj += "f 1//" + k + " 2//" + k + " 3//" + k + "\n";
+        expected.insert(expected.end(), {3 * n - 3, 3 * n - 2, 3 * n - 1});
+    }
+    // Again, from the last normal to the first, and with the corners turned.
+    for (unsigned n = kNormals; n >= 1; --n) {
+        const std::string k = std::to_string(n);
+        obj += "f 2//" + k + " 3//" + k + " 1//" + k + "\n";
+        expected.insert(expected.end(), {3 * n - 2, 3 * n - 1, 3 * n - 3});
+    }
+    const CompactScene scene = ReadOrStop(obj);
+    ASSERT_EQ(scene.meshes.size(), 1u);
+    const CompactMesh& mesh = scene.meshes[0];
+    ASSERT_EQ(mesh.VertexCount(), 3 * kNormals);
+    EXPECT_EQ(mesh.indices, expected);
+    for (unsigned v = 0; v < 3 * kNormals; ++v) {
+        EXPECT_EQ(mesh.normals[v * 3], float(v / 3 + 1)) << v;
+        EXPECT_EQ(mesh.positions[v * 3], v % 3 == 1 ? 1.0f : 0.0f) << v;
+    }
 }
 
 TEST(ObjReader, ObjectsGroupsAndMaterialsSplitMeshesAsTheLibraryDoes) {
@@ -350,6 +408,28 @@ void CompareFloats(const float* ours, const float* theirs, std::size_t count,
     }
 }
 
+// The library's vertex that holds the colour of its vertex `v` of `mesh`:
+// of a line's inner point it makes two vertices, the end of the segment
+// before it and, one before that, the start of the segment after it; the
+// first has no colour.
+std::vector<unsigned> ColourSources(const aiMesh& mesh) {
+    std::vector<unsigned> sources(mesh.mNumVertices);
+    for (unsigned v = 0; v < mesh.mNumVertices; ++v)
+        sources[v] = v;
+    for (unsigned f = 0; f + 1 < mesh.mNumFaces; ++f) {
+        const aiFace& segment = mesh.mFaces[f];
+        const aiFace& next = mesh.mFaces[f + 1];
+        if (segment.mNumIndices == 2 && next.mNumIndices == 2 &&
+            next.mIndices[0] + 1 == segment.mIndices[1]) {
+            sources[segment.mIndices[1]] = next.mIndices[0];
+        }
+    }
+    return sources;
+}
+
+// The library makes a vertex per corner, we make one per distinct corner:
+// every corner of every face must carry the same values, and each of our
+// vertices be some corner's. A point cloud has the same vertices.
 void CompareWithLibrary(const CompactScene& ours, const aiScene& theirs, Differences& differences,
                         const std::string& file) {
     ASSERT_EQ(ours.meshes.size(), theirs.mNumMeshes) << file;
@@ -359,38 +439,43 @@ void CompareWithLibrary(const CompactScene& ours, const aiScene& theirs, Differe
         const std::string what = file + " mesh " + std::to_string(m);
         EXPECT_EQ(mesh.name, their.mName.C_Str()) << what;
         EXPECT_EQ(mesh.material, their.mMaterialIndex) << what;
-        ASSERT_EQ(mesh.VertexCount(), their.mNumVertices) << what;
-        std::vector<float> flat(their.mNumVertices * 4);
-        for (unsigned v = 0; v < their.mNumVertices; ++v) {
-            std::memcpy(&flat[v * 3], &their.mVertices[v], 12);
-        }
-        CompareFloats(mesh.positions.data(), flat.data(), mesh.positions.size(), differences,
-                      what + " positions");
+        const std::size_t vertices = mesh.VertexCount();
+        ASSERT_LE(vertices, their.mNumVertices) << what;
         ASSERT_EQ(!mesh.normals.empty(), their.HasNormals()) << what;
-        if (their.HasNormals()) {
-            for (unsigned v = 0; v < their.mNumVertices; ++v) {
-                std::memcpy(&flat[v * 3], &their.mNormals[v], 12);
-            }
-            CompareFloats(mesh.normals.data(), flat.data(), mesh.normals.size(), differences,
-                          what + " normals");
-        }
         ASSERT_EQ(!mesh.textureCoordinates.empty(), their.HasTextureCoords(0)) << what;
         if (their.HasTextureCoords(0)) {
             EXPECT_EQ(their.mNumUVComponents[0], 2u) << what;
-            for (unsigned v = 0; v < their.mNumVertices; ++v) {
-                flat[v * 2] = their.mTextureCoords[0][v].x;
-                flat[v * 2 + 1] = their.mTextureCoords[0][v].y;
-            }
-            CompareFloats(mesh.textureCoordinates.data(), flat.data(),
-                          mesh.textureCoordinates.size(), differences, what + " uvs");
         }
         ASSERT_EQ(!mesh.colours.empty(), their.HasVertexColors(0)) << what;
-        if (their.HasVertexColors(0)) {
-            std::memcpy(flat.data(), their.mColors[0], flat.size() * 4);
-            CompareFloats(mesh.colours.data(), flat.data(), mesh.colours.size(), differences,
-                          what + " colours");
-        }
+        const std::vector<unsigned> colourSources = ColourSources(their);
+        // Our vertex `v` against the library's `t`.
+        const auto compare = [&](std::uint32_t v, unsigned t, const std::string& at) {
+            float flat[4];
+            std::memcpy(flat, &their.mVertices[t], 12);
+            CompareFloats(&mesh.positions[v * 3], flat, 3, differences, at + " position");
+            if (their.HasNormals()) {
+                std::memcpy(flat, &their.mNormals[t], 12);
+                CompareFloats(&mesh.normals[v * 3], flat, 3, differences, at + " normal");
+            }
+            if (their.HasTextureCoords(0)) {
+                flat[0] = their.mTextureCoords[0][t].x;
+                flat[1] = their.mTextureCoords[0][t].y;
+                CompareFloats(&mesh.textureCoordinates[v * 2], flat, 2, differences, at + " uv");
+            }
+            if (their.HasVertexColors(0)) {
+                std::memcpy(flat, &their.mColors[0][colourSources[t]], 16);
+                CompareFloats(&mesh.colours[v * 4], flat, 4, differences, at + " colour");
+            }
+        };
         ASSERT_EQ(mesh.FaceCount(), their.mNumFaces) << what;
+        if (their.mNumFaces == 0) {
+            // A point cloud: the file's vertices, one by one.
+            ASSERT_EQ(vertices, their.mNumVertices) << what;
+            for (unsigned v = 0; v < their.mNumVertices; ++v)
+                compare(v, v, what + " vertex " + std::to_string(v));
+            continue;
+        }
+        std::vector<bool> used(vertices, false);
         std::size_t corner = 0;
         for (unsigned f = 0; f < their.mNumFaces; ++f) {
             const aiFace& face = their.mFaces[f];
@@ -398,10 +483,17 @@ void CompareWithLibrary(const CompactScene& ours, const aiScene& theirs, Differe
                 mesh.faceSizes.empty() ? mesh.cornersPerFace : mesh.faceSizes[f];
             ASSERT_EQ(size, face.mNumIndices) << what << " face " << f;
             for (unsigned i = 0; i < face.mNumIndices; ++i) {
-                ASSERT_EQ(mesh.indices[corner + i], face.mIndices[i]) << what << " face " << f;
+                const std::uint32_t v = mesh.indices[corner + i];
+                const std::string at =
+                    what + " face " + std::to_string(f) + " corner " + std::to_string(i);
+                ASSERT_LT(v, vertices) << at;
+                used[v] = true;
+                compare(v, face.mIndices[i], at);
             }
             corner += size;
         }
+        EXPECT_EQ(corner, mesh.indices.size()) << what;
+        EXPECT_EQ(std::count(used.begin(), used.end(), false), 0) << what << ": vertices unused";
     }
     ASSERT_EQ(ours.materials.size(), theirs.mNumMaterials) << file;
     for (unsigned m = 0; m < theirs.mNumMaterials; ++m) {
@@ -630,6 +722,7 @@ std::unique_ptr<aiScene> RandomScene(unsigned seed) {
 
 TEST(ObjReader, OurWritersFilesReadBackToTheBit) {
     std::size_t values = 0;
+    std::size_t shared = 0;  // corners whose vertex an earlier corner made
     Differences libraryDifferences;
     for (unsigned seed = 1; seed <= 40; ++seed) {
         const std::unique_ptr<aiScene> scene = RandomScene(seed);
@@ -661,28 +754,50 @@ TEST(ObjReader, OurWritersFilesReadBackToTheBit) {
             EXPECT_EQ(ours.name, mesh.mName.C_Str());
             EXPECT_EQ(ours.material, 1u);
             ASSERT_EQ(ours.FaceCount(), mesh.mNumFaces) << seed;
-            ASSERT_EQ(ours.VertexCount(), mesh.mNumVertices) << seed;
             EXPECT_EQ(ours.cornersPerFace, mesh.mFaces[0].mNumIndices);
             EXPECT_EQ(ours.normals.empty(), !mesh.HasNormals());
             EXPECT_EQ(ours.textureCoordinates.empty(), !mesh.HasTextureCoords(0));
-            // A vertex per corner, in the order of the corners, as written.
+            // The writer writes each distinct value once, so that the
+            // corners of the same bits name the same numbers and share a
+            // vertex: one per distinct corner, in the order of first use.
+            std::map<std::vector<std::uint32_t>, std::uint32_t> distinct;
+            std::vector<std::uint32_t> expected;
             for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+                std::vector<std::uint32_t> bits;
                 for (unsigned k = 0; k < 3; ++k) {
-                    ASSERT_EQ(BitsOf(ours.positions[v * 3 + k]), BitsOf(mesh.mVertices[v][k]))
-                        << seed << " mesh " << m << " vertex " << v;
+                    bits.push_back(BitsOf(mesh.mVertices[v][k]));
+                    if (mesh.HasNormals())
+                        bits.push_back(BitsOf(mesh.mNormals[v][k]));
+                    if (k < 2 && mesh.HasTextureCoords(0))
+                        bits.push_back(BitsOf(mesh.mTextureCoords[0][v][k]));
+                }
+                const auto added =
+                    distinct.emplace(bits, static_cast<std::uint32_t>(distinct.size()));
+                expected.push_back(added.first->second);
+            }
+            ASSERT_EQ(ours.VertexCount(), distinct.size()) << seed;
+            // The corners run through the vertices in order, as written.
+            ASSERT_EQ(ours.indices, expected) << seed << " mesh " << m;
+            for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+                const std::size_t at = ours.indices[v];
+                for (unsigned k = 0; k < 3; ++k) {
+                    ASSERT_EQ(BitsOf(ours.positions[at * 3 + k]), BitsOf(mesh.mVertices[v][k]))
+                        << seed << " mesh " << m << " corner " << v;
                     if (mesh.HasNormals()) {
-                        ASSERT_EQ(BitsOf(ours.normals[v * 3 + k]), BitsOf(mesh.mNormals[v][k]));
+                        ASSERT_EQ(BitsOf(ours.normals[at * 3 + k]), BitsOf(mesh.mNormals[v][k]));
                     }
                     if (k < 2 && mesh.HasTextureCoords(0)) {
-                        ASSERT_EQ(BitsOf(ours.textureCoordinates[v * 2 + k]),
+                        ASSERT_EQ(BitsOf(ours.textureCoordinates[at * 2 + k]),
                                   BitsOf(mesh.mTextureCoords[0][v][k]));
                     }
                 }
                 values += 3;
             }
+            shared += mesh.mNumVertices - ours.VertexCount();
         }
     }
     EXPECT_GT(values, 1000u);
+    EXPECT_GT(shared, 100u);  // the scenes repeat values
     std::cout << "[ writer ] " << libraryDifferences.values << " values against the library's, "
               << libraryDifferences.roundings << " a unit or two apart in the last place, "
               << libraryDifferences.subnormals << " subnormal ones further\n";

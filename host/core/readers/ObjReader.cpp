@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "MappedFile.h"
@@ -19,13 +20,18 @@ constexpr std::uint32_t kNoMaterial = std::numeric_limits<std::uint32_t>::max();
 constexpr std::int32_t kNone = -1;
 // The library's most vertices in a mesh.
 constexpr std::uint64_t kMostMeshVertices = 0x7fffffff;
+constexpr std::uint32_t kNoVertex = std::numeric_limits<std::uint32_t>::max();
+// The vertices of one position looked at one by one before the position's
+// vertices go to a map: a file that gives one position many texture
+// coordinates or normals must not make the reading quadratic.
+constexpr std::uint32_t kLongestChain = 32;
 // The library refuses smaller files as too small to be a model.
 constexpr std::size_t kSmallestFile = 16;
 
 enum class FaceKind : std::uint8_t { Polygon, Line, Point };
 
 // A mesh as the library collects it while it reads: its faces' corners name
-// the file's values, which are copied per corner at the end.
+// the file's values, which are copied once per distinct corner at the end.
 struct ParsedMesh {
     std::string name;
     std::uint32_t material = kNoMaterial;
@@ -34,13 +40,121 @@ struct ParsedMesh {
     std::vector<FaceKind> kinds;
     bool hasNormals = false;
     bool hasUvs = false;
-    std::uint64_t vertices = 0;  // corners, and a second one inside each line
-    std::uint64_t faces = 0;     // as the library counts them
+    // The library's vertices: a vertex per corner, and a second one inside
+    // each line. Ours, one per distinct corner, are never more.
+    std::uint64_t libraryVertices = 0;
+    std::uint64_t faces = 0;  // as the library counts them
 };
 
 struct ParsedObject {
     std::string name;
     std::vector<std::uint32_t> meshes;
+};
+
+// A mesh's vertices, one per distinct corner: the same position, texture
+// coordinate and normal as the file numbers them (equal values under other
+// numbers stay apart), in the order of their first corner. Each position
+// leads to the first vertex made of it and a chain to its further ones; the
+// positions' slots are made once for the file and stamped per mesh, so that
+// a mesh costs its corners, not the file's positions.
+class DistinctCorners {
+  public:
+    explicit DistinctCorners(std::size_t positions) : slots_(positions) {}
+
+    // Starts a mesh of `count` corners, a position, texture coordinate and
+    // normal index (or kNone) each, every position below the file's count.
+    void Start(const std::int32_t* corners, std::size_t count) {
+        if (++generation_ == 0) {
+            for (Slot& slot : slots_)
+                slot.generation = 0;
+            generation_ = 1;
+        }
+        corners_ = corners;
+        sources_.clear();
+        next_.clear();
+        sources_.reserve(count);
+        next_.reserve(count);
+        crowded_.clear();
+    }
+
+    // The vertex of the mesh's corner `corner`, made when it is the first of
+    // its kind.
+    std::uint32_t VertexOf(std::uint32_t corner) {
+        const std::int32_t* c = corners_ + std::size_t(corner) * 3;
+        Slot& slot = slots_[static_cast<std::size_t>(c[0])];
+        if (slot.generation != generation_) {
+            slot = Slot{generation_, Add(corner), false};
+            return slot.first;
+        }
+        if (slot.crowded) {
+            const auto [at, added] = crowded_.try_emplace(Key{c[0], c[1], c[2]}, Count());
+            if (added)
+                Add(corner);
+            return at->second;
+        }
+        std::uint32_t vertex = slot.first;
+        std::uint32_t length = 1;
+        for (;;) {
+            const std::int32_t* other = corners_ + std::size_t(sources_[vertex]) * 3;
+            if (other[1] == c[1] && other[2] == c[2])
+                return vertex;
+            if (next_[vertex] == kNoVertex)
+                break;
+            vertex = next_[vertex];
+            ++length;
+        }
+        const std::uint32_t made = Add(corner);
+        next_[vertex] = made;
+        if (length >= kLongestChain) {
+            slot.crowded = true;
+            for (std::uint32_t v = slot.first; v != kNoVertex; v = next_[v]) {
+                const std::int32_t* other = corners_ + std::size_t(sources_[v]) * 3;
+                crowded_.emplace(Key{other[0], other[1], other[2]}, v);
+            }
+        }
+        return made;
+    }
+
+    // The corner each vertex was made of, vertex by vertex.
+    const std::vector<std::uint32_t>& Sources() const { return sources_; }
+
+  private:
+    struct Slot {
+        std::uint32_t generation = 0;  // the mesh the slot belongs to; 0 for none
+        std::uint32_t first = kNoVertex;
+        bool crowded = false;  // its vertices are in `crowded_`
+    };
+    struct Key {
+        std::int32_t position, uv, normal;
+        bool operator==(const Key& other) const {
+            return position == other.position && uv == other.uv && normal == other.normal;
+        }
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const {
+            constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ull;
+            std::uint64_t h = std::uint32_t(key.position);
+            h = (h * kOdd) ^ std::uint32_t(key.uv);
+            h = (h * kOdd) ^ std::uint32_t(key.normal);
+            h *= kOdd;
+            return static_cast<std::size_t>(h ^ (h >> 32));
+        }
+    };
+
+    std::uint32_t Count() const { return static_cast<std::uint32_t>(sources_.size()); }
+    std::uint32_t Add(std::uint32_t corner) {
+        sources_.push_back(corner);
+        next_.push_back(kNoVertex);
+        return Count() - 1;
+    }
+
+    std::vector<Slot> slots_;  // per position of the file
+    std::uint32_t generation_ = 0;
+    const std::int32_t* corners_ = nullptr;
+    std::vector<std::uint32_t> sources_;  // per vertex
+    std::vector<std::uint32_t> next_;     // per vertex: the position's next one
+    // The vertices of positions with more than kLongestChain of them.
+    std::unordered_map<Key, std::uint32_t, KeyHash> crowded_;
 };
 
 // The reason a file is left to the library or cannot be read.
@@ -72,7 +186,7 @@ class ObjParser {
     bool CreateMesh(const std::string& name);
 
     Expected<std::optional<CompactScene>> Build();
-    bool BuildMesh(const ParsedMesh& parsed, CompactMesh& mesh);
+    bool BuildMesh(const ParsedMesh& parsed, DistinctCorners& distinct, CompactMesh& mesh);
     CompactScene PointCloud();
 
     bool Decline() {
@@ -368,9 +482,11 @@ bool ObjParser::Face(std::string_view rest, FaceKind kind) {
     mesh.kinds.push_back(kind);
     mesh.hasUvs = mesh.hasUvs || uvs;
     mesh.hasNormals = mesh.hasNormals || normals;
-    mesh.vertices += kind == FaceKind::Line ? 2 * std::uint64_t(size) - 2 : size;
+    mesh.libraryVertices += kind == FaceKind::Line ? 2 * std::uint64_t(size) - 2 : size;
     mesh.faces += kind == FaceKind::Polygon ? 1 : kind == FaceKind::Line ? size - 1 : size;
-    if (mesh.vertices > kMostMeshVertices)
+    // The library's count, not ours: it would hold a vertex per corner, and
+    // a mesh beyond its limit is a file it reads in its own way.
+    if (mesh.libraryVertices > kMostMeshVertices)
         return Decline();
     return true;
 }
@@ -471,55 +587,32 @@ bool ObjParser::MaterialLibrary(std::string_view rest) {
     return true;
 }
 
-// The corner slot of the line's point `i` of `size`: the library writes a
-// point inside a line twice, for the segments before and after it.
-std::uint32_t LineStart(std::uint32_t segment) {
-    return segment == 0 ? 0 : 2 * segment - 1;
-}
-std::uint32_t LineEnd(std::uint32_t segment, std::uint32_t size) {
-    return segment + 2 == size ? 2 * segment + 1 : 2 * segment + 2;
-}
-
-bool ObjParser::BuildMesh(const ParsedMesh& parsed, CompactMesh& mesh) {
+bool ObjParser::BuildMesh(const ParsedMesh& parsed, DistinctCorners& distinct, CompactMesh& mesh) {
     const std::size_t positionCount = positions_.size() / 3;
     const std::size_t uvCount = uvs_.size() / 2;
     const std::size_t normalCount = normals_.size() / 3;
-    const bool normals = parsed.hasNormals && normalCount != 0;
-    const bool uvs = parsed.hasUvs && uvCount != 0;
-    const bool colours = !colours_.empty();
-    const std::size_t vertices = static_cast<std::size_t>(parsed.vertices);
+    const std::size_t cornerCount = parsed.corners.size() / 3;
+    for (std::size_t i = 0; i < cornerCount; ++i) {
+        const std::int32_t* c = &parsed.corners[i * 3];
+        if (static_cast<std::size_t>(c[0]) >= positionCount)
+            return Decline();
+        // The library drops all normals, or all texture coordinates, of a
+        // mesh when one index is out of range.
+        if ((c[1] != kNone && static_cast<std::size_t>(c[1]) >= uvCount) ||
+            (c[2] != kNone && static_cast<std::size_t>(c[2]) >= normalCount)) {
+            return Decline();
+        }
+    }
     mesh.name = parsed.name;
     mesh.material = parsed.material == kNoMaterial ? 0 : parsed.material;
-    mesh.positions.resize(vertices * 3);
-    if (normals)
-        mesh.normals.assign(vertices * 3, 0.0f);
-    if (uvs)
-        mesh.textureCoordinates.assign(vertices * 2, 0.0f);
-    if (colours)
-        mesh.colours.assign(vertices * 4, 0.0f);
-    mesh.indices.reserve(vertices);
+    // The corners' count fits: it is at most the library's vertices.
+    distinct.Start(parsed.corners.data(), cornerCount);
+    mesh.indices.reserve(static_cast<std::size_t>(parsed.libraryVertices));
 
-    std::uint32_t out = 0;  // the next vertex
-    std::size_t corner = 0;
+    std::uint32_t corner = 0;
     bool uniform = true;
     std::uint32_t firstSize = 0;
     std::vector<std::uint32_t> sizes;
-    const auto copy = [&](std::uint32_t to, const std::int32_t* from, bool colour) {
-        const auto v = static_cast<std::size_t>(from[0]);
-        std::copy_n(&positions_[v * 3], 3, &mesh.positions[std::size_t(to) * 3]);
-        if (normals && from[2] != kNone) {
-            std::copy_n(&normals_[std::size_t(from[2]) * 3], 3, &mesh.normals[std::size_t(to) * 3]);
-        }
-        if (uvs && from[1] != kNone) {
-            std::copy_n(&uvs_[std::size_t(from[1]) * 2], 2,
-                        &mesh.textureCoordinates[std::size_t(to) * 2]);
-        }
-        if (colours && colour) {
-            float* rgba = &mesh.colours[std::size_t(to) * 4];
-            std::copy_n(&colours_[v * 3], 3, rgba);
-            rgba[3] = 1.0f;
-        }
-    };
     // The face sizes as the library makes them: a polygon whole, a line in
     // segments, a point statement in points.
     const auto addFace = [&](std::uint32_t size) {
@@ -530,47 +623,28 @@ bool ObjParser::BuildMesh(const ParsedMesh& parsed, CompactMesh& mesh) {
     };
     for (std::size_t f = 0; f < parsed.faceSizes.size(); ++f) {
         const std::uint32_t size = parsed.faceSizes[f];
-        const std::int32_t* corners = &parsed.corners[corner * 3];
-        for (std::uint32_t i = 0; i < size; ++i) {
-            const std::int32_t* c = corners + std::size_t(i) * 3;
-            if (static_cast<std::size_t>(c[0]) >= positionCount)
-                return Decline();
-            // The library drops all normals, or all texture coordinates, of
-            // a mesh when one index is out of range.
-            if ((c[1] != kNone && static_cast<std::size_t>(c[1]) >= uvCount) ||
-                (c[2] != kNone && static_cast<std::size_t>(c[2]) >= normalCount)) {
-                return Decline();
-            }
-        }
         switch (parsed.kinds[f]) {
             case FaceKind::Polygon:
-                for (std::uint32_t i = 0; i < size; ++i) {
-                    copy(out, corners + std::size_t(i) * 3, true);
-                    mesh.indices.push_back(out++);
-                }
+                for (std::uint32_t i = 0; i < size; ++i)
+                    mesh.indices.push_back(distinct.VertexOf(corner + i));
                 addFace(size);
                 break;
             case FaceKind::Point:
                 for (std::uint32_t i = 0; i < size; ++i) {
-                    copy(out, corners + std::size_t(i) * 3, true);
-                    mesh.indices.push_back(out++);
+                    mesh.indices.push_back(distinct.VertexOf(corner + i));
                     addFace(1);
                 }
                 break;
             case FaceKind::Line: {
-                const std::uint32_t base = out;
-                for (std::uint32_t i = 0; i < size; ++i) {
-                    const std::int32_t* c = corners + std::size_t(i) * 3;
-                    copy(out++, c, true);
-                    // The second copy of an inner point: the library gives it
-                    // no colour.
-                    if (i != 0 && i + 1 != size)
-                        copy(out++, c, false);
-                }
-                for (std::uint32_t s = 0; s + 1 < size; ++s) {
-                    mesh.indices.push_back(base + LineStart(s));
-                    mesh.indices.push_back(base + LineEnd(s, size));
+                // The segments on both sides of an inner point share its
+                // vertex (the library makes two of it).
+                std::uint32_t previous = distinct.VertexOf(corner);
+                for (std::uint32_t i = 1; i < size; ++i) {
+                    const std::uint32_t next = distinct.VertexOf(corner + i);
+                    mesh.indices.push_back(previous);
+                    mesh.indices.push_back(next);
                     addFace(2);
+                    previous = next;
                 }
                 break;
             }
@@ -581,6 +655,35 @@ bool ObjParser::BuildMesh(const ParsedMesh& parsed, CompactMesh& mesh) {
         mesh.cornersPerFace = firstSize;
     } else {
         mesh.faceSizes = std::move(sizes);
+    }
+
+    const std::vector<std::uint32_t>& sources = distinct.Sources();
+    const std::size_t vertices = sources.size();
+    const bool normals = parsed.hasNormals && normalCount != 0;
+    const bool uvs = parsed.hasUvs && uvCount != 0;
+    const bool colours = !colours_.empty();
+    mesh.positions.resize(vertices * 3);
+    // A corner that names no normal or texture coordinate in a mesh with
+    // them gets zeros, as the library leaves them.
+    if (normals)
+        mesh.normals.assign(vertices * 3, 0.0f);
+    if (uvs)
+        mesh.textureCoordinates.assign(vertices * 2, 0.0f);
+    if (colours)
+        mesh.colours.resize(vertices * 4);
+    for (std::size_t v = 0; v < vertices; ++v) {
+        const std::int32_t* from = &parsed.corners[std::size_t(sources[v]) * 3];
+        const auto p = static_cast<std::size_t>(from[0]);
+        std::copy_n(&positions_[p * 3], 3, &mesh.positions[v * 3]);
+        if (normals && from[2] != kNone)
+            std::copy_n(&normals_[std::size_t(from[2]) * 3], 3, &mesh.normals[v * 3]);
+        if (uvs && from[1] != kNone) {
+            std::copy_n(&uvs_[std::size_t(from[1]) * 2], 2, &mesh.textureCoordinates[v * 2]);
+        }
+        if (colours) {
+            std::copy_n(&colours_[p * 3], 3, &mesh.colours[v * 4]);
+            mesh.colours[v * 4 + 3] = 1.0f;
+        }
     }
     return true;
 }
@@ -628,6 +731,7 @@ Expected<std::optional<CompactScene>> ObjParser::Build() {
     }
     scene.nodes.emplace_back();
     scene.nodes[0].name = source_.fileName;
+    DistinctCorners distinct(positions_.size() / 3);
     for (const ParsedObject& object : objects_) {
         CompactNode node;
         node.name = object.name;
@@ -637,7 +741,7 @@ Expected<std::optional<CompactScene>> ObjParser::Build() {
             if (parsed.faceSizes.empty())
                 continue;
             CompactMesh mesh;
-            if (!BuildMesh(parsed, mesh))
+            if (!BuildMesh(parsed, distinct, mesh))
                 return std::optional<CompactScene>();
             node.meshes.push_back(static_cast<std::uint32_t>(scene.meshes.size()));
             scene.meshes.push_back(std::move(mesh));

@@ -15,16 +15,16 @@ namespace {
 namespace fs = std::filesystem;
 
 const char kPyramidLine[] =
-    "models/pyramid.obj: 1 mesh, 16 vertices, 5 faces (4 triangles, 1 polygon), 1 material, "
+    "models/pyramid.obj: 1 mesh, 5 vertices, 5 faces (4 triangles, 1 polygon), 1 material, "
     "2 nodes, box (2, 0, 0) to (3, 1, 1)\n";
 const char kCubeLine[] =
-    "models/cube.obj: 1 mesh, 24 vertices, 6 faces (6 polygons), 1 material, 2 nodes, "
+    "models/cube.obj: 1 mesh, 8 vertices, 6 faces (6 polygons), 1 material, 2 nodes, "
     "box (0, 0, 0) to (1, 1, 1)\n";
 const char kPyramidJson[] =
-    "{\"file\": \"models/pyramid.obj\", \"meshes\": 1, \"vertices\": 16, \"faces\": "
+    "{\"file\": \"models/pyramid.obj\", \"meshes\": 1, \"vertices\": 5, \"faces\": "
     "{\"total\": 5, \"triangles\": 4, \"points\": 0, \"lines\": 0, \"polygons\": 1}, "
     "\"materials\": 1, \"nodes\": 2, \"bounds\": {\"min\": [2, 0, 0], \"max\": [3, 1, 1]}, "
-    "\"perMesh\": [{\"name\": \"pyramid\", \"material\": \"DefaultMaterial\", \"vertices\": 16, "
+    "\"perMesh\": [{\"name\": \"pyramid\", \"material\": \"DefaultMaterial\", \"vertices\": 5, "
     "\"faces\": {\"total\": 5, \"triangles\": 4, \"points\": 0, \"lines\": 0, \"polygons\": 1}, "
     "\"bounds\": {\"min\": [2, 0, 0], \"max\": [3, 1, 1]}}]}\n";
 
