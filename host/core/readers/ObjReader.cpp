@@ -43,7 +43,6 @@ struct ParsedMesh {
     // The library's vertices: a vertex per corner, and a second one inside
     // each line. Ours, one per distinct corner, are never more.
     std::uint64_t libraryVertices = 0;
-    std::uint64_t faces = 0;  // as the library counts them
 };
 
 struct ParsedObject {
@@ -483,7 +482,6 @@ bool ObjParser::Face(std::string_view rest, FaceKind kind) {
     mesh.hasUvs = mesh.hasUvs || uvs;
     mesh.hasNormals = mesh.hasNormals || normals;
     mesh.libraryVertices += kind == FaceKind::Line ? 2 * std::uint64_t(size) - 2 : size;
-    mesh.faces += kind == FaceKind::Polygon ? 1 : kind == FaceKind::Line ? size - 1 : size;
     // The library's count, not ours: it would hold a vertex per corner, and
     // a mesh beyond its limit is a file it reads in its own way.
     if (mesh.libraryVertices > kMostMeshVertices)
