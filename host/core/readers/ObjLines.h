@@ -24,6 +24,8 @@ class ObjLines {
 
     // The number, from 1, of the first physical line of the last line given.
     std::size_t Number() const { return number_; }
+    // How far into the bytes the lines given so far reach.
+    std::size_t Position() const { return position_; }
     bool Declined() const { return declined_; }
 
   private:

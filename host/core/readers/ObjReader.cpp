@@ -279,11 +279,18 @@ Expected<std::optional<CompactScene>> ObjParser::Read() {
         return std::optional<CompactScene>();
     }
     ReserveValues(source_.bytes, positions_, uvs_, normals_);
+    // Lines between two releases of the bytes read: a few MB.
+    constexpr std::size_t kReleaseLines = std::size_t(1) << 16;
+    std::size_t sinceRelease = 0;
     while (const std::optional<std::string_view> line = lines_.Next()) {
         if (lines_.Declined() || !Statement(*line)) {
             if (lines_.Declined() || stop_.declined)
                 return std::optional<CompactScene>();
             return Failure{stop_.failure + "."};
+        }
+        if (++sinceRelease == kReleaseLines) {
+            source_.Release(lines_.Position());
+            sinceRelease = 0;
         }
     }
     if (largestAhead_ > positions_.size() / 3) {
