@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -705,6 +706,112 @@ TEST(GltfReader, ReadsWhatTheLibrarysWritersWriteAsTheLibraryDoes) {
     fs::remove_all(folder);
     std::cout << "random scenes: " << compared << " files compared with the library\n";
     EXPECT_EQ(compared, 200);
+}
+
+void FlipLastBit(float& value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    bits ^= 1u;
+    std::memcpy(&value, &bits, sizeof bits);
+}
+
+// The comparison in the file itself: true of the scene a read makes of it,
+// false of that scene with any of its geometry changed. Over the corpus,
+// every primitive mode and files of the library's writers with normals,
+// colours, texture coordinates and transforms.
+TEST(GltfReader, HoldsExactlyTheGeometryItReadsAndNoOther) {
+    struct File {
+        std::string what;
+        std::string extension;
+        std::string bytes;  // or read from `path`
+        fs::path path;
+    };
+    std::vector<File> files;
+    for (int mode = 0; mode <= 6; ++mode)
+        files.push_back({"mode " + std::to_string(mode), "gltf", SquareGltf(Indexed(mode)), {}});
+    files.push_back(
+        {"no indices", "gltf", SquareGltf(R"({"attributes": {"POSITION": 0}, "mode": 0})"), {}});
+    for (const auto& entry :
+         fs::recursive_directory_iterator(fs::path(TAVO_TEST_MODELS) / "glTF2")) {
+        const std::string extension = entry.path().extension().string();
+        if (extension == ".gltf" || extension == ".glb")
+            files.push_back({entry.path().string(), extension.substr(1), {}, entry.path()});
+    }
+    const fs::path folder =
+        fs::temp_directory_path() / ("gltf-exact." + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::mt19937 random(27);
+    for (int round = 0; round < 10; ++round) {
+        const std::unique_ptr<aiScene> scene = RandomScene(random);
+        const fs::path path = folder / ("scene" + std::to_string(round) + ".glb");
+        Assimp::Exporter exporter;
+        ASSERT_EQ(exporter.Export(scene.get(), "glb2", path.string()), AI_SUCCESS);
+        files.push_back({"random " + std::to_string(round), "glb", {}, path});
+    }
+    const struct {
+        const char* what;
+        bool (*applies)(const CompactScene&);
+        void (*change)(CompactScene&);
+    } changes[] = {
+        {"a position's last bit", [](const CompactScene&) { return true; },
+         [](CompactScene& s) { FlipLastBit(s.meshes.back().positions.back()); }},
+        {"a normal's last bit",
+         [](const CompactScene& s) { return !s.meshes.back().normals.empty(); },
+         [](CompactScene& s) { FlipLastBit(s.meshes.back().normals.back()); }},
+        {"a colour's last bit",
+         [](const CompactScene& s) { return !s.meshes.back().colours.empty(); },
+         [](CompactScene& s) { FlipLastBit(s.meshes.back().colours.front()); }},
+        {"a texture coordinate's last bit",
+         [](const CompactScene& s) { return !s.meshes.back().textureCoordinates.empty(); },
+         [](CompactScene& s) { FlipLastBit(s.meshes.back().textureCoordinates.back()); }},
+        {"no normals", [](const CompactScene& s) { return !s.meshes.back().normals.empty(); },
+         [](CompactScene& s) { s.meshes.back().normals.clear(); }},
+        {"the last corner", [](const CompactScene& s) { return s.meshes.back().VertexCount() > 1; },
+         [](CompactScene& s) {
+             std::uint32_t& corner = s.meshes.back().indices.back();
+             corner = corner == 0 ? 1 : 0;
+         }},
+        {"a corner more", [](const CompactScene& s) { return s.meshes.back().cornersPerFace == 1; },
+         [](CompactScene& s) { s.meshes.back().indices.push_back(0); }},
+        {"a node moved", [](const CompactScene&) { return true; },
+         [](CompactScene& s) { s.nodes.back().transform[3] += 1; }},
+        {"a mesh fewer", [](const CompactScene&) { return true; },
+         [](CompactScene& s) {
+             s.meshes.pop_back();
+             for (TavoHost::CompactNode& node : s.nodes) {
+                 node.meshes.erase(std::remove(node.meshes.begin(), node.meshes.end(),
+                                               std::uint32_t(s.meshes.size())),
+                                   node.meshes.end());
+             }
+         }},
+    };
+    int compared = 0;
+    for (const File& file : files) {
+        std::optional<TavoHost::MappedFile> mapped;
+        std::string_view bytes = file.bytes;
+        if (!file.path.empty()) {
+            mapped = *TavoHost::MappedFile::Open(file.path);
+            bytes = mapped->Bytes();
+        }
+        const fs::path from = file.path.empty() ? fs::path() : file.path.parent_path();
+        const Outcome outcome = Read(bytes, file.extension, from);
+        if (outcome.kind != Outcome::kRead)
+            continue;
+        const auto holds = [&](const CompactScene& scene) {
+            return TavoHost::FindOwnReader(file.extension)->holdsExactly({bytes, from}, scene);
+        };
+        EXPECT_TRUE(holds(outcome.scene)) << file.what;
+        for (const auto& change : changes) {
+            if (outcome.scene.meshes.empty() || !change.applies(outcome.scene))
+                continue;
+            CompactScene changed = outcome.scene;
+            change.change(changed);
+            EXPECT_FALSE(holds(changed)) << file.what << ": " << change.what;
+        }
+        ++compared;
+    }
+    fs::remove_all(folder);
+    EXPECT_GE(compared, 30);
 }
 
 }  // namespace

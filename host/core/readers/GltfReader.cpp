@@ -49,6 +49,23 @@ float ComponentAt(const AccessorData& data, const unsigned char* element, int c)
     }
 }
 
+// Tells a mapped file how far into it a read has got: to the end of the
+// accessor's last element, when the accessor lies in the file's own bytes
+// (a .glb's binary chunk). Our writer lays the accessors out in the order a
+// read takes them; where a file does not, the pages behind come back when
+// an accessor there is read.
+void ReleaseThrough(const ReadSource& source, const AccessorData& data) {
+    const auto* base = reinterpret_cast<const unsigned char*>(source.bytes.data());
+    if (data.count == 0 || data.bytes < base || data.bytes >= base + source.bytes.size())
+        return;
+    const std::size_t componentSize =
+        data.componentType == kFloat || data.componentType == kUnsignedInt     ? 4
+        : data.componentType == kShort || data.componentType == kUnsignedShort ? 2
+                                                                               : 1;
+    source.Release(static_cast<std::size_t>(data.bytes - base) + (data.count - 1) * data.stride +
+                   componentSize * std::size_t(data.components));
+}
+
 // Checks an attribute's accessor against what glTF 2.0 allows for it.
 void CheckAttribute(const AccessorData& data, const std::string& attribute, int minComponents,
                     int maxComponents, bool normalizedAllowed, std::size_t vertexCount) {
@@ -90,7 +107,7 @@ void ReadComponents(const AccessorData& data, std::vector<float>& out, int compo
 // accessor's, or 0..n-1.
 std::vector<std::uint32_t> PrimitiveIndices(const Json& root, const Buffers& buffers,
                                             const Json& primitive, std::size_t vertexCount,
-                                            const std::string& where) {
+                                            const std::string& where, const ReadSource& source) {
     std::vector<std::uint32_t> indices;
     const Json* indexAccessor = Member(primitive, "indices");
     if (indexAccessor == nullptr) {
@@ -118,6 +135,7 @@ std::vector<std::uint32_t> PrimitiveIndices(const Json& root, const Buffers& buf
         }
         indices[i] = index;
     }
+    ReleaseThrough(source, data);
     return indices;
 }
 
@@ -191,8 +209,20 @@ void BuildFaces(std::uint64_t mode, std::vector<std::uint32_t> order, CompactMes
         Decline();  // no faces: the compact scene would read it as a point cloud
 }
 
+// Whether a read takes the meshes' arrays, or leaves them out for a
+// comparison that looks at them in the file (MeshHoldsExactly).
+enum class Arrays { Read, LeftOut };
+
+// The corners per face of a primitive mode, as BuildFaces makes its faces.
+std::uint32_t CornersOfMode(std::uint64_t mode, const std::string& where) {
+    if (mode > 6)
+        Fail(where + " has the mode " + std::to_string(mode) + ", which glTF 2.0 does not know.");
+    return mode == 0 ? 1 : mode <= 3 ? 2 : 3;
+}
+
 CompactMesh ReadPrimitive(const Json& root, const Buffers& buffers, const Json& primitive,
-                          const std::string& where, std::uint32_t defaultMaterial) {
+                          const std::string& where, std::uint32_t defaultMaterial,
+                          const ReadSource& source, Arrays arrays) {
     if (Member(primitive, "targets") != nullptr)
         Decline();  // morph targets
     if (Member(primitive, "extensions") != nullptr)
@@ -216,21 +246,28 @@ CompactMesh ReadPrimitive(const Json& root, const Buffers& buffers, const Json& 
     if (positions.componentType != kFloat || positions.normalized || positions.components != 3) {
         Fail(positions.where + " of POSITION is not a VEC3 of floats.");
     }
-    ReadComponents(positions, mesh.positions, 3);
+    const bool read = arrays == Arrays::Read;
+    if (read) {
+        ReadComponents(positions, mesh.positions, 3);
+        ReleaseThrough(source, positions);
+    }
     const std::size_t vertexCount = positions.count;
     if (const Json* index = Member(attributes, "NORMAL")) {
         const AccessorData data =
             ResolveAccessor(root, buffers, Unsigned(*index, where + ".attributes.NORMAL"), where);
         CheckAttribute(data, "NORMAL", 3, 3, false, vertexCount);
-        ReadComponents(data, mesh.normals, 3);
+        if (read) {
+            ReadComponents(data, mesh.normals, 3);
+            ReleaseThrough(source, data);
+        }
     }
     if (const Json* index = Member(attributes, "COLOR_0")) {
         const AccessorData data =
             ResolveAccessor(root, buffers, Unsigned(*index, where + ".attributes.COLOR_0"), where);
         CheckAttribute(data, "COLOR_0", 3, 4, true, vertexCount);
-        if (data.components == 4) {
+        if (read && data.components == 4) {
             ReadComponents(data, mesh.colours, 4);
-        } else {
+        } else if (read) {
             mesh.colours.resize(4 * vertexCount);
             const unsigned char* element = data.bytes;
             for (std::size_t i = 0; i < vertexCount; ++i, element += data.stride) {
@@ -244,15 +281,23 @@ CompactMesh ReadPrimitive(const Json& root, const Buffers& buffers, const Json& 
         const AccessorData data = ResolveAccessor(
             root, buffers, Unsigned(*index, where + ".attributes.TEXCOORD_0"), where);
         CheckAttribute(data, "TEXCOORD_0", 2, 2, true, vertexCount);
-        ReadComponents(data, mesh.textureCoordinates, 2);
+        if (read) {
+            ReadComponents(data, mesh.textureCoordinates, 2);
+            ReleaseThrough(source, data);
+        }
         // glTF counts v from the image's top, the compact scene (as the
         // library's scene) from its bottom.
         for (std::size_t i = 1; i < mesh.textureCoordinates.size(); i += 2) {
             mesh.textureCoordinates[i] = 1.0f - mesh.textureCoordinates[i];
         }
     }
-    BuildFaces(UnsignedMember(primitive, "mode", 4, where),
-               PrimitiveIndices(root, buffers, primitive, vertexCount, where), mesh, where);
+    const std::uint64_t mode = UnsignedMember(primitive, "mode", 4, where);
+    if (read) {
+        BuildFaces(mode, PrimitiveIndices(root, buffers, primitive, vertexCount, where, source),
+                   mesh, where);
+    } else {
+        mesh.cornersPerFace = CornersOfMode(mode, where);
+    }
     mesh.material = defaultMaterial;
     if (const Json* material = Member(primitive, "material")) {
         const std::uint64_t number = Unsigned(*material, where + ".material");
@@ -427,8 +472,10 @@ void DeclineUnreadExtensions(const Json& root) {
 // no node uses are left out, as the library leaves them out), then the
 // materials in the order of their first use by those meshes and a default
 // one for meshes that name none (there is always one).
+// `fileOrder`, when given, gets the file's number of each mesh, in the
+// scene's order.
 void OrderAsTheLibrary(CompactScene& scene, std::vector<CompactMaterial>& fileMaterials,
-                       std::uint32_t noMaterial) {
+                       std::uint32_t noMaterial, std::vector<std::uint32_t>* fileOrder) {
     const auto none = std::uint32_t(-1);
     std::vector<std::vector<std::uint32_t>> children(scene.nodes.size());
     for (std::size_t n = 1; n < scene.nodes.size(); ++n) {
@@ -452,6 +499,8 @@ void OrderAsTheLibrary(CompactScene& scene, std::vector<CompactMaterial>& fileMa
             if (newMesh[mesh] == none) {
                 newMesh[mesh] = std::uint32_t(meshes.size());
                 meshes.push_back(std::move(scene.meshes[mesh]));
+                if (fileOrder != nullptr)
+                    fileOrder->push_back(mesh);
             }
             mesh = newMesh[mesh];
         }
@@ -475,8 +524,13 @@ void OrderAsTheLibrary(CompactScene& scene, std::vector<CompactMaterial>& fileMa
     scene.materials.emplace_back();
 }
 
+// The scene of a document; with Arrays::LeftOut, its meshes without their
+// arrays, `primitives` the JSON of each mesh as the file numbers them, and
+// `fileOrder` as OrderAsTheLibrary gives it.
 CompactScene ReadDocument(const Json& root, const ReadSource& source,
-                          std::optional<std::string_view> glbBinary) {
+                          std::optional<std::string_view> glbBinary, Arrays arrays = Arrays::Read,
+                          std::vector<const Json*>* primitivesOut = nullptr,
+                          std::vector<std::uint32_t>* fileOrder = nullptr) {
     if (!root.is_object())
         Fail("the document is not a JSON object.");
     DeclineWhatIsNotRead(root);
@@ -508,8 +562,11 @@ CompactScene ReadDocument(const Json& root, const ReadSource& source,
         firstPrimitive[m] = std::uint32_t(scene.meshes.size());
         for (std::size_t p = 0; p < primitives.size(); ++p) {
             const std::string primitiveWhere = where + ".primitives[" + std::to_string(p) + "]";
-            CompactMesh primitive = ReadPrimitive(
-                root, buffers, Object(primitives[p], primitiveWhere), primitiveWhere, noMaterial);
+            const Json& json = Object(primitives[p], primitiveWhere);
+            CompactMesh primitive =
+                ReadPrimitive(root, buffers, json, primitiveWhere, noMaterial, source, arrays);
+            if (primitivesOut != nullptr)
+                primitivesOut->push_back(&json);
             primitive.name = primitives.size() == 1 ? name : name + "-" + std::to_string(p);
             scene.meshes.push_back(std::move(primitive));
         }
@@ -599,8 +656,195 @@ CompactScene ReadDocument(const Json& root, const ReadSource& source,
             }
         }
     }
-    OrderAsTheLibrary(scene, fileMaterials, noMaterial);
+    OrderAsTheLibrary(scene, fileMaterials, noMaterial, fileOrder);
     return scene;
+}
+
+// ---- the comparison of a file with a scene, without a second scene ----
+
+// Whether `expected` holds, to the bit, the values the accessor's elements
+// make: `components` each, value c of an element `value(element, c)`.
+template <class Value>
+bool SameValues(const std::vector<float>& expected, const AccessorData& data, int components,
+                Value value) {
+    if (expected.size() != data.count * std::size_t(components))
+        return false;
+    const unsigned char* element = data.bytes;
+    const float* want = expected.data();
+    for (std::size_t i = 0; i < data.count; ++i, element += data.stride) {
+        for (int c = 0; c < components; ++c, ++want) {
+            const float got = value(element, c);
+            if (std::memcmp(&got, want, sizeof got) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The same of the values ReadComponents takes.
+bool SameComponents(const std::vector<float>& expected, const AccessorData& data, int components) {
+    if (data.componentType == kFloat && data.components == components &&
+        data.stride == 4 * std::size_t(components)) {
+        return expected.size() == data.count * std::size_t(components) &&
+               (expected.empty() ||
+                std::memcmp(expected.data(), data.bytes, expected.size() * sizeof(float)) == 0);
+    }
+    return SameValues(expected, data, components, [&](const unsigned char* element, int c) {
+        return ComponentAt(data, element, c);
+    });
+}
+
+// Whether a primitive's faces are `expected`'s, as BuildFaces makes them.
+bool SameFaces(const Json& root, const Buffers& buffers, const Json& primitive,
+               std::size_t vertexCount, const std::string& where, const ReadSource& source,
+               const CompactMesh& expected) {
+    const std::uint64_t mode = UnsignedMember(primitive, "mode", 4, where);
+    if (!expected.faceSizes.empty() || expected.cornersPerFace != CornersOfMode(mode, where))
+        return false;
+    const Json* indexAccessor = Member(primitive, "indices");
+    if (mode != 0 && mode != 1 && mode != 4) {
+        // Strips, loops and fans, rare in files of any size: made as a read
+        // makes them.
+        CompactMesh faces;
+        BuildFaces(mode, PrimitiveIndices(root, buffers, primitive, vertexCount, where, source),
+                   faces, where);
+        return faces.indices == expected.indices;
+    }
+    // Points, lines and triangles: the file's order itself.
+    const std::size_t each = mode == 0 ? 1 : mode == 1 ? 2 : 3;
+    const auto sameCount = [&](std::size_t n) {
+        return n != 0 && n % each == 0 && expected.indices.size() == n;
+    };
+    if (indexAccessor == nullptr) {
+        if (!sameCount(vertexCount))
+            return false;
+        for (std::size_t i = 0; i < vertexCount; ++i) {
+            if (expected.indices[i] != i)
+                return false;
+        }
+        return true;
+    }
+    const AccessorData data =
+        ResolveAccessor(root, buffers, Unsigned(*indexAccessor, where + ".indices"), where);
+    if (data.components != 1 || data.normalized ||
+        (data.componentType != kUnsignedByte && data.componentType != kUnsignedShort &&
+         data.componentType != kUnsignedInt) ||
+        !sameCount(data.count)) {
+        return false;
+    }
+    const unsigned char* element = data.bytes;
+    for (std::size_t i = 0; i < data.count; ++i, element += data.stride) {
+        const std::uint32_t index = UnsignedAt(element, data.componentType);
+        if (index >= vertexCount || index != expected.indices[i])
+            return false;
+    }
+    ReleaseThrough(source, data);
+    return true;
+}
+
+// Whether a primitive, which ReadPrimitive read without its arrays, makes
+// `expected`'s arrays and faces.
+bool PrimitiveHoldsExactly(const Json& root, const Buffers& buffers, const Json& primitive,
+                           const ReadSource& source, const CompactMesh& expected) {
+    const std::string where = "a primitive";
+    const Json& attributes = *Member(primitive, "attributes");
+    const auto accessor = [&](const char* name) {
+        return ResolveAccessor(root, buffers, Unsigned(*Member(attributes, name), where), where);
+    };
+    const AccessorData positions = accessor("POSITION");
+    if (!SameComponents(expected.positions, positions, 3))
+        return false;
+    ReleaseThrough(source, positions);
+    if (Member(attributes, "NORMAL") == nullptr) {
+        if (!expected.normals.empty())
+            return false;
+    } else if (const AccessorData data = accessor("NORMAL");
+               SameComponents(expected.normals, data, 3)) {
+        ReleaseThrough(source, data);
+    } else {
+        return false;
+    }
+    if (Member(attributes, "COLOR_0") == nullptr) {
+        if (!expected.colours.empty())
+            return false;
+    } else {
+        const AccessorData data = accessor("COLOR_0");
+        const bool same =
+            data.components == 4
+                ? SameComponents(expected.colours, data, 4)
+                : SameValues(expected.colours, data, 4, [&](const unsigned char* element, int c) {
+                      return c < 3 ? ComponentAt(data, element, c) : 1.0f;
+                  });
+        if (!same)
+            return false;
+        ReleaseThrough(source, data);
+    }
+    if (Member(attributes, "TEXCOORD_0") == nullptr) {
+        if (!expected.textureCoordinates.empty())
+            return false;
+    } else {
+        const AccessorData data = accessor("TEXCOORD_0");
+        // v counted from the image's bottom, as ReadPrimitive turns it.
+        if (!SameValues(expected.textureCoordinates, data, 2,
+                        [&](const unsigned char* element, int c) {
+                            const float value = ComponentAt(data, element, c);
+                            return c == 1 ? 1.0f - value : value;
+                        })) {
+            return false;
+        }
+        ReleaseThrough(source, data);
+    }
+    return SameFaces(root, buffers, primitive, positions.count, where, source, expected);
+}
+
+// Whether the document's scene has `expected`'s geometry to the bit: the
+// node tree with its transforms, and every mesh's arrays and faces.
+// Names and materials are not compared: a save's comparison looks at the
+// geometry alone.
+bool DocumentHoldsExactly(const Json& root, const ReadSource& source,
+                          std::optional<std::string_view> glbBinary, const CompactScene& expected) {
+    if (!root.is_object())
+        return false;
+    std::vector<const Json*> primitives;
+    std::vector<std::uint32_t> fileOrder;
+    const CompactScene shape =
+        ReadDocument(root, source, glbBinary, Arrays::LeftOut, &primitives, &fileOrder);
+    if (shape.meshes.size() != expected.meshes.size() ||
+        shape.nodes.size() != expected.nodes.size()) {
+        return false;
+    }
+    for (std::size_t n = 0; n < shape.nodes.size(); ++n) {
+        const CompactNode& ours = shape.nodes[n];
+        const CompactNode& theirs = expected.nodes[n];
+        if (ours.parent != theirs.parent || ours.meshes != theirs.meshes ||
+            std::memcmp(ours.transform.data(), theirs.transform.data(), sizeof ours.transform) !=
+                0) {
+            return false;
+        }
+    }
+    const Buffers buffers(root, source, glbBinary);
+    for (std::size_t m = 0; m < shape.meshes.size(); ++m) {
+        if (shape.meshes[m].cornersPerFace != expected.meshes[m].cornersPerFace ||
+            !PrimitiveHoldsExactly(root, buffers, *primitives[fileOrder[m]], source,
+                                   expected.meshes[m])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool JsonHoldsExactly(std::string_view text, const ReadSource& source,
+                      std::optional<std::string_view> glbBinary, const CompactScene& expected) {
+    try {
+        const Json root = Json::parse(text.begin(), text.end());
+        return DocumentHoldsExactly(root, source, glbBinary, expected);
+    } catch (const Json::exception&) {
+        return false;
+    } catch (const ReadFailure&) {
+        return false;
+    } catch (const ReadDeclined&) {
+        return false;
+    }
 }
 
 Expected<std::optional<CompactScene>> ReadJson(std::string_view text, const ReadSource& source,
@@ -643,6 +887,19 @@ Expected<std::optional<CompactScene>> ReadGlb(const ReadSource& source) {
     if (!*chunks)
         return std::optional<CompactScene>();
     return ReadJson((*chunks)->json, source, (*chunks)->binary, 20);
+}
+
+bool GltfHoldsExactly(const ReadSource& source, const CompactScene& expected) {
+    if (source.bytes.substr(0, 4) == "glTF")
+        return false;
+    return JsonHoldsExactly(source.bytes, source, std::nullopt, expected);
+}
+
+bool GlbHoldsExactly(const ReadSource& source, const CompactScene& expected) {
+    Expected<std::optional<GlbChunks>> chunks = SplitGlb(source.bytes);
+    if (!chunks || !*chunks)
+        return false;
+    return JsonHoldsExactly((*chunks)->json, source, (*chunks)->binary, expected);
 }
 
 }  // namespace TavoHost

@@ -16,5 +16,11 @@ namespace TavoHost {
 // accessors, embedded images, further texture sets) is declined.
 Expected<std::optional<CompactScene>> ReadGltf(const ReadSource& source);
 Expected<std::optional<CompactScene>> ReadGlb(const ReadSource& source);
+// Whether a read would make `expected`'s geometry of the file, to the bit:
+// the node tree and its transforms, each mesh's arrays and faces (names
+// and materials are not compared). Compared in the file itself, without a
+// second scene.
+bool GltfHoldsExactly(const ReadSource& source, const CompactScene& expected);
+bool GlbHoldsExactly(const ReadSource& source, const CompactScene& expected);
 
 }  // namespace TavoHost

@@ -17,8 +17,10 @@ namespace {
 // read by the file-format library.
 const std::vector<OwnReader>& ReaderTable() {
     static const std::vector<OwnReader> table = {
-        {"glb", &ReadGlb}, {"gltf", &ReadGltf},
-        {"obj", &ReadObj}, {"ply", &ReadPly, &PlyHoldsExactly},
+        {"glb", &ReadGlb, &GlbHoldsExactly},
+        {"gltf", &ReadGltf, &GltfHoldsExactly},
+        {"obj", &ReadObj},
+        {"ply", &ReadPly, &PlyHoldsExactly},
         {"stl", &ReadStl},
     };
     return table;
