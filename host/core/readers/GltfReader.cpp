@@ -1,5 +1,6 @@
 #include "GltfReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -49,21 +50,30 @@ float ComponentAt(const AccessorData& data, const unsigned char* element, int c)
     }
 }
 
-// Tells a mapped file how far into it a read has got: to the end of the
-// accessor's last element, when the accessor lies in the file's own bytes
-// (a .glb's binary chunk). Our writer lays the accessors out in the order a
-// read takes them; where a file does not, the pages behind come back when
-// an accessor there is read.
-void ReleaseThrough(const ReadSource& source, const AccessorData& data) {
+// Tells a mapped file that a read has got to `at`, when `at` lies in the
+// file's own bytes (a .glb's binary chunk): the pages before it may go. Our
+// writer lays the accessors out in the order a read takes them; where a
+// file does not, the pages behind come back when an accessor there is read.
+void ReleaseBefore(const ReadSource& source, const unsigned char* at) {
     const auto* base = reinterpret_cast<const unsigned char*>(source.bytes.data());
-    if (data.count == 0 || data.bytes < base || data.bytes >= base + source.bytes.size())
-        return;
-    const std::size_t componentSize =
-        data.componentType == kFloat || data.componentType == kUnsignedInt     ? 4
-        : data.componentType == kShort || data.componentType == kUnsignedShort ? 2
-                                                                               : 1;
-    source.Release(static_cast<std::size_t>(data.bytes - base) + (data.count - 1) * data.stride +
-                   componentSize * std::size_t(data.components));
+    if (at > base && at <= base + source.bytes.size())
+        source.Release(static_cast<std::size_t>(at - base));
+}
+
+// Elements of an accessor taken between two releases: a few MB.
+constexpr std::size_t kRunElements = std::size_t(1) << 18;
+
+// Calls `run(first, count)` over the accessor's elements a run at a time,
+// releasing the bytes behind each run; stops at a run that answers false.
+template <class Run>
+bool InRuns(const ReadSource& source, const AccessorData& data, Run run) {
+    for (std::size_t first = 0; first < data.count; first += kRunElements) {
+        const std::size_t count = std::min(kRunElements, data.count - first);
+        if (!run(first, count))
+            return false;
+        ReleaseBefore(source, data.bytes + (first + count) * data.stride);
+    }
+    return true;
 }
 
 // Checks an attribute's accessor against what glTF 2.0 allows for it.
@@ -87,20 +97,24 @@ void CheckAttribute(const AccessorData& data, const std::string& attribute, int 
     }
 }
 
-void ReadComponents(const AccessorData& data, std::vector<float>& out, int components) {
+void ReadComponents(const AccessorData& data, std::vector<float>& out, int components,
+                    const ReadSource& source) {
     out.resize(data.count * std::size_t(components));
-    float* to = out.data();
-    if (data.componentType == kFloat && data.components == components &&
-        data.stride == 4 * std::size_t(components)) {
-        if (!out.empty())
-            std::memcpy(to, data.bytes, out.size() * sizeof(float));
-        return;
-    }
-    const unsigned char* element = data.bytes;
-    for (std::size_t i = 0; i < data.count; ++i, element += data.stride) {
-        for (int c = 0; c < components; ++c)
-            *to++ = ComponentAt(data, element, c);
-    }
+    const bool tight = data.componentType == kFloat && data.components == components &&
+                       data.stride == 4 * std::size_t(components);
+    InRuns(source, data, [&](std::size_t first, std::size_t count) {
+        float* to = out.data() + first * std::size_t(components);
+        const unsigned char* element = data.bytes + first * data.stride;
+        if (tight) {
+            std::memcpy(to, element, count * data.stride);
+            return true;
+        }
+        for (std::size_t i = 0; i < count; ++i, element += data.stride) {
+            for (int c = 0; c < components; ++c)
+                *to++ = ComponentAt(data, element, c);
+        }
+        return true;
+    });
 }
 
 // The vertex indices of a primitive, in the file's order: its index
@@ -126,16 +140,19 @@ std::vector<std::uint32_t> PrimitiveIndices(const Json& root, const Buffers& buf
         Fail(data.where + " of indices is not a SCALAR of unsigned bytes, shorts or ints.");
     }
     indices.resize(data.count);
-    const unsigned char* element = data.bytes;
-    for (std::size_t i = 0; i < data.count; ++i, element += data.stride) {
-        const std::uint32_t index = UnsignedAt(element, data.componentType);
-        if (index >= vertexCount) {
-            Fail(data.where + ": index " + std::to_string(i) + " names vertex " +
-                 std::to_string(index) + ", but there are " + std::to_string(vertexCount) + ".");
+    InRuns(source, data, [&](std::size_t first, std::size_t count) {
+        const unsigned char* element = data.bytes + first * data.stride;
+        for (std::size_t i = first; i < first + count; ++i, element += data.stride) {
+            const std::uint32_t index = UnsignedAt(element, data.componentType);
+            if (index >= vertexCount) {
+                Fail(data.where + ": index " + std::to_string(i) + " names vertex " +
+                     std::to_string(index) + ", but there are " + std::to_string(vertexCount) +
+                     ".");
+            }
+            indices[i] = index;
         }
-        indices[i] = index;
-    }
-    ReleaseThrough(source, data);
+        return true;
+    });
     return indices;
 }
 
@@ -248,8 +265,7 @@ CompactMesh ReadPrimitive(const Json& root, const Buffers& buffers, const Json& 
     }
     const bool read = arrays == Arrays::Read;
     if (read) {
-        ReadComponents(positions, mesh.positions, 3);
-        ReleaseThrough(source, positions);
+        ReadComponents(positions, mesh.positions, 3, source);
     }
     const std::size_t vertexCount = positions.count;
     if (const Json* index = Member(attributes, "NORMAL")) {
@@ -257,8 +273,7 @@ CompactMesh ReadPrimitive(const Json& root, const Buffers& buffers, const Json& 
             ResolveAccessor(root, buffers, Unsigned(*index, where + ".attributes.NORMAL"), where);
         CheckAttribute(data, "NORMAL", 3, 3, false, vertexCount);
         if (read) {
-            ReadComponents(data, mesh.normals, 3);
-            ReleaseThrough(source, data);
+            ReadComponents(data, mesh.normals, 3, source);
         }
     }
     if (const Json* index = Member(attributes, "COLOR_0")) {
@@ -266,7 +281,7 @@ CompactMesh ReadPrimitive(const Json& root, const Buffers& buffers, const Json& 
             ResolveAccessor(root, buffers, Unsigned(*index, where + ".attributes.COLOR_0"), where);
         CheckAttribute(data, "COLOR_0", 3, 4, true, vertexCount);
         if (read && data.components == 4) {
-            ReadComponents(data, mesh.colours, 4);
+            ReadComponents(data, mesh.colours, 4, source);
         } else if (read) {
             mesh.colours.resize(4 * vertexCount);
             const unsigned char* element = data.bytes;
@@ -282,8 +297,7 @@ CompactMesh ReadPrimitive(const Json& root, const Buffers& buffers, const Json& 
             root, buffers, Unsigned(*index, where + ".attributes.TEXCOORD_0"), where);
         CheckAttribute(data, "TEXCOORD_0", 2, 2, true, vertexCount);
         if (read) {
-            ReadComponents(data, mesh.textureCoordinates, 2);
-            ReleaseThrough(source, data);
+            ReadComponents(data, mesh.textureCoordinates, 2, source);
         }
         // glTF counts v from the image's top, the compact scene (as the
         // library's scene) from its bottom.
@@ -666,30 +680,35 @@ CompactScene ReadDocument(const Json& root, const ReadSource& source,
 // make: `components` each, value c of an element `value(element, c)`.
 template <class Value>
 bool SameValues(const std::vector<float>& expected, const AccessorData& data, int components,
-                Value value) {
+                const ReadSource& source, Value value) {
     if (expected.size() != data.count * std::size_t(components))
         return false;
-    const unsigned char* element = data.bytes;
-    const float* want = expected.data();
-    for (std::size_t i = 0; i < data.count; ++i, element += data.stride) {
-        for (int c = 0; c < components; ++c, ++want) {
-            const float got = value(element, c);
-            if (std::memcmp(&got, want, sizeof got) != 0)
-                return false;
+    return InRuns(source, data, [&](std::size_t first, std::size_t count) {
+        const unsigned char* element = data.bytes + first * data.stride;
+        const float* want = expected.data() + first * std::size_t(components);
+        for (std::size_t i = 0; i < count; ++i, element += data.stride) {
+            for (int c = 0; c < components; ++c, ++want) {
+                const float got = value(element, c);
+                if (std::memcmp(&got, want, sizeof got) != 0)
+                    return false;
+            }
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 // The same of the values ReadComponents takes.
-bool SameComponents(const std::vector<float>& expected, const AccessorData& data, int components) {
+bool SameComponents(const std::vector<float>& expected, const AccessorData& data, int components,
+                    const ReadSource& source) {
     if (data.componentType == kFloat && data.components == components &&
         data.stride == 4 * std::size_t(components)) {
         return expected.size() == data.count * std::size_t(components) &&
-               (expected.empty() ||
-                std::memcmp(expected.data(), data.bytes, expected.size() * sizeof(float)) == 0);
+               InRuns(source, data, [&](std::size_t first, std::size_t count) {
+                   return std::memcmp(expected.data() + first * std::size_t(components),
+                                      data.bytes + first * data.stride, count * data.stride) == 0;
+               });
     }
-    return SameValues(expected, data, components, [&](const unsigned char* element, int c) {
+    return SameValues(expected, data, components, source, [&](const unsigned char* element, int c) {
         return ComponentAt(data, element, c);
     });
 }
@@ -732,14 +751,15 @@ bool SameFaces(const Json& root, const Buffers& buffers, const Json& primitive,
         !sameCount(data.count)) {
         return false;
     }
-    const unsigned char* element = data.bytes;
-    for (std::size_t i = 0; i < data.count; ++i, element += data.stride) {
-        const std::uint32_t index = UnsignedAt(element, data.componentType);
-        if (index >= vertexCount || index != expected.indices[i])
-            return false;
-    }
-    ReleaseThrough(source, data);
-    return true;
+    return InRuns(source, data, [&](std::size_t first, std::size_t count) {
+        const unsigned char* element = data.bytes + first * data.stride;
+        for (std::size_t i = first; i < first + count; ++i, element += data.stride) {
+            const std::uint32_t index = UnsignedAt(element, data.componentType);
+            if (index >= vertexCount || index != expected.indices[i])
+                return false;
+        }
+        return true;
+    });
 }
 
 // Whether a primitive, which ReadPrimitive read without its arrays, makes
@@ -752,16 +772,12 @@ bool PrimitiveHoldsExactly(const Json& root, const Buffers& buffers, const Json&
         return ResolveAccessor(root, buffers, Unsigned(*Member(attributes, name), where), where);
     };
     const AccessorData positions = accessor("POSITION");
-    if (!SameComponents(expected.positions, positions, 3))
+    if (!SameComponents(expected.positions, positions, 3, source))
         return false;
-    ReleaseThrough(source, positions);
     if (Member(attributes, "NORMAL") == nullptr) {
         if (!expected.normals.empty())
             return false;
-    } else if (const AccessorData data = accessor("NORMAL");
-               SameComponents(expected.normals, data, 3)) {
-        ReleaseThrough(source, data);
-    } else {
+    } else if (!SameComponents(expected.normals, accessor("NORMAL"), 3, source)) {
         return false;
     }
     if (Member(attributes, "COLOR_0") == nullptr) {
@@ -769,15 +785,15 @@ bool PrimitiveHoldsExactly(const Json& root, const Buffers& buffers, const Json&
             return false;
     } else {
         const AccessorData data = accessor("COLOR_0");
-        const bool same =
-            data.components == 4
-                ? SameComponents(expected.colours, data, 4)
-                : SameValues(expected.colours, data, 4, [&](const unsigned char* element, int c) {
-                      return c < 3 ? ComponentAt(data, element, c) : 1.0f;
-                  });
+        // Three components read with an alpha of 1, as ReadPrimitive reads them.
+        const bool same = data.components == 4
+                              ? SameComponents(expected.colours, data, 4, source)
+                              : SameValues(expected.colours, data, 4, source,
+                                           [&](const unsigned char* element, int c) {
+                                               return c < 3 ? ComponentAt(data, element, c) : 1.0f;
+                                           });
         if (!same)
             return false;
-        ReleaseThrough(source, data);
     }
     if (Member(attributes, "TEXCOORD_0") == nullptr) {
         if (!expected.textureCoordinates.empty())
@@ -785,14 +801,13 @@ bool PrimitiveHoldsExactly(const Json& root, const Buffers& buffers, const Json&
     } else {
         const AccessorData data = accessor("TEXCOORD_0");
         // v counted from the image's bottom, as ReadPrimitive turns it.
-        if (!SameValues(expected.textureCoordinates, data, 2,
+        if (!SameValues(expected.textureCoordinates, data, 2, source,
                         [&](const unsigned char* element, int c) {
                             const float value = ComponentAt(data, element, c);
                             return c == 1 ? 1.0f - value : value;
                         })) {
             return false;
         }
-        ReleaseThrough(source, data);
     }
     return SameFaces(root, buffers, primitive, positions.count, where, source, expected);
 }
