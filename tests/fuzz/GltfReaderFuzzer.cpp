@@ -58,6 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(!text.empty() && text.back() == '.', "a failure is a sentence");
     } else if (*read) {
         CheckScene(**read);
+        // A save's read-back takes the file for the document when this holds.
+        const bool holds = bytes.substr(0, 4) == "glTF"
+                               ? TavoHost::GlbHoldsExactly(source, **read)
+                               : TavoHost::GltfHoldsExactly(source, **read);
+        Require(holds, "the file holds exactly the scene read from it");
     }
     return 0;
 }

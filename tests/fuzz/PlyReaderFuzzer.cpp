@@ -55,5 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(scene.meshes.size() == 1 && scene.materials.size() == 1 && scene.nodes.size() == 1,
             "one mesh, material and node");
     CheckMesh(scene.meshes[0]);
+    // A save's read-back takes the file for the document when this holds.
+    Require(TavoHost::PlyHoldsExactly(TavoHost::ReadSource{bytes, {}}, scene),
+            "the file holds exactly the scene read from it");
     return 0;
 }

@@ -611,6 +611,12 @@ TEST(PlyReader, HoldsExactlyTheSceneItReadsAndNoOther) {
     std::vector<std::pair<std::string, std::string>> files;
     for (const FeatureCase& c : FeatureCases())
         files.emplace_back(c.what, c.file);
+    // Colours of no vertices: arrays the read leaves empty.
+    files.emplace_back(
+        "no vertices, with colours",
+        Header("binary_little_endian",
+               "element vertex 0\n" + std::string(kXyz) +
+                   "property uchar red\nproperty uchar green\nproperty uchar blue\n"));
     for (const bool points : {false, true}) {
         const std::unique_ptr<aiScene> scene = RandomScene(points ? 11 : 12, 70000, points);
         files.emplace_back(points ? "points, binary" : "triangles, binary",

@@ -1105,10 +1105,15 @@ bool PlyHoldsExactly(const ReadSource& source, const CompactScene& expected) {
     if (PlanRead(source, plan).kind != Status::Ok)
         return false;
     const std::uint64_t faces = plan.face != nullptr ? plan.face->count : 0;
-    if (plan.vertex->count != mesh.VertexCount() || faces != mesh.FaceCount() ||
-        plan.layout.normals == mesh.normals.empty() ||
-        plan.layout.colours == mesh.colours.empty() ||
-        plan.layout.textureCoordinates == mesh.textureCoordinates.empty()) {
+    const std::uint64_t vertices = plan.vertex->count;
+    // The arrays a read makes: of every vertex where the file has them.
+    const auto sized = [&](bool present, const std::vector<float>& array, std::size_t width) {
+        return array.size() == (present ? vertices * width : 0);
+    };
+    if (vertices != mesh.VertexCount() || faces != mesh.FaceCount() ||
+        !sized(plan.layout.normals, mesh.normals, 3) ||
+        !sized(plan.layout.colours, mesh.colours, 4) ||
+        !sized(plan.layout.textureCoordinates, mesh.textureCoordinates, 2)) {
         return false;
     }
     CompactMesh window;
