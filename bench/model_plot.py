@@ -1,6 +1,7 @@
 """Draws cost per vertex against model size from models.json as an SVG: one
-line per kind, format and form, ours solid and `assimp export` dashed, on a
-logarithmic size axis; and prints the results as a Markdown table."""
+line per kind, format and form, ours solid, `assimp export` dashed and the
+I/O floor dotted, on a logarithmic size axis; and prints the results as a
+Markdown table."""
 import json
 import math
 
@@ -16,7 +17,7 @@ def series(results):
         if e["kind"] not in ("mesh", "cloud"):
             continue
         label = " ".join(part for part in (e["kind"], "." + e["format"], e["form"]) if part)
-        for who in ("ours", "assimp"):
+        for who in ("ours", "assimp", "io"):
             if who + "_s" in e:
                 lines.setdefault((label, who), []).append(
                     (e["vertices"], e[who + "_s"] / e["vertices"] * 1e9))
@@ -108,7 +109,8 @@ def plot(json_paths, svg_path):
     labels = sorted({label for label, _ in lines})
     for index, label in enumerate(labels):
         colour = COLOURS[index % len(COLOURS)]
-        for who, dash in (("ours", ""), ("assimp", ' stroke-dasharray="6 4"')):
+        for who, dash in (("ours", ""), ("assimp", ' stroke-dasharray="6 4"'),
+                          ("io", ' stroke-dasharray="1 3"')):
             points = lines.get((label, who))
             if points:
                 path = " ".join(f"{px(x):.1f},{py(y):.1f}" for x, y in points)
@@ -120,7 +122,8 @@ def plot(json_paths, svg_path):
                    f'<text x="{WIDTH - RIGHT + 46}" y="{ly + 4}">{label}</text>')
     ly = TOP + 18 * len(labels) + 10
     out.append(f'<text x="{WIDTH - RIGHT + 15}" y="{ly}">solid: ours</text>'
-               f'<text x="{WIDTH - RIGHT + 15}" y="{ly + 16}">dashed: assimp export</text>')
+               f'<text x="{WIDTH - RIGHT + 15}" y="{ly + 16}">dashed: assimp export</text>'
+               f'<text x="{WIDTH - RIGHT + 15}" y="{ly + 32}">dotted: I/O floor</text>')
     out.append("</svg>")
     with open(svg_path, "w") as f:
         f.write("\n".join(out) + "\n")

@@ -657,6 +657,15 @@ TEST(PlyReader, HoldsExactlyTheSceneItReadsAndNoOther) {
                  mesh.normals.insert(mesh.normals.end(), {0, 0, 1});
          }},
         {"the root moved", [](CompactScene& s) { s.nodes[0].transform[3] = 1; }},
+        {"under a child that moves it",
+         [](CompactScene& s) {
+             TavoHost::CompactNode child;
+             child.parent = 0;
+             child.transform[7] = 2;
+             child.meshes.swap(s.nodes[0].meshes);
+             s.nodes.push_back(child);
+         }},
+        {"placed twice", [](CompactScene& s) { s.nodes[0].meshes.push_back(0); }},
         {"a second mesh",
          [](CompactScene& s) {
              s.meshes.push_back(s.meshes[0]);
@@ -671,6 +680,14 @@ TEST(PlyReader, HoldsExactlyTheSceneItReadsAndNoOther) {
         const CompactScene& scene = **read;
         const CompactMesh& mesh = scene.meshes[0];
         EXPECT_TRUE(HoldsExactly(bytes, scene)) << what;
+        // The same mesh under a node of its own that does not move it, as an
+        // OBJ model's object is.
+        CompactScene nested = scene;
+        TavoHost::CompactNode child;
+        child.parent = 0;
+        child.meshes.swap(nested.nodes[0].meshes);
+        nested.nodes.push_back(child);
+        EXPECT_TRUE(HoldsExactly(bytes, nested)) << what;
         const bool text = bytes.find("format ascii") != std::string::npos;
         // A text file's last line end may go; its last value may not.
         EXPECT_FALSE(HoldsExactly(bytes.substr(0, bytes.size() - (text ? 3 : 1)), scene)) << what;

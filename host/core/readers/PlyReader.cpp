@@ -1094,12 +1094,34 @@ Expected<std::optional<CompactScene>> ReadPly(const ReadSource& source) {
     return std::optional<CompactScene>(std::move(scene));
 }
 
-bool PlyHoldsExactly(const ReadSource& source, const CompactScene& expected) {
-    if (expected.meshes.size() != 1 || expected.nodes.size() != 1 ||
-        expected.nodes[0].meshes != std::vector<std::uint32_t>{0} ||
-        !IdentityTransform(expected.nodes[0].transform)) {
+// Whether the scene places its one mesh once, by nodes that do not move it:
+// then a PLY file of it holds the mesh's arrays as they are.
+bool PlacedOnceAsItIs(const CompactScene& scene) {
+    if (scene.meshes.size() != 1)
         return false;
+    std::size_t placements = 0;
+    std::int32_t holder = -1;
+    for (std::size_t n = 0; n < scene.nodes.size(); ++n) {
+        for (std::uint32_t mesh : scene.nodes[n].meshes) {
+            ++placements;
+            holder = mesh == 0 ? std::int32_t(n) : -1;
+        }
     }
+    if (placements != 1 || holder < 0)
+        return false;
+    // A node comes after its parent, so the walk up ends.
+    for (std::int32_t n = holder; n >= 0; n = scene.nodes[std::size_t(n)].parent) {
+        if (!IdentityTransform(scene.nodes[std::size_t(n)].transform) ||
+            scene.nodes[std::size_t(n)].parent >= n) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PlyHoldsExactly(const ReadSource& source, const CompactScene& expected) {
+    if (!PlacedOnceAsItIs(expected))
+        return false;
     const CompactMesh& mesh = expected.meshes[0];
     Plan plan;
     if (PlanRead(source, plan).kind != Status::Ok)

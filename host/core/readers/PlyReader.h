@@ -17,7 +17,7 @@ namespace TavoHost {
 // header lines it does not know.
 Expected<std::optional<CompactScene>> ReadPly(const ReadSource& source);
 // Whether ReadPly would read the scene `expected` from the file, to the bit:
-// one mesh under a root node that does not move it, the same attributes,
+// one mesh placed once by nodes that do not move it, the same attributes,
 // every value and face the same.
 bool PlyHoldsExactly(const ReadSource& source, const CompactScene& expected);
 
