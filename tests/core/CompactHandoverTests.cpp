@@ -17,19 +17,47 @@
 namespace TavoCoreTest {
 namespace {
 
+using TavoHost::CompactMesh;
 using TavoHost::CompactScene;
-
-std::uint32_t Bits(float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 template <class T>
 void ExpectSameBits(const std::vector<T>& a, const std::vector<T>& b) {
     ASSERT_EQ(a.size(), b.size());
     if (!a.empty()) {  // an empty array may have no storage
         EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(T)), 0);
+    }
+}
+
+// Every value of two scenes alike, to the bit.
+void ExpectSameScene(const CompactScene& a, const CompactScene& b) {
+    ASSERT_EQ(a.meshes.size(), b.meshes.size());
+    for (std::size_t m = 0; m < a.meshes.size(); ++m) {
+        SCOPED_TRACE("mesh " + std::to_string(m));
+        const CompactMesh& x = a.meshes[m];
+        const CompactMesh& y = b.meshes[m];
+        EXPECT_EQ(x.name, y.name);
+        ExpectSameBits(x.positions, y.positions);
+        ExpectSameBits(x.normals, y.normals);
+        ExpectSameBits(x.colours, y.colours);
+        ExpectSameBits(x.textureCoordinates, y.textureCoordinates);
+        EXPECT_EQ(x.indices, y.indices);
+        EXPECT_EQ(x.faceSizes, y.faceSizes);
+        EXPECT_EQ(x.cornersPerFace, y.cornersPerFace);
+        EXPECT_EQ(x.material, y.material);
+    }
+    ASSERT_EQ(a.materials.size(), b.materials.size());
+    for (std::size_t m = 0; m < a.materials.size(); ++m) {
+        EXPECT_EQ(a.materials[m].name, b.materials[m].name);
+        EXPECT_EQ(a.materials[m].baseColour, b.materials[m].baseColour);
+        EXPECT_EQ(a.materials[m].hasBaseColour, b.materials[m].hasBaseColour);
+        EXPECT_EQ(a.materials[m].baseColourTexture, b.materials[m].baseColourTexture);
+    }
+    ASSERT_EQ(a.nodes.size(), b.nodes.size());
+    for (std::size_t n = 0; n < a.nodes.size(); ++n) {
+        EXPECT_EQ(a.nodes[n].name, b.nodes[n].name);
+        EXPECT_EQ(a.nodes[n].transform, b.nodes[n].transform);
+        EXPECT_EQ(a.nodes[n].parent, b.nodes[n].parent);
+        EXPECT_EQ(a.nodes[n].meshes, b.nodes[n].meshes);
     }
 }
 
@@ -78,34 +106,7 @@ TEST(CompactHandover, GivesBackEveryValueToTheBit) {
     TavoHost::Expected<CompactScene> taken =
         TavoHost::UnpackCompactScene(std::string_view(bytes).substr(6));
     ASSERT_TRUE(taken) << taken.failure().text;
-    ASSERT_EQ(taken->meshes.size(), sent.meshes.size());
-    for (std::size_t m = 0; m < sent.meshes.size(); ++m) {
-        const TavoHost::CompactMesh& a = sent.meshes[m];
-        const TavoHost::CompactMesh& b = taken->meshes[m];
-        EXPECT_EQ(a.name, b.name);
-        ExpectSameBits(a.positions, b.positions);
-        ExpectSameBits(a.normals, b.normals);
-        ExpectSameBits(a.colours, b.colours);
-        ExpectSameBits(a.textureCoordinates, b.textureCoordinates);
-        EXPECT_EQ(a.indices, b.indices);
-        EXPECT_EQ(a.faceSizes, b.faceSizes);
-        EXPECT_EQ(a.cornersPerFace, b.cornersPerFace);
-        EXPECT_EQ(a.material, b.material);
-    }
-    EXPECT_EQ(Bits(taken->meshes[1].positions[2]), Bits(sent.meshes[1].positions[2]));
-    ASSERT_EQ(taken->materials.size(), 2u);
-    EXPECT_EQ(taken->materials[1].name, "red");
-    EXPECT_EQ(taken->materials[1].baseColour, sent.materials[1].baseColour);
-    EXPECT_TRUE(taken->materials[1].hasBaseColour);
-    EXPECT_FALSE(taken->materials[0].hasBaseColour);
-    EXPECT_EQ(taken->materials[1].baseColourTexture, "maps/red.png");
-    ASSERT_EQ(taken->nodes.size(), 3u);
-    for (std::size_t n = 0; n < 3; ++n) {
-        EXPECT_EQ(taken->nodes[n].name, sent.nodes[n].name);
-        EXPECT_EQ(taken->nodes[n].transform, sent.nodes[n].transform);
-        EXPECT_EQ(taken->nodes[n].parent, sent.nodes[n].parent);
-        EXPECT_EQ(taken->nodes[n].meshes, sent.nodes[n].meshes);
-    }
+    ExpectSameScene(sent, *taken);
 }
 
 // Every answer cut short, and one with bytes beyond the scene, is refused;
@@ -179,41 +180,6 @@ TEST(CompactHandover, WritesToAFileTheBytesItPacks) {
 
 namespace TavoCoreTest {
 namespace {
-
-using TavoHost::CompactMesh;
-
-// Every value of two scenes alike, to the bit.
-void ExpectSameScene(const CompactScene& a, const CompactScene& b) {
-    ASSERT_EQ(a.meshes.size(), b.meshes.size());
-    for (std::size_t m = 0; m < a.meshes.size(); ++m) {
-        SCOPED_TRACE("mesh " + std::to_string(m));
-        const CompactMesh& x = a.meshes[m];
-        const CompactMesh& y = b.meshes[m];
-        EXPECT_EQ(x.name, y.name);
-        ExpectSameBits(x.positions, y.positions);
-        ExpectSameBits(x.normals, y.normals);
-        ExpectSameBits(x.colours, y.colours);
-        ExpectSameBits(x.textureCoordinates, y.textureCoordinates);
-        EXPECT_EQ(x.indices, y.indices);
-        EXPECT_EQ(x.faceSizes, y.faceSizes);
-        EXPECT_EQ(x.cornersPerFace, y.cornersPerFace);
-        EXPECT_EQ(x.material, y.material);
-    }
-    ASSERT_EQ(a.materials.size(), b.materials.size());
-    for (std::size_t m = 0; m < a.materials.size(); ++m) {
-        EXPECT_EQ(a.materials[m].name, b.materials[m].name);
-        EXPECT_EQ(a.materials[m].baseColour, b.materials[m].baseColour);
-        EXPECT_EQ(a.materials[m].hasBaseColour, b.materials[m].hasBaseColour);
-        EXPECT_EQ(a.materials[m].baseColourTexture, b.materials[m].baseColourTexture);
-    }
-    ASSERT_EQ(a.nodes.size(), b.nodes.size());
-    for (std::size_t n = 0; n < a.nodes.size(); ++n) {
-        EXPECT_EQ(a.nodes[n].name, b.nodes[n].name);
-        EXPECT_EQ(a.nodes[n].transform, b.nodes[n].transform);
-        EXPECT_EQ(a.nodes[n].parent, b.nodes[n].parent);
-        EXPECT_EQ(a.nodes[n].meshes, b.nodes[n].meshes);
-    }
-}
 
 // Arrays of many pages one after the other at offsets of no alignment,
 // with empty ones and a short one between them: a page freed beyond an
