@@ -179,6 +179,23 @@ bool EndedBy(pid_t process, std::chrono::steady_clock::time_point deadline, int&
     return false;
 }
 
+// The signals as a terminal delivers them, whatever started the tests: a
+// shell's background job, for one, inherits SIGINT ignored, and the exit
+// clean-up installs no handler for an ignored signal (a process started so
+// keeps ignoring it). It is installed once a process, by whichever test
+// saves first, so the whole program starts with both at their defaults,
+// before any test runs.
+const bool kSignalsAsFromATerminal = [] {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction current {};
+        sigaction(signal, nullptr, &current);
+        if (current.sa_handler == SIG_IGN) {
+            std::signal(signal, SIG_DFL);
+        }
+    }
+    return true;
+}();
+
 class InterruptedSave : public ::testing::TestWithParam<int> {};
 
 TEST_P(InterruptedSave, EndsByTheSignalAndRemovesTheStagedFiles) {
@@ -191,17 +208,6 @@ TEST_P(InterruptedSave, EndsByTheSignalAndRemovesTheStagedFiles) {
     ASSERT_GE(saver, 0);
     if (saver == 0) {
         setpgid(0, 0);
-        // As from a terminal, whatever started the tests: a shell's
-        // background job, for one, inherits SIGINT ignored. A handler that
-        // an earlier test in this process installed (the exit clean-up's,
-        // installed once a process) stays: it is what the save relies on.
-        for (const int signal : {SIGINT, SIGTERM}) {
-            struct sigaction current {};
-            sigaction(signal, nullptr, &current);
-            if (current.sa_handler == SIG_IGN) {
-                std::signal(signal, SIG_DFL);
-            }
-        }
         const std::unique_ptr<aiScene> scene = SceneWithBonesNamingNoNode();
         TavoHost::FormatWriter writer;
         writer.write = WriteAndHang;
