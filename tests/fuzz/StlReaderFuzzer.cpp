@@ -50,7 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    if (*read)
+    if (*read) {
         CheckScene(**read);
+        // A save's read-back takes a binary file for the document when this
+        // holds (text is not compared so).
+        if (bytes.substr(0, 5) != "solid") {
+            Require(TavoHost::StlHoldsExactly(TavoHost::ReadSource{bytes, {}}, **read),
+                    "the file holds exactly the scene read from it");
+        }
+    }
     return 0;
 }

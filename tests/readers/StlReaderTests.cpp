@@ -761,4 +761,81 @@ TEST(StlReader, MadeIntoTheLibrarysSceneItIsWhatTheLibraryReads) {
     }
 }
 
+// A document of shared vertices, with every bit pattern among its
+// positions, written as binary STL.
+CompactScene SharedVertexScene(std::uint32_t triangles) {
+    std::mt19937 random(triangles);
+    std::vector<float> positions;
+    for (std::uint32_t v = 0; v < triangles + 2; ++v) {
+        for (int c = 0; c < 3; ++c) {
+            const std::uint32_t bits = random();
+            float value;
+            std::memcpy(&value, &bits, sizeof value);
+            positions.push_back(value);
+        }
+    }
+    std::vector<std::uint32_t> indices;
+    for (std::uint32_t t = 0; t < triangles; ++t)
+        indices.insert(indices.end(), {t, t + 1, t + 2});  // a strip: each vertex shared
+    CompactScene scene;
+    scene.meshes.push_back(TavoCoreTest::CompactTestMesh(positions, indices));
+    scene.materials.emplace_back();
+    scene.nodes.push_back(TavoCoreTest::CompactTestNode(-1, {0}));
+    return scene;
+}
+
+std::string WrittenCompact(const CompactScene& scene, TavoHost::FileEncoding encoding) {
+    StringSink sink;
+    TavoHost::WriteStl(scene, encoding, sink);
+    return sink.bytes;
+}
+
+// The comparison in the file: true of the document it was written of and of
+// the scene a read makes of it, false of either with its geometry changed,
+// and of a text file, which is not compared so.
+TEST(StlReader, HoldsExactlyTheTrianglesItWasWrittenOfAndNoOther) {
+    for (const std::uint32_t triangles : {1u, 70000u}) {
+        SCOPED_TRACE(std::to_string(triangles) + " triangles");
+        const CompactScene document = SharedVertexScene(triangles);
+        const std::string bytes = WrittenCompact(document, TavoHost::FileEncoding::Binary);
+        const auto holds = [&](const std::string& file, const CompactScene& scene) {
+            return TavoHost::StlHoldsExactly(ReadSource{file, {}}, scene);
+        };
+        EXPECT_TRUE(holds(bytes, document));
+        EXPECT_TRUE(holds(bytes, MustRead(bytes)));
+        EXPECT_FALSE(holds(WrittenCompact(document, TavoHost::FileEncoding::Text), document));
+        std::string coloured = bytes;
+        coloured[84 + 49] = char(0x80);  // the first triangle's attribute bytes
+        EXPECT_FALSE(holds(coloured, document));
+        const struct {
+            const char* what;
+            void (*change)(CompactScene&);
+        } changes[] = {
+            {"a position's last bit",
+             [](CompactScene& s) {
+                 std::uint32_t bits;
+                 std::memcpy(&bits, &s.meshes[0].positions.back(), sizeof bits);
+                 bits ^= 1u;
+                 std::memcpy(&s.meshes[0].positions.back(), &bits, sizeof bits);
+             }},
+            {"the last corner", [](CompactScene& s) { s.meshes[0].indices.back() = 0; }},
+            {"a vertex no face names",
+             [](CompactScene& s) {
+                 s.meshes[0].positions.insert(s.meshes[0].positions.end(), {0, 0, 0});
+             }},
+            {"a triangle more",
+             [](CompactScene& s) {
+                 s.meshes[0].indices.insert(s.meshes[0].indices.end(), {0, 1, 2});
+             }},
+            {"the root moved", [](CompactScene& s) { s.nodes[0].transform[3] = 1; }},
+            {"placed twice", [](CompactScene& s) { s.nodes[0].meshes.push_back(0); }},
+        };
+        for (const auto& change : changes) {
+            CompactScene changed = document;
+            change.change(changed);
+            EXPECT_FALSE(holds(bytes, changed)) << change.what;
+        }
+    }
+}
+
 }  // namespace

@@ -21,7 +21,7 @@ const std::vector<OwnReader>& ReaderTable() {
         {"gltf", &ReadGltf, &GltfHoldsExactly},
         {"obj", &ReadObj},
         {"ply", &ReadPly, &PlyHoldsExactly},
-        {"stl", &ReadStl},
+        {"stl", &ReadStl, &StlHoldsExactly},
     };
     return table;
 }

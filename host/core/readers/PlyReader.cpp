@@ -3,7 +3,6 @@
 #include <fast_float/fast_float.h>
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +11,8 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "ExactPlacement.h"
 
 namespace TavoHost {
 namespace {
@@ -1052,11 +1053,6 @@ bool SameSpan(const std::vector<float>& window, const std::vector<float>& expect
                        count * width * sizeof(float)) == 0;
 }
 
-bool IdentityTransform(const std::array<float, 16>& transform) {
-    const std::array<float, 16> identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    return std::memcmp(transform.data(), identity.data(), sizeof identity) == 0;
-}
-
 }  // namespace
 
 Expected<std::optional<CompactScene>> ReadPly(const ReadSource& source) {
@@ -1092,31 +1088,6 @@ Expected<std::optional<CompactScene>> ReadPly(const ReadSource& source) {
     scene.nodes.emplace_back();
     scene.nodes[0].meshes.push_back(0);
     return std::optional<CompactScene>(std::move(scene));
-}
-
-// Whether the scene places its one mesh once, by nodes that do not move it:
-// then a PLY file of it holds the mesh's arrays as they are.
-bool PlacedOnceAsItIs(const CompactScene& scene) {
-    if (scene.meshes.size() != 1)
-        return false;
-    std::size_t placements = 0;
-    std::int32_t holder = -1;
-    for (std::size_t n = 0; n < scene.nodes.size(); ++n) {
-        for (std::uint32_t mesh : scene.nodes[n].meshes) {
-            ++placements;
-            holder = mesh == 0 ? std::int32_t(n) : -1;
-        }
-    }
-    if (placements != 1 || holder < 0)
-        return false;
-    // A node comes after its parent, so the walk up ends.
-    for (std::int32_t n = holder; n >= 0; n = scene.nodes[std::size_t(n)].parent) {
-        if (!IdentityTransform(scene.nodes[std::size_t(n)].transform) ||
-            scene.nodes[std::size_t(n)].parent >= n) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool PlyHoldsExactly(const ReadSource& source, const CompactScene& expected) {

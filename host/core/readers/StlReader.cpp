@@ -2,6 +2,7 @@
 
 #include <fast_float/fast_float.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -9,6 +10,9 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
+
+#include "ExactPlacement.h"
 
 namespace TavoHost {
 namespace {
@@ -109,6 +113,14 @@ bool ReadHeaderColour(std::string_view header, CompactMaterial& material) {
 // Triangles between two releases of the bytes read: about 3 MB.
 constexpr std::uint64_t kReleaseTriangles = std::uint64_t(1) << 16;
 
+// Whether a read of a binary file's body would decline it: a triangle's
+// attribute bytes carry a colour.
+bool ColouredTriangle(const char* triangle) {
+    unsigned char attribute[2];
+    std::memcpy(attribute, triangle + 48, 2);
+    return ((attribute[0] | attribute[1] << 8) & kColourBit) != 0;
+}
+
 Result ReadBinary(const ReadSource& source) {
     const std::string_view bytes = source.bytes;
     if (bytes.size() < kBinaryPrefix) {
@@ -146,9 +158,7 @@ Result ReadBinary(const ReadSource& source) {
     float* normal = mesh.normals.data();
     const char* triangle = bytes.data() + kBinaryPrefix;
     for (std::uint64_t t = 0; t < triangles; ++t, triangle += kTriangleSize) {
-        unsigned char attribute[2];
-        std::memcpy(attribute, triangle + 48, 2);
-        if ((attribute[0] | attribute[1] << 8) & kColourBit)
+        if (ColouredTriangle(triangle))
             return Declined();
         LittleEndianFloats(triangle, 3, normal);
         std::memcpy(normal + 3, normal, 3 * sizeof(float));
@@ -429,6 +439,46 @@ Result ReadStl(const ReadSource& source) {
     if (startsAsText && !BinarySizeMatches(bytes))
         return ReadText(source);
     return ReadBinary(source);
+}
+
+bool StlHoldsExactly(const ReadSource& source, const CompactScene& expected) {
+    const std::string_view bytes = source.bytes;
+    // A binary file that ReadBinary reads: text is not compared so.
+    if (!BinarySizeMatches(bytes) || !PlacedOnceAsItIs(expected))
+        return false;
+    const std::uint64_t triangles = LittleEndian32(bytes.data() + kHeaderSize);
+    CompactMaterial unused;
+    const CompactMesh& mesh = expected.meshes[0];
+    if (triangles == 0 || triangles * 3 > std::numeric_limits<std::uint32_t>::max() ||
+        !ReadHeaderColour(bytes.substr(0, kHeaderSize), unused) || !mesh.faceSizes.empty() ||
+        mesh.cornersPerFace != 3 || mesh.indices.size() != triangles * 3) {
+        return false;
+    }
+    // Each triangle's corners, in order, are the mesh's face's, bit for bit,
+    // and every vertex of the mesh is a corner (STL keeps no other). The
+    // facet normals are not compared: STL's writer makes them of the
+    // corners, and a save's comparison looks at the geometry alone.
+    const std::size_t vertices = mesh.VertexCount();
+    std::vector<bool> cornered(vertices, false);
+    const char* triangle = bytes.data() + kBinaryPrefix;
+    for (std::uint64_t t = 0; t < triangles; ++t, triangle += kTriangleSize) {
+        if (ColouredTriangle(triangle))
+            return false;
+        for (std::size_t c = 0; c < 3; ++c) {
+            const std::uint32_t vertex = mesh.indices[std::size_t(t) * 3 + c];
+            float corner[3];
+            LittleEndianFloats(triangle + 12 + 12 * c, 3, corner);
+            if (vertex >= vertices ||
+                std::memcmp(corner, mesh.positions.data() + std::size_t(vertex) * 3,
+                            sizeof corner) != 0) {
+                return false;
+            }
+            cornered[vertex] = true;
+        }
+        if ((t + 1) % kReleaseTriangles == 0)
+            source.Release(static_cast<std::size_t>(triangle + kTriangleSize - bytes.data()));
+    }
+    return std::find(cornered.begin(), cornered.end(), false) == cornered.end();
 }
 
 }  // namespace TavoHost

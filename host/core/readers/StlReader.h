@@ -22,5 +22,11 @@ namespace TavoHost {
 // more than three vertices, an empty solid, anything but white space after
 // the last solid.
 Expected<std::optional<CompactScene>> ReadStl(const ReadSource& source);
+// Whether a binary file holds the geometry of `expected`, one triangle mesh
+// placed once by nodes that do not move it: every triangle's corners, in
+// the order of its faces, to the bit (the facet normals, which STL's
+// writer makes of the corners, are not compared). Compared in the file
+// itself, without a second scene; false for a text file.
+bool StlHoldsExactly(const ReadSource& source, const CompactScene& expected);
 
 }  // namespace TavoHost
