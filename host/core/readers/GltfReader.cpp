@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -55,9 +56,12 @@ float ComponentAt(const AccessorData& data, const unsigned char* element, int c)
 // writer lays the accessors out in the order a read takes them; where a
 // file does not, the pages behind come back when an accessor there is read.
 void ReleaseBefore(const ReadSource& source, const unsigned char* at) {
-    const auto* base = reinterpret_cast<const unsigned char*>(source.bytes.data());
-    if (at > base && at <= base + source.bytes.size())
-        source.Release(static_cast<std::size_t>(at - base));
+    // As addresses: `at` may lie in another buffer, and pointers into
+    // different objects do not compare.
+    const auto base = reinterpret_cast<std::uintptr_t>(source.bytes.data());
+    const auto here = reinterpret_cast<std::uintptr_t>(at);
+    if (here > base && here - base <= source.bytes.size())
+        source.Release(static_cast<std::size_t>(here - base));
 }
 
 // Elements of an accessor taken between two releases: a few MB.
