@@ -200,6 +200,63 @@ TEST(ObjReader, APositionOfManyNormalsKeepsOneVertexPerNormal) {
     }
 }
 
+// A face may name positions, texture coordinates and normals the file gives
+// after it; its corners still share the vertices of the same numbers.
+TEST(ObjReader, FacesMayNameValuesGivenAfterThem) {
+    const std::string obj =
+        "vt 0 0\nvn 0 0 1\nf 1/2/2 2/1/1 3/3/2\nf 3/3/2 2/1/1 4/2/2\n"
+        "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 1 0\nvt 1 1\nvn 1 0 0\n";
+    const CompactScene scene = ReadOrStop(obj);
+    ASSERT_EQ(scene.meshes.size(), 1u);
+    const CompactMesh& mesh = scene.meshes[0];
+    EXPECT_EQ(mesh.indices, (std::vector<std::uint32_t>{0, 1, 2, 2, 1, 3}));
+    EXPECT_EQ(mesh.positions, (std::vector<float>{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}));
+    EXPECT_EQ(mesh.textureCoordinates, (std::vector<float>{1, 0, 0, 0, 1, 1, 1, 0}));
+    EXPECT_EQ(mesh.normals, (std::vector<float>{1, 0, 0, 0, 0, 1, 1, 0, 0, 1, 0, 0}));
+}
+
+// Positions of more normals than the reader follows one by one, in meshes
+// one after another that name the same values in other orders: each mesh
+// numbers its vertices by its own corners alone.
+TEST(ObjReader, EachMeshNumbersItsVerticesOfCrowdedPositionsAnew) {
+    constexpr unsigned kNormals = 40;
+    constexpr unsigned kMeshes = 3;
+    std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    for (unsigned n = 1; n <= kNormals; ++n)
+        obj += "vn " + std::to_string(n) + " 0 1\n";
+    // Mesh m: its corners' positions turned by m, its normals in rising
+    // order for even m, falling for odd, then again the other way round.
+    const auto normalAt = [&](unsigned m, unsigned j) { return m % 2 == 0 ? j + 1 : kNormals - j; };
+    for (unsigned m = 0; m < kMeshes; ++m) {
+        obj += "g part" + std::to_string(m) + "\n";
+        for (unsigned pass = 0; pass < 2; ++pass) {
+            for (unsigned j = 0; j < kNormals; ++j) {
+                const std::string k = std::to_string(normalAt(m, pass == 0 ? j : kNormals - 1 - j));
+                obj += "f";
+                for (unsigned i = 0; i < 3; ++i)
+                    obj += " " + std::to_string((i + m) % 3 + 1) + "//" + k;
+                obj += "\n";
+            }
+        }
+    }
+    const CompactScene scene = ReadOrStop(obj);
+    ASSERT_EQ(scene.meshes.size(), kMeshes);
+    for (unsigned m = 0; m < kMeshes; ++m) {
+        const CompactMesh& mesh = scene.meshes[m];
+        ASSERT_EQ(mesh.VertexCount(), 3 * kNormals) << m;
+        std::vector<std::uint32_t> expected;
+        for (unsigned j = 0; j < kNormals; ++j)
+            expected.insert(expected.end(), {3 * j, 3 * j + 1, 3 * j + 2});
+        for (unsigned j = kNormals; j-- > 0;)
+            expected.insert(expected.end(), {3 * j, 3 * j + 1, 3 * j + 2});
+        EXPECT_EQ(mesh.indices, expected) << m;
+        for (unsigned v = 0; v < 3 * kNormals; ++v) {
+            EXPECT_EQ(mesh.normals[v * 3], float(normalAt(m, v / 3))) << m << " " << v;
+            EXPECT_EQ(mesh.positions[v * 3], (v % 3 + m) % 3 == 1 ? 1.0f : 0.0f) << m << " " << v;
+        }
+    }
+}
+
 TEST(ObjReader, ObjectsGroupsAndMaterialsSplitMeshesAsTheLibraryDoes) {
     const std::string mtl =
         "# materials\nnewmtl red\nKd 1 0 0\nd 0.5\nmap_Kd textures/red.png\n\n"
@@ -626,6 +683,9 @@ TEST(ObjReader, HandWrittenFilesReadAsTheLibraryReadsThem) {
         "vn 0 0 1\nv 1 2 3 1 1 1\nvn 1 0 0\nv 4 5 6 0.5 0.25 1\nvn 0 1 0\n",
         "v nan inf -inf\nv 1e39 -1e39 infinity\nv NaN Inf 1\nvt nan inf\nvt -inf 1e39\nvt 1 1\n"
         "f 1/1 2/2 3/3\n",
+        "vt 0 0\nvn 0 0 1\ng a\nf 1/2/2 2/1/1 3/3/2\nf 3/3/2 2/1/1 4/2/2\ng b\nf 4/3/1 1/2/2 "
+        "2/2/2\n"
+        "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 1 0\nvt 1 1\nvn 1 0 0\n",
     };
     Differences differences;
     for (const std::string& obj : files) {

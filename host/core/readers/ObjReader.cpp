@@ -31,11 +31,13 @@ constexpr std::size_t kSmallestFile = 16;
 enum class FaceKind : std::uint8_t { Polygon, Line, Point };
 
 // A mesh as the library collects it while it reads: its faces' corners name
-// the file's values, which are copied once per distinct corner at the end.
+// its vertices, which name the file's values, copied once per vertex at the
+// end.
 struct ParsedMesh {
     std::string name;
     std::uint32_t material = kNoMaterial;
-    std::vector<std::int32_t> corners;  // position, uv, normal (kNone) per corner
+    std::vector<std::int32_t> vertices;  // position, uv, normal (kNone) per vertex
+    std::vector<std::uint32_t> corners;  // the vertex of each corner
     std::vector<std::uint32_t> faceSizes;
     std::vector<FaceKind> kinds;
     bool hasNormals = false;
@@ -52,70 +54,74 @@ struct ParsedObject {
 
 // A mesh's vertices, one per distinct corner: the same position, texture
 // coordinate and normal as the file numbers them (equal values under other
-// numbers stay apart), in the order of their first corner. Each position
-// leads to the first vertex made of it and a chain to its further ones; the
-// positions' slots are made once for the file and stamped per mesh, so that
-// a mesh costs its corners, not the file's positions.
+// numbers stay apart), in the order of their first corner, made as the
+// faces are read so that a corner keeps only its vertex's number. Each
+// position leads to the first vertex made of it and a chain to its further
+// ones; the positions' slots are made once for the file and stamped per
+// mesh, so that a mesh costs its corners, not the file's positions. A mesh
+// gets no faces once the next one is made, so one mesh at a time is open.
 class DistinctCorners {
   public:
-    explicit DistinctCorners(std::size_t positions) : slots_(positions) {}
-
-    // Starts a mesh of `count` corners, a position, texture coordinate and
-    // normal index (or kNone) each, every position below the file's count.
-    void Start(const std::int32_t* corners, std::size_t count) {
+    // Starts the next mesh.
+    void Start() {
         if (++generation_ == 0) {
             for (Slot& slot : slots_)
                 slot.generation = 0;
             generation_ = 1;
         }
-        corners_ = corners;
-        sources_.clear();
         next_.clear();
-        sources_.reserve(count);
-        next_.reserve(count);
         crowded_.clear();
     }
 
-    // The vertex of the mesh's corner `corner`, made when it is the first of
-    // its kind.
-    std::uint32_t VertexOf(std::uint32_t corner) {
-        const std::int32_t* c = corners_ + std::size_t(corner) * 3;
-        Slot& slot = slots_[static_cast<std::size_t>(c[0])];
+    // The vertex of `corner` (a position, texture coordinate and normal
+    // index, or kNone) among the open mesh's `vertices`, three indices each,
+    // added to them when it is the first of its kind.
+    std::uint32_t VertexOf(const std::int32_t corner[3], std::vector<std::int32_t>& vertices) {
+        const auto position = static_cast<std::size_t>(corner[0]);
+        // A face may name a position the file gives later.
+        if (position >= slots_.size())
+            slots_.resize(position + 1);
+        Slot& slot = slots_[position];
         if (slot.generation != generation_) {
-            slot = Slot{generation_, Add(corner), false};
+            slot = Slot{generation_, Add(corner, vertices), false};
             return slot.first;
         }
         if (slot.crowded) {
-            const auto [at, added] = crowded_.try_emplace(Key{c[0], c[1], c[2]}, Count());
+            const auto [at, added] =
+                crowded_.try_emplace(Key{corner[0], corner[1], corner[2]}, Count(vertices));
             if (added)
-                Add(corner);
+                Add(corner, vertices);
             return at->second;
         }
         std::uint32_t vertex = slot.first;
         std::uint32_t length = 1;
         for (;;) {
-            const std::int32_t* other = corners_ + std::size_t(sources_[vertex]) * 3;
-            if (other[1] == c[1] && other[2] == c[2])
+            const std::int32_t* other = &vertices[std::size_t(vertex) * 3];
+            if (other[1] == corner[1] && other[2] == corner[2])
                 return vertex;
             if (next_[vertex] == kNoVertex)
                 break;
             vertex = next_[vertex];
             ++length;
         }
-        const std::uint32_t made = Add(corner);
+        const std::uint32_t made = Add(corner, vertices);
         next_[vertex] = made;
         if (length >= kLongestChain) {
             slot.crowded = true;
             for (std::uint32_t v = slot.first; v != kNoVertex; v = next_[v]) {
-                const std::int32_t* other = corners_ + std::size_t(sources_[v]) * 3;
+                const std::int32_t* other = &vertices[std::size_t(v) * 3];
                 crowded_.emplace(Key{other[0], other[1], other[2]}, v);
             }
         }
         return made;
     }
 
-    // The corner each vertex was made of, vertex by vertex.
-    const std::vector<std::uint32_t>& Sources() const { return sources_; }
+    // Frees what only the reading of faces needs.
+    void Release() {
+        slots_ = {};
+        next_ = {};
+        crowded_ = {};
+    }
 
   private:
     struct Slot {
@@ -140,18 +146,18 @@ class DistinctCorners {
         }
     };
 
-    std::uint32_t Count() const { return static_cast<std::uint32_t>(sources_.size()); }
-    std::uint32_t Add(std::uint32_t corner) {
-        sources_.push_back(corner);
+    static std::uint32_t Count(const std::vector<std::int32_t>& vertices) {
+        return static_cast<std::uint32_t>(vertices.size() / 3);
+    }
+    std::uint32_t Add(const std::int32_t corner[3], std::vector<std::int32_t>& vertices) {
+        vertices.insert(vertices.end(), corner, corner + 3);
         next_.push_back(kNoVertex);
-        return Count() - 1;
+        return Count(vertices) - 1;
     }
 
     std::vector<Slot> slots_;  // per position of the file
     std::uint32_t generation_ = 0;
-    const std::int32_t* corners_ = nullptr;
-    std::vector<std::uint32_t> sources_;  // per vertex
-    std::vector<std::uint32_t> next_;     // per vertex: the position's next one
+    std::vector<std::uint32_t> next_;  // per vertex: the position's next one
     // The vertices of positions with more than kLongestChain of them.
     std::unordered_map<Key, std::uint32_t, KeyHash> crowded_;
 };
@@ -185,7 +191,7 @@ class ObjParser {
     bool CreateMesh(const std::string& name);
 
     Expected<std::optional<CompactScene>> Build();
-    bool BuildMesh(const ParsedMesh& parsed, DistinctCorners& distinct, CompactMesh& mesh);
+    bool BuildMesh(ParsedMesh& parsed, CompactMesh& mesh);
     CompactScene PointCloud();
 
     bool Decline() {
@@ -213,6 +219,11 @@ class ObjParser {
     std::int64_t currentMesh_ = -1;
     std::optional<std::uint32_t> currentMaterial_;
     std::string activeGroup_;
+    DistinctCorners distinct_;
+    std::int64_t distinctMesh_ = -1;  // the mesh `distinct_` numbers the vertices of
+    // Set once a face names a position beyond what the file's bytes can
+    // hold: the file fails at its end, and faces need no vertices.
+    bool beyondFile_ = false;
 
     // The largest position a face named before the file gave it, checked
     // against the file's count at its end, as the library does.
@@ -293,6 +304,8 @@ Expected<std::optional<CompactScene>> ObjParser::Read() {
             sinceRelease = 0;
         }
     }
+    distinct_.Release();
+    // A file with `beyondFile_` fails here.
     if (largestAhead_ > positions_.size() / 3) {
         return Failure{"line " + std::to_string(largestAheadLine_) + ": a face names vertex " +
                        std::to_string(largestAhead_) + ", but the file has " +
@@ -455,35 +468,40 @@ bool ObjParser::Face(std::string_view rest, FaceKind kind) {
     if (currentObject_ < 0 && !CreateObject("defaultobject"))
         return false;
     ParsedMesh& mesh = meshes_[static_cast<std::size_t>(currentMesh_)];
-    const std::size_t start = mesh.corners.size();
+    if (distinctMesh_ != currentMesh_) {
+        distinct_.Start();
+        distinctMesh_ = currentMesh_;
+    }
+    // The most positions the file's bytes can hold: a position's statement
+    // takes at least 7 of them and its line's end one more.
+    const std::size_t mostPositions = source_.bytes.size() / 8 + 1;
     std::uint32_t size = 0;
     bool uvs = false;
     bool normals = false;
+    // A face that stops the reading leaves the vertices its corners made:
+    // nothing reads them.
     for (;;) {
         const std::string_view word = NextObjWord(rest);
         if (word.empty())
             break;
         std::int32_t corner[3];
-        if (!Corner(word, kind, corner)) {
-            mesh.corners.resize(start);
+        if (!Corner(word, kind, corner))
             return false;
-        }
         // The library pairs a face's corners with its coordinates by their
         // order among those that have one: all or none must have one.
-        if (size != 0 && (uvs != (corner[1] != kNone) || normals != (corner[2] != kNone))) {
-            mesh.corners.resize(start);
+        if (size != 0 && (uvs != (corner[1] != kNone) || normals != (corner[2] != kNone)))
             return Decline();
-        }
         uvs = corner[1] != kNone;
         normals = corner[2] != kNone;
-        mesh.corners.insert(mesh.corners.end(), corner, corner + 3);
+        if (static_cast<std::size_t>(corner[0]) >= mostPositions)
+            beyondFile_ = true;
+        if (!beyondFile_)
+            mesh.corners.push_back(distinct_.VertexOf(corner, mesh.vertices));
         ++size;
     }
     const std::uint32_t fewest = kind == FaceKind::Polygon ? 3 : kind == FaceKind::Line ? 2 : 1;
-    if (size < fewest) {
-        mesh.corners.resize(start);
+    if (size < fewest)
         return Decline();  // the library warns, or fails in its own words
-    }
     mesh.faceSizes.push_back(size);
     mesh.kinds.push_back(kind);
     mesh.hasUvs = mesh.hasUvs || uvs;
@@ -592,13 +610,13 @@ bool ObjParser::MaterialLibrary(std::string_view rest) {
     return true;
 }
 
-bool ObjParser::BuildMesh(const ParsedMesh& parsed, DistinctCorners& distinct, CompactMesh& mesh) {
+bool ObjParser::BuildMesh(ParsedMesh& parsed, CompactMesh& mesh) {
     const std::size_t positionCount = positions_.size() / 3;
     const std::size_t uvCount = uvs_.size() / 2;
     const std::size_t normalCount = normals_.size() / 3;
-    const std::size_t cornerCount = parsed.corners.size() / 3;
-    for (std::size_t i = 0; i < cornerCount; ++i) {
-        const std::int32_t* c = &parsed.corners[i * 3];
+    const std::size_t vertices = parsed.vertices.size() / 3;
+    for (std::size_t v = 0; v < vertices; ++v) {
+        const std::int32_t* c = &parsed.vertices[v * 3];
         if (static_cast<std::size_t>(c[0]) >= positionCount)
             return Decline();
         // The library drops all normals, or all texture coordinates, of a
@@ -610,11 +628,14 @@ bool ObjParser::BuildMesh(const ParsedMesh& parsed, DistinctCorners& distinct, C
     }
     mesh.name = parsed.name;
     mesh.material = parsed.material == kNoMaterial ? 0 : parsed.material;
-    // The corners' count fits: it is at most the library's vertices.
-    distinct.Start(parsed.corners.data(), cornerCount);
-    mesh.indices.reserve(static_cast<std::size_t>(parsed.libraryVertices));
 
-    std::uint32_t corner = 0;
+    // Without lines, the corners' vertices are the mesh's indices as they
+    // are.
+    const bool lines =
+        std::find(parsed.kinds.begin(), parsed.kinds.end(), FaceKind::Line) != parsed.kinds.end();
+    if (lines)
+        mesh.indices.reserve(static_cast<std::size_t>(parsed.libraryVertices));
+    std::size_t corner = 0;
     bool uniform = true;
     std::uint32_t firstSize = 0;
     std::vector<std::uint32_t> sizes;
@@ -628,42 +649,37 @@ bool ObjParser::BuildMesh(const ParsedMesh& parsed, DistinctCorners& distinct, C
     };
     for (std::size_t f = 0; f < parsed.faceSizes.size(); ++f) {
         const std::uint32_t size = parsed.faceSizes[f];
+        const std::uint32_t* const face = parsed.corners.data() + corner;
+        if (lines && parsed.kinds[f] != FaceKind::Line)
+            mesh.indices.insert(mesh.indices.end(), face, face + size);
         switch (parsed.kinds[f]) {
             case FaceKind::Polygon:
-                for (std::uint32_t i = 0; i < size; ++i)
-                    mesh.indices.push_back(distinct.VertexOf(corner + i));
                 addFace(size);
                 break;
             case FaceKind::Point:
-                for (std::uint32_t i = 0; i < size; ++i) {
-                    mesh.indices.push_back(distinct.VertexOf(corner + i));
+                for (std::uint32_t i = 0; i < size; ++i)
                     addFace(1);
-                }
                 break;
-            case FaceKind::Line: {
+            case FaceKind::Line:
                 // The segments on both sides of an inner point share its
                 // vertex (the library makes two of it).
-                std::uint32_t previous = distinct.VertexOf(corner);
                 for (std::uint32_t i = 1; i < size; ++i) {
-                    const std::uint32_t next = distinct.VertexOf(corner + i);
-                    mesh.indices.push_back(previous);
-                    mesh.indices.push_back(next);
+                    mesh.indices.push_back(face[i - 1]);
+                    mesh.indices.push_back(face[i]);
                     addFace(2);
-                    previous = next;
                 }
                 break;
-            }
         }
         corner += size;
     }
+    if (!lines)
+        mesh.indices = std::move(parsed.corners);
     if (uniform) {
         mesh.cornersPerFace = firstSize;
     } else {
         mesh.faceSizes = std::move(sizes);
     }
 
-    const std::vector<std::uint32_t>& sources = distinct.Sources();
-    const std::size_t vertices = sources.size();
     const bool normals = parsed.hasNormals && normalCount != 0;
     const bool uvs = parsed.hasUvs && uvCount != 0;
     const bool colours = !colours_.empty();
@@ -677,7 +693,7 @@ bool ObjParser::BuildMesh(const ParsedMesh& parsed, DistinctCorners& distinct, C
     if (colours)
         mesh.colours.resize(vertices * 4);
     for (std::size_t v = 0; v < vertices; ++v) {
-        const std::int32_t* from = &parsed.corners[std::size_t(sources[v]) * 3];
+        const std::int32_t* from = &parsed.vertices[v * 3];
         const auto p = static_cast<std::size_t>(from[0]);
         std::copy_n(&positions_[p * 3], 3, &mesh.positions[v * 3]);
         if (normals && from[2] != kNone)
@@ -690,6 +706,9 @@ bool ObjParser::BuildMesh(const ParsedMesh& parsed, DistinctCorners& distinct, C
             mesh.colours[v * 4 + 3] = 1.0f;
         }
     }
+    // The parsed mesh is done with: its arrays need not outlast the rest.
+    parsed.vertices = {};
+    parsed.corners = {};
     return true;
 }
 
@@ -736,17 +755,16 @@ Expected<std::optional<CompactScene>> ObjParser::Build() {
     }
     scene.nodes.emplace_back();
     scene.nodes[0].name = source_.fileName;
-    DistinctCorners distinct(positions_.size() / 3);
     for (const ParsedObject& object : objects_) {
         CompactNode node;
         node.name = object.name;
         node.parent = 0;
         for (const std::uint32_t m : object.meshes) {
-            const ParsedMesh& parsed = meshes_[m];
+            ParsedMesh& parsed = meshes_[m];
             if (parsed.faceSizes.empty())
                 continue;
             CompactMesh mesh;
-            if (!BuildMesh(parsed, distinct, mesh))
+            if (!BuildMesh(parsed, mesh))
                 return std::optional<CompactScene>();
             node.meshes.push_back(static_cast<std::uint32_t>(scene.meshes.size()));
             scene.meshes.push_back(std::move(mesh));
