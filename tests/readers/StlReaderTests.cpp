@@ -440,7 +440,9 @@ std::vector<float> WrittenCorners(const aiScene& scene) {
     return out;
 }
 
-std::string Written(const aiScene& scene, TavoHost::FileEncoding encoding) {
+// The bytes our writer writes of a library scene or a compact one.
+template <class Scene>
+std::string Written(const Scene& scene, TavoHost::FileEncoding encoding) {
     StringSink sink;
     TavoHost::WriteStl(scene, encoding, sink);
     return sink.bytes;
@@ -784,12 +786,6 @@ CompactScene SharedVertexScene(std::uint32_t triangles) {
     return scene;
 }
 
-std::string WrittenCompact(const CompactScene& scene, TavoHost::FileEncoding encoding) {
-    StringSink sink;
-    TavoHost::WriteStl(scene, encoding, sink);
-    return sink.bytes;
-}
-
 // The comparison in the file: true of the document it was written of and of
 // the scene a read makes of it, false of either with its geometry changed,
 // and of a text file, which is not compared so.
@@ -797,13 +793,13 @@ TEST(StlReader, HoldsExactlyTheTrianglesItWasWrittenOfAndNoOther) {
     for (const std::uint32_t triangles : {1u, 70000u}) {
         SCOPED_TRACE(std::to_string(triangles) + " triangles");
         const CompactScene document = SharedVertexScene(triangles);
-        const std::string bytes = WrittenCompact(document, TavoHost::FileEncoding::Binary);
+        const std::string bytes = Written(document, TavoHost::FileEncoding::Binary);
         const auto holds = [&](const std::string& file, const CompactScene& scene) {
             return TavoHost::StlHoldsExactly(ReadSource{file, {}}, scene);
         };
         EXPECT_TRUE(holds(bytes, document));
         EXPECT_TRUE(holds(bytes, MustRead(bytes)));
-        EXPECT_FALSE(holds(WrittenCompact(document, TavoHost::FileEncoding::Text), document));
+        EXPECT_FALSE(holds(Written(document, TavoHost::FileEncoding::Text), document));
         std::string coloured = bytes;
         coloured[84 + 49] = char(0x80);  // the first triangle's attribute bytes
         EXPECT_FALSE(holds(coloured, document));
