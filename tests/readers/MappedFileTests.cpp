@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -43,6 +44,50 @@ TEST(MappedFile, ReleasedPagesReadBackAsTheFilesBytes) {
     for (const std::size_t end : {std::size_t(65536 + 5), std::size_t(10), bytes.size() + 4096}) {
         file->Release(end);
         EXPECT_EQ(file->Bytes(), bytes) << end;
+    }
+    fs::remove(path);
+}
+
+// The kilobytes of the mapping that starts at `start` that are in this
+// process's memory, as the system counts them.
+long ResidentKilobytes(const void* start) {
+    std::ifstream maps("/proc/self/smaps");
+    const unsigned long wanted = reinterpret_cast<unsigned long>(start);
+    bool inMapping = false;
+    std::string line;
+    while (std::getline(maps, line)) {
+        unsigned long from = 0;
+        unsigned long to = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2) {
+            inMapping = from == wanted;
+        } else if (inMapping && line.rfind("Rss:", 0) == 0) {
+            return std::stol(line.substr(4));
+        }
+    }
+    return -1;
+}
+
+long Touched(std::string_view bytes) {
+    long sum = 0;
+    for (std::size_t i = 0; i < bytes.size(); i += 4096)
+        sum += bytes[i];
+    return sum;
+}
+
+// A second pass over the bytes, started again from the front, drops its
+// pages as the first one did.
+TEST(MappedFile, ASecondPassFromTheFrontIsReleasedToo) {
+    const std::string bytes(1 << 20, 'x');
+    fs::path path = TemporaryFile("second-pass", bytes);
+    TavoHost::Expected<TavoHost::MappedFile> file = TavoHost::MappedFile::Open(path);
+    ASSERT_TRUE(file) << file.failure().text;
+    const void* start = file->Bytes().data();
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(Touched(file->Bytes()), long('x') * 256);
+        EXPECT_EQ(ResidentKilobytes(start), 1024) << pass;
+        file->Release(0);
+        file->Release(bytes.size());
+        EXPECT_EQ(ResidentKilobytes(start), 0) << pass;
     }
     fs::remove(path);
 }

@@ -27,6 +27,8 @@ class MappedFile {
     // reader that goes from the front to the back will not look at again:
     // they stay in the system's cache, and are read from there if touched,
     // but no longer count as the process's memory while the rest is read.
+    // A reader that goes over the bytes once more (a first pass that counts)
+    // starts again with an `end` before the last one.
     void Release(std::size_t end);
 
   private:

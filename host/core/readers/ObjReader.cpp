@@ -259,13 +259,22 @@ bool StartsWithByteOrderMark(std::string_view bytes) {
 
 // The arrays of the file's values reserved from a count of the lines that
 // start them, so that they do not grow and copy: each such line takes at
-// least two bytes, so the count never exceeds what the file can hold.
-void ReserveValues(std::string_view bytes, std::vector<float>& positions, std::vector<float>& uvs,
+// least two bytes, so the count never exceeds what the file can hold. The
+// pages counted are dropped behind it, as the reading pass drops them, or
+// the whole file would be in memory at once before the reading starts.
+void ReserveValues(const ReadSource& source, std::vector<float>& positions, std::vector<float>& uvs,
                    std::vector<float>& normals) {
+    constexpr std::size_t kReleaseBytes = std::size_t(4) << 20;
+    const std::string_view bytes = source.bytes;
     std::size_t counts[3] = {0, 0, 0};
     const char* at = bytes.data();
     const char* const end = at + bytes.size();
+    const char* released = at;
     while (end - at >= 2) {
+        if (static_cast<std::size_t>(at - released) >= kReleaseBytes) {
+            source.Release(static_cast<std::size_t>(at - bytes.data()));
+            released = at;
+        }
         if (at[0] == 'v') {
             const char next = at[1];
             if (next == ' ' || next == '\t')
@@ -283,13 +292,14 @@ void ReserveValues(std::string_view bytes, std::vector<float>& positions, std::v
     positions.reserve(counts[0] * 3);
     uvs.reserve(counts[1] * 2);
     normals.reserve(counts[2] * 3);
+    source.Release(0);  // the reading pass starts at the front again
 }
 
 Expected<std::optional<CompactScene>> ObjParser::Read() {
     if (source_.bytes.size() < kSmallestFile || StartsWithByteOrderMark(source_.bytes)) {
         return std::optional<CompactScene>();
     }
-    ReserveValues(source_.bytes, positions_, uvs_, normals_);
+    ReserveValues(source_, positions_, uvs_, normals_);
     // Lines between two releases of the bytes read: a few MB.
     constexpr std::size_t kReleaseLines = std::size_t(1) << 16;
     std::size_t sinceRelease = 0;
@@ -610,37 +620,25 @@ bool ObjParser::MaterialLibrary(std::string_view rest) {
     return true;
 }
 
-bool ObjParser::BuildMesh(ParsedMesh& parsed, CompactMesh& mesh) {
-    const std::size_t positionCount = positions_.size() / 3;
-    const std::size_t uvCount = uvs_.size() / 2;
-    const std::size_t normalCount = normals_.size() / 3;
-    const std::size_t vertices = parsed.vertices.size() / 3;
-    for (std::size_t v = 0; v < vertices; ++v) {
-        const std::int32_t* c = &parsed.vertices[v * 3];
-        if (static_cast<std::size_t>(c[0]) >= positionCount)
-            return Decline();
-        // The library drops all normals, or all texture coordinates, of a
-        // mesh when one index is out of range.
-        if ((c[1] != kNone && static_cast<std::size_t>(c[1]) >= uvCount) ||
-            (c[2] != kNone && static_cast<std::size_t>(c[2]) >= normalCount)) {
-            return Decline();
-        }
-    }
-    mesh.name = parsed.name;
-    mesh.material = parsed.material == kNoMaterial ? 0 : parsed.material;
+// The faces of a mesh whose faces are as the file gives them: its corners
+// and sizes as they were parsed.
+void TakeParsedFaces(ParsedMesh& parsed, CompactMesh& mesh) {
+    const std::vector<std::uint32_t>& sizes = parsed.faceSizes;
+    const std::uint32_t first = sizes.front();
+    mesh.indices = std::move(parsed.corners);
+    if (std::all_of(sizes.begin(), sizes.end(), [&](std::uint32_t size) { return size == first; }))
+        mesh.cornersPerFace = first;
+    else
+        mesh.faceSizes = std::move(parsed.faceSizes);
+}
 
-    // Without lines, the corners' vertices are the mesh's indices as they
-    // are.
-    const bool lines =
-        std::find(parsed.kinds.begin(), parsed.kinds.end(), FaceKind::Line) != parsed.kinds.end();
-    if (lines)
-        mesh.indices.reserve(static_cast<std::size_t>(parsed.libraryVertices));
+// The faces as the library makes them: a polygon whole, a line in segments,
+// a point statement in points.
+void MakeLibraryFaces(ParsedMesh& parsed, bool lines, CompactMesh& mesh) {
     std::size_t corner = 0;
     bool uniform = true;
     std::uint32_t firstSize = 0;
     std::vector<std::uint32_t> sizes;
-    // The face sizes as the library makes them: a polygon whole, a line in
-    // segments, a point statement in points.
     const auto addFace = [&](std::uint32_t size) {
         if (firstSize == 0)
             firstSize = size;
@@ -679,6 +677,45 @@ bool ObjParser::BuildMesh(ParsedMesh& parsed, CompactMesh& mesh) {
     } else {
         mesh.faceSizes = std::move(sizes);
     }
+}
+
+bool ObjParser::BuildMesh(ParsedMesh& parsed, CompactMesh& mesh) {
+    const std::size_t positionCount = positions_.size() / 3;
+    const std::size_t uvCount = uvs_.size() / 2;
+    const std::size_t normalCount = normals_.size() / 3;
+    const std::size_t vertices = parsed.vertices.size() / 3;
+    for (std::size_t v = 0; v < vertices; ++v) {
+        const std::int32_t* c = &parsed.vertices[v * 3];
+        if (static_cast<std::size_t>(c[0]) >= positionCount)
+            return Decline();
+        // The library drops all normals, or all texture coordinates, of a
+        // mesh when one index is out of range.
+        if ((c[1] != kNone && static_cast<std::size_t>(c[1]) >= uvCount) ||
+            (c[2] != kNone && static_cast<std::size_t>(c[2]) >= normalCount)) {
+            return Decline();
+        }
+    }
+    mesh.name = parsed.name;
+    mesh.material = parsed.material == kNoMaterial ? 0 : parsed.material;
+
+    // Without lines, the corners' vertices are the mesh's indices as they
+    // are.
+    const bool lines =
+        std::find(parsed.kinds.begin(), parsed.kinds.end(), FaceKind::Line) != parsed.kinds.end();
+    if (lines)
+        mesh.indices.reserve(static_cast<std::size_t>(parsed.libraryVertices));
+    // Faces as the file gives them (no line to cut into segments, no point
+    // statement of several points) keep their parsed sizes, which are not
+    // copied: a large mesh's arrays are all in memory here at once.
+    bool asParsed = !lines;
+    for (std::size_t f = 0; asParsed && f < parsed.faceSizes.size(); ++f)
+        asParsed = parsed.kinds[f] != FaceKind::Point || parsed.faceSizes[f] == 1;
+    if (asParsed)
+        TakeParsedFaces(parsed, mesh);
+    else
+        MakeLibraryFaces(parsed, lines, mesh);
+    parsed.faceSizes = {};
+    parsed.kinds = {};
 
     const bool normals = parsed.hasNormals && normalCount != 0;
     const bool uvs = parsed.hasUvs && uvCount != 0;

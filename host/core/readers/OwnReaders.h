@@ -22,7 +22,8 @@ struct ReadSource {
     std::string fileName = std::string();
     // Where the bytes are a mapped file: told by a reader that goes from the
     // front to the back how far it has read, so that the pages behind it
-    // need not stay in memory beside what it makes of them.
+    // need not stay in memory beside what it makes of them. A reader that
+    // goes over the bytes a second time tells it again from the front.
     std::function<void(std::size_t end)> release = nullptr;
     // A read whose scene is only compared for its geometry (a save's
     // read-back): values of the file that a compact scene does not hold
