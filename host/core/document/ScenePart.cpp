@@ -2,6 +2,7 @@
 
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -66,6 +67,38 @@ unsigned KindsOfCompactMesh(const CompactMesh& mesh) {
     return kinds;
 }
 
+// As IncludeNode places them: every vertex through its transform, folded
+// into the box one after the other with Include's comparisons, in values of
+// its own rather than a call per vertex (a large mesh's bounds are made
+// once it is read, before anything else can be done with it).
+void IncludeVertices(std::optional<Bounds>& bounds, const CompactInstance& placed) {
+    const std::size_t count = placed.mesh->VertexCount();
+    if (count == 0) {
+        return;
+    }
+    const float* const positions = placed.mesh->positions.data();
+    const auto place = [&](std::size_t v) {
+        const float* at = positions + 3 * v;
+        return placed.transform * aiVector3D(at[0], at[1], at[2]);
+    };
+    std::size_t v = 0;
+    if (!bounds) {
+        const aiVector3D p = place(v++);
+        bounds = Bounds{{p.x, p.y, p.z}, {p.x, p.y, p.z}};
+    }
+    double lo[3] = {bounds->min.x, bounds->min.y, bounds->min.z};
+    double hi[3] = {bounds->max.x, bounds->max.y, bounds->max.z};
+    for (; v < count; ++v) {
+        const aiVector3D p = place(v);
+        const double at[3] = {p.x, p.y, p.z};
+        for (int axis = 0; axis < 3; ++axis) {
+            lo[axis] = std::min(lo[axis], at[axis]);
+            hi[axis] = std::max(hi[axis], at[axis]);
+        }
+    }
+    bounds = Bounds{{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}};
+}
+
 template <class T>
 std::size_t ArrayBytes(const std::vector<T>& values) {
     return values.size() * sizeof(T);
@@ -109,13 +142,8 @@ ScenePart::ScenePart(CompactScene scene, std::string layoutExtension,
     for (const CompactMesh& mesh : compact_->meshes) {
         kinds_ |= KindsOfCompactMesh(mesh);
     }
-    // As IncludeNode places them: every vertex through its transform.
     for (const CompactInstance& placed : CompactInstances(*compact_)) {
-        for (std::size_t v = 0; v < placed.mesh->VertexCount(); ++v) {
-            const float* at = placed.mesh->positions.data() + 3 * v;
-            const aiVector3D p = placed.transform * aiVector3D(at[0], at[1], at[2]);
-            Include(bounds_, Bounds{{p.x, p.y, p.z}, {p.x, p.y, p.z}});
-        }
+        IncludeVertices(bounds_, placed);
     }
 }
 

@@ -227,7 +227,7 @@ class Taker {
     }
 
     // A whole number of every array's items.
-    static constexpr std::size_t kPieceBytes = std::size_t(8) << 20;
+    static constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
 
     std::string_view bytes_;
     std::size_t at_ = 0;

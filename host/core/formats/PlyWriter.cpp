@@ -128,12 +128,29 @@ void PutFloats(const aiVector3D& v, FileEncoding encoding, SinkBuffer& out) {
     out.Decimal(v.z);
 }
 
+// The binary records of vertices with normals and no colour, the usual
+// scan or mesh, each put at once.
+template <typename Instance>
+void WriteBinaryPointsWithNormals(const Instance& instance, SinkBuffer& out) {
+    const std::size_t vertices = VertexCount(*instance.mesh);
+    for (std::size_t v = 0; v < vertices; ++v) {
+        const aiVector3D p = instance.Position(v);
+        const aiVector3D n = instance.Normal(v);
+        const float record[6] = {p.x, p.y, p.z, n.x, n.y, n.z};
+        out.LittleEndian(record);
+    }
+}
+
 template <typename Instance>
 void WriteVertices(const Instance& instance, const PlyLayout& layout, FileEncoding encoding,
                    SinkBuffer& out) {
     const auto& mesh = *instance.mesh;
     const bool text = encoding == FileEncoding::Text;
     const std::size_t vertices = VertexCount(mesh);
+    if (!text && layout.normals && !layout.colours) {
+        WriteBinaryPointsWithNormals(instance, out);
+        return;
+    }
     for (std::size_t v = 0; v < vertices; ++v) {
         PutFloats(instance.Position(v), encoding, out);
         if (layout.normals) {

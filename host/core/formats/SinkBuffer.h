@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "ByteSink.h"
@@ -31,10 +32,30 @@ class SinkBuffer {
     void Decimal(float value);
     void Decimal(std::uint64_t value);
 
-    void LittleEndian(float value);
-    void LittleEndian(std::uint32_t value);
-    void LittleEndian(std::uint16_t value);
+    // Inline, since binary writers call them once per value: byte by byte,
+    // which compilers make one store on a little-endian machine.
+    void LittleEndian(float value) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        LittleEndian(bits);
+    }
+    void LittleEndian(std::uint32_t value) { PutLittleEndian(value); }
+    void LittleEndian(std::uint16_t value) { PutLittleEndian(value); }
     void LittleEndian(std::uint8_t value) { Char(static_cast<char>(value)); }
+    // A few floats (a vertex's record) at one check for room.
+    template <std::size_t count>
+    void LittleEndian(const float (&values)[count]) {
+        static_assert(count * sizeof(float) <= kCapacity, "fits the buffer");
+        char* out = Reserve(sizeof values);
+        for (std::size_t v = 0; v < count; ++v) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &values[v], sizeof bits);
+            for (std::size_t i = 0; i < sizeof bits; ++i) {
+                out[4 * v + i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+            }
+        }
+        used_ += sizeof values;
+    }
 
     void Flush();
 
@@ -42,7 +63,20 @@ class SinkBuffer {
     static constexpr std::size_t kCapacity = 1 << 16;
     // Room for the longest number a single call formats.
     static constexpr std::size_t kNumberRoom = 32;
-    char* Reserve(std::size_t size);
+    char* Reserve(std::size_t size) {
+        if (size > kCapacity - used_) {
+            Flush();
+        }
+        return buffer_ + used_;
+    }
+    template <typename Unsigned>
+    void PutLittleEndian(Unsigned value) {
+        char* out = Reserve(sizeof value);
+        for (std::size_t i = 0; i < sizeof value; ++i) {
+            out[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+        }
+        used_ += sizeof value;
+    }
 
     ByteSink& sink_;
     std::size_t used_ = 0;
