@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <optional>
 #include <string>
 
 #include "CompactHandover.h"
@@ -21,7 +24,7 @@ using TavoHost::CompactMesh;
 using TavoHost::CompactScene;
 
 template <class T>
-void ExpectSameBits(const std::vector<T>& a, const std::vector<T>& b) {
+void ExpectSameBits(const TavoHost::CompactArray<T>& a, const TavoHost::CompactArray<T>& b) {
     ASSERT_EQ(a.size(), b.size());
     if (!a.empty()) {  // an empty array may have no storage
         EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(T)), 0);
@@ -226,8 +229,8 @@ std::size_t AllocatedBytes(int fd) {
     return static_cast<std::size_t>(status.st_blocks) * 512;
 }
 
-template <class T>
-void ExpectFreed(const std::vector<T>& values) {
+template <class Array>
+void ExpectFreed(const Array& values) {
     EXPECT_EQ(values.capacity(), 0u);
 }
 
@@ -299,6 +302,112 @@ TEST(CompactHandover, RefusesAMemoryFileCutShortOrNoRegularFile) {
     close(ends[1]);
     ASSERT_FALSE(taken);
     EXPECT_EQ(taken.failure().text, "It is not a regular file.");
+}
+
+// The scene's bytes in a new memory file that can be sealed, written as the
+// reader's process writes them.
+int SealableMemoryFileOf(const CompactScene& scene) {
+    const int fd = memfd_create("handover-test", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    EXPECT_GE(fd, 0);
+    CompactScene spent = scene;
+    EXPECT_TRUE(TavoHost::SizeForCompactScene(spent, fd));
+    EXPECT_TRUE(TavoHost::WriteCompactScene(std::move(spent), fd));
+    return fd;
+}
+
+// Whether every array of the scene that has values is in place, or none.
+bool ArraysInPlace(const CompactScene& scene, bool inPlace) {
+    bool all = true;
+    const auto check = [&](const auto& array) {
+        all = all && (array.empty() || array.IsInPlace() == inPlace);
+    };
+    for (const CompactMesh& mesh : scene.meshes) {
+        check(mesh.positions);
+        check(mesh.normals);
+        check(mesh.colours);
+        check(mesh.textureCoordinates);
+        check(mesh.indices);
+        check(mesh.faceSizes);
+    }
+    return all;
+}
+
+// Sealed, the file cannot change under the arrays left in it, whatever the
+// process that wrote it does; a change to an array is this process's own.
+TEST(CompactHandover, ASealableMemoryFileIsSealedAndItsArraysAreUsedInPlace) {
+    for (const CompactScene& scene : {Sample(), Large(), Pages()}) {
+        const int fd = SealableMemoryFileOf(scene);
+        const std::string written = FileBytes(fd);
+        TavoHost::Expected<CompactScene> taken = TavoHost::TakeCompactScene(fd);
+        ASSERT_TRUE(taken) << taken.failure().text;
+        EXPECT_TRUE(ArraysInPlace(*taken, true));
+        errno = 0;
+        EXPECT_EQ(write(fd, "x", 1), -1);
+        EXPECT_EQ(errno, EPERM);
+        EXPECT_NE(ftruncate(fd, 0), 0);
+        EXPECT_EQ(mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0), MAP_FAILED);
+        taken->meshes[0].positions[0] = 1234.5f;
+        taken->meshes[0].indices.back() = 7;
+        EXPECT_EQ(FileBytes(fd), written);
+        close(fd);
+        taken->meshes[0].positions[0] = scene.meshes[0].positions[0];
+        taken->meshes[0].indices.back() = scene.meshes[0].indices.back();
+        ExpectSameScene(scene, *taken);  // the pages outlive the file's descriptor
+    }
+}
+
+// A file that another process could still write through a mapping of its
+// own cannot be sealed: its arrays are copied, as from a file of no seals.
+TEST(CompactHandover, AMemoryFileMappedForWritingElsewhereIsCopied) {
+    const CompactScene scene = Large();
+    const int fd = SealableMemoryFileOf(scene);
+    void* writable = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ASSERT_NE(writable, MAP_FAILED);
+    const TavoHost::Expected<CompactScene> taken = TavoHost::TakeCompactScene(fd);
+    munmap(writable, 4096);
+    close(fd);
+    ASSERT_TRUE(taken) << taken.failure().text;
+    EXPECT_TRUE(ArraysInPlace(*taken, false));
+    ExpectSameScene(scene, *taken);
+}
+
+std::size_t countedBytes = 0;
+std::size_t countLimit = 0;
+
+void TakeCounted(std::size_t bytes) {
+    if (countedBytes + bytes > countLimit) {
+        throw std::bad_alloc();
+    }
+    countedBytes += bytes;
+}
+
+void GiveCounted(std::size_t bytes) {
+    countedBytes -= bytes;
+}
+
+// The pages left in place are counted as the process's memory until the
+// last array in them goes; a count that refuses them refuses the scene.
+TEST(CompactHandover, PagesUsedInPlaceAreCountedAndCanBeRefused) {
+    TavoHost::CountHandedOverMemoryWith({&TakeCounted, &GiveCounted});
+    countLimit = std::size_t(1) << 30;
+    const int fd = SealableMemoryFileOf(Large());
+    const std::size_t length = FileBytes(fd).size();
+    std::optional<TavoHost::Expected<CompactScene>> taken(TavoHost::TakeCompactScene(fd));
+    ASSERT_TRUE(*taken);
+    EXPECT_EQ(countedBytes, length);
+    TavoHost::CompactArray<float> kept = std::move((**taken).meshes[1].positions);
+    taken.reset();
+    EXPECT_EQ(countedBytes, length);
+    kept = {};
+    EXPECT_EQ(countedBytes, 0u);
+    close(fd);
+
+    countLimit = length - 1;
+    const int refused = SealableMemoryFileOf(Large());
+    EXPECT_THROW(TavoHost::TakeCompactScene(refused), std::bad_alloc);
+    EXPECT_EQ(countedBytes, 0u);
+    close(refused);
+    TavoHost::CountHandedOverMemoryWith({});
 }
 
 // The file is made as long as the scene before any array is spent, so a

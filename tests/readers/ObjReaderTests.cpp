@@ -301,7 +301,7 @@ TEST(ObjReader, NumbersReadToTheNearestFloatAndNonFiniteOnesStay) {
     const CompactScene scene = ReadOrStop(
         "v 1e39 -inf nan\nv +0.1 -0 3.4028235e38\nv 1e-46 16777217 0.30000001\n"
         "f 1 2 3\n");
-    const std::vector<float>& p = scene.meshes.at(0).positions;
+    const auto& p = scene.meshes.at(0).positions;
     EXPECT_TRUE(std::isinf(p[0]) && p[0] > 0);
     EXPECT_TRUE(std::isinf(p[1]) && p[1] < 0);
     EXPECT_TRUE(std::isnan(p[2]));

@@ -88,8 +88,9 @@ std::uint32_t BitsOf(float value) {
 
 // Values equal to the bit, or, with `ulps`, at most that many floats apart
 // (the same sign, both finite); answers how many are not equal to the bit.
-std::size_t ExpectSameBits(const std::vector<float>& actual, const std::vector<float>& expected,
-                           const std::string& what, std::uint32_t ulps = 0) {
+std::size_t ExpectSameBits(const TavoHost::CompactArray<float>& actual,
+                           const TavoHost::CompactArray<float>& expected, const std::string& what,
+                           std::uint32_t ulps = 0) {
     EXPECT_EQ(actual.size(), expected.size()) << what;
     if (actual.size() != expected.size())
         return actual.size();

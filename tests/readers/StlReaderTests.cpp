@@ -107,8 +107,8 @@ std::vector<std::uint32_t> Sequence(std::uint32_t count) {
     return out;
 }
 
-void ExpectSameFloats(const std::vector<float>& expected, const std::vector<float>& actual,
-                      const std::string& what) {
+void ExpectSameFloats(const TavoHost::CompactArray<float>& expected,
+                      const TavoHost::CompactArray<float>& actual, const std::string& what) {
     ASSERT_EQ(expected.size(), actual.size()) << what;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         ASSERT_EQ(Bits(expected[i]), Bits(actual[i]))
@@ -292,8 +292,8 @@ TEST(StlReader, KeepsNonFiniteAndOutOfRangeNumbersAsTheyRead) {
         "solid\nfacet normal nan inf -inf\nouter loop\nvertex 1e-46 3.4e39 -0\nvertex -1e39 "
         "1e-45 -nan\nvertex infinity 0 0\nendloop\nendfacet\nendsolid\n");
     ASSERT_EQ(scene.meshes.size(), 1u);
-    const std::vector<float>& p = scene.meshes[0].positions;
-    const std::vector<float>& n = scene.meshes[0].normals;
+    const auto& p = scene.meshes[0].positions;
+    const auto& n = scene.meshes[0].normals;
     EXPECT_TRUE(std::isnan(n[0]));
     EXPECT_EQ(n[1], INFINITY);
     EXPECT_EQ(n[2], -INFINITY);
@@ -513,8 +513,8 @@ std::vector<float> TextNumbers(const std::string& text, const std::string& keywo
 // is near: the library's text numbers are not always the nearest float
 // (off by a unit or two in the last place, more among subnormals, where
 // its digits run out), and it reads "-nan" as a NaN without its sign.
-std::size_t LibraryTextApart(const std::vector<float>& library, const std::vector<float>& ours,
-                             const std::string& what) {
+std::size_t LibraryTextApart(const TavoHost::CompactArray<float>& library,
+                             const TavoHost::CompactArray<float>& ours, const std::string& what) {
     EXPECT_EQ(library.size(), ours.size()) << what;
     std::size_t apart = 0;
     for (std::size_t i = 0; i < library.size() && i < ours.size(); ++i) {

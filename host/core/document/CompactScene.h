@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "CompactArray.h"
+
 namespace TavoHost {
 
 // A scene as flat arrays: what our own readers produce, with no allocation
@@ -12,17 +14,17 @@ namespace TavoHost {
 // attribute is an empty array.
 struct CompactMesh {
     std::string name;
-    std::vector<float> positions;           // x y z per vertex
-    std::vector<float> normals;             // empty, or x y z per vertex
-    std::vector<float> colours;             // empty, or r g b a per vertex, 0..1
-    std::vector<float> textureCoordinates;  // empty, or u v per vertex
+    CompactArray<float> positions;           // x y z per vertex
+    CompactArray<float> normals;             // empty, or x y z per vertex
+    CompactArray<float> colours;             // empty, or r g b a per vertex, 0..1
+    CompactArray<float> textureCoordinates;  // empty, or u v per vertex
     // The faces' corners, as vertex indices, one face after the other. A
     // face of one corner is a point, of two a line, of three or more a
     // polygon. A mesh without faces is a point cloud of its vertices.
-    std::vector<std::uint32_t> indices;
+    CompactArray<std::uint32_t> indices;
     // The corners of each face, in order; empty when every face has
     // `cornersPerFace` corners (a triangle mesh, a set of lines).
-    std::vector<std::uint32_t> faceSizes;
+    CompactArray<std::uint32_t> faceSizes;
     std::uint32_t cornersPerFace = 3;
     std::uint32_t material = 0;  // index into CompactScene::materials
 

@@ -99,9 +99,9 @@ void IncludeVertices(std::optional<Bounds>& bounds, const CompactInstance& place
     bounds = Bounds{{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}};
 }
 
-template <class T>
-std::size_t ArrayBytes(const std::vector<T>& values) {
-    return values.size() * sizeof(T);
+template <class Array>
+std::size_t ArrayBytes(const Array& values) {
+    return values.size() * sizeof(typename Array::value_type);
 }
 
 }  // namespace

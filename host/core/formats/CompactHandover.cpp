@@ -1,6 +1,8 @@
 #include "CompactHandover.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -18,22 +21,34 @@
 namespace TavoHost {
 namespace {
 
+// An array's values start a multiple of this from the start of the bytes,
+// so that in a memory file, which is mapped on a page, they lie where
+// values of their type can be used in place.
+constexpr std::size_t kArrayAlignment = 64;
+
+std::size_t PaddingAt(std::size_t offset) {
+    return (kArrayAlignment - offset % kArrayAlignment) % kArrayAlignment;
+}
+
 // Where the packed bytes go: a string, a count of them, or a file. Every
 // form of the handover is written by the one PackInto.
 class StringOut {
   public:
-    explicit StringOut(std::string& bytes) : bytes_(bytes) {}
+    explicit StringOut(std::string& bytes) : bytes_(bytes), start_(bytes.size()) {}
     void Put(const void* data, std::size_t size) {
         bytes_.append(static_cast<const char*>(data), size);
     }
+    std::size_t Offset() const { return bytes_.size() - start_; }
 
   private:
     std::string& bytes_;
+    std::size_t start_;
 };
 
 class CountingOut {
   public:
     void Put(const void*, std::size_t size) { count += size; }
+    std::size_t Offset() const { return count; }
     std::size_t count = 0;
 };
 
@@ -42,6 +57,7 @@ class FileOut {
   public:
     explicit FileOut(int fd) : fd_(fd) {}
     void Put(const void* data, std::size_t size) {
+        offset_ += size;
         if (size >= kDirect) {
             Flush();
             Send(data, size);
@@ -57,6 +73,7 @@ class FileOut {
         gathered_.clear();
     }
     int ErrorNumber() const { return errorNumber_; }
+    std::size_t Offset() const { return offset_; }
 
   private:
     static constexpr std::size_t kDirect = 4096;
@@ -71,6 +88,7 @@ class FileOut {
     int fd_;
     std::string gathered_;
     int errorNumber_ = 0;
+    std::size_t offset_ = 0;
 };
 
 template <class Out, class T>
@@ -92,7 +110,11 @@ enum class Arrays { Kept, Freed };
 template <Arrays arrays, class Out, class Vector>
 void PutArray(Out& out, Vector& values) {
     Put<Out, std::uint64_t>(out, values.size());
-    out.Put(values.data(), values.size() * sizeof(typename Vector::value_type));
+    if (!values.empty()) {
+        static const char zeros[kArrayAlignment] = {};
+        out.Put(zeros, PaddingAt(out.Offset()));
+        out.Put(values.data(), values.size() * sizeof(typename Vector::value_type));
+    }
     if constexpr (arrays == Arrays::Freed) {
         Vector().swap(values);
     }
@@ -139,6 +161,10 @@ class Taker {
     // pages are freed as the arrays in them are taken.
     explicit Taker(std::string_view bytes, int spentFile = -1)
         : bytes_(bytes), spentFile_(spentFile) {}
+    // The bytes are `pages`, writable and this process's own, where the
+    // arrays are left in place.
+    Taker(char* pages, std::size_t size, std::shared_ptr<void> keeper)
+        : bytes_(pages, size), spentFile_(-1), pages_(pages), keeper_(std::move(keeper)) {}
 
     bool Ok() const { return ok_; }
     bool AtEnd() const { return ok_ && at_ == bytes_.size(); }
@@ -159,15 +185,20 @@ class Taker {
         return text;
     }
     template <class T>
-    std::vector<T> TakeArray() {
+    CompactArray<T> TakeArray() {
         const std::uint64_t count = Take<std::uint64_t>();
-        if (!Fits(count, sizeof(T))) {
+        const char* padding = nullptr;
+        if (count == 0 || !TakeSpan(PaddingAt(at_), padding) || !Fits(count, sizeof(T))) {
             return {};
         }
         const std::size_t size = static_cast<std::size_t>(count) * sizeof(T);
         const char* from = nullptr;
         if (!TakeSpan(size, from)) {
             return {};
+        }
+        if (keeper_ && reinterpret_cast<std::uintptr_t>(from) % alignof(T) == 0) {
+            T* values = reinterpret_cast<T*>(pages_ + (from - bytes_.data()));
+            return CompactArray<T>::InPlace(values, static_cast<std::size_t>(count), keeper_);
         }
         // A piece at a time, each piece's pages of a spent file freed once it
         // is copied, so that the file and the array never both hold the
@@ -234,6 +265,8 @@ class Taker {
     bool ok_ = true;
     int spentFile_;
     std::size_t spent_ = 0;  // the pages before it are freed
+    char* pages_ = nullptr;
+    std::shared_ptr<void> keeper_;  // set when the arrays are left in place
 };
 
 Failure HandoverFailure(int errorNumber) {
@@ -289,7 +322,8 @@ Expected<CompactScene> UnpackFrom(Taker& taker) {
         node.name = taker.TakeText();
         node.transform = taker.Take<std::array<float, 16>>();
         node.parent = taker.Take<std::int32_t>();
-        node.meshes = taker.TakeArray<std::uint32_t>();
+        const CompactArray<std::uint32_t> meshes = taker.TakeArray<std::uint32_t>();
+        node.meshes.assign(meshes.begin(), meshes.end());
     }
     if (!taker.AtEnd()) {
         return Failure{"the reader's answer is cut short."};
@@ -297,7 +331,48 @@ Expected<CompactScene> UnpackFrom(Taker& taker) {
     return scene;
 }
 
+HandedOverMemoryCount& MemoryCount() {
+    static HandedOverMemoryCount count;
+    return count;
+}
+
+Expected<CompactScene> TakeInPlace(int fd) {
+    struct stat status;
+    if (fstat(fd, &status) != 0) {
+        return HandoverFailure(errno);
+    }
+    const auto size = static_cast<std::size_t>(status.st_size);
+    if (size == 0) {
+        return Failure{"the reader's answer is cut short."};
+    }
+    const HandedOverMemoryCount count = MemoryCount();
+    if (count.take) {
+        count.take(size);
+    }
+    // Private: a change to an array makes the process a page of its own.
+    void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
+    if (pages == MAP_FAILED) {
+        const int errorNumber = errno;
+        if (count.give) {
+            count.give(size);
+        }
+        return HandoverFailure(errorNumber);
+    }
+    std::shared_ptr<void> keeper(pages, [size, give = count.give](void* mapped) {
+        munmap(mapped, size);
+        if (give) {
+            give(size);
+        }
+    });
+    Taker taker(static_cast<char*>(pages), size, std::move(keeper));
+    return UnpackFrom(taker);
+}
+
 }  // namespace
+
+void CountHandedOverMemoryWith(HandedOverMemoryCount count) {
+    MemoryCount() = count;
+}
 
 void PackCompactScene(const CompactScene& scene, std::string& bytes) {
     // In one block: a second would copy the whole scene once more.
@@ -332,6 +407,11 @@ Expected<CompactScene> UnpackCompactScene(std::string_view bytes) {
 }
 
 Expected<CompactScene> TakeCompactScene(int fd) {
+    // Sealed, the file can no longer change under the arrays left in it,
+    // whatever the process that wrote it (which read an outside file) does.
+    if (fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE) == 0) {
+        return TakeInPlace(fd);
+    }
     Expected<MappedFile> file = MappedFile::Map(fd);
     if (!file) {
         return file.failure();

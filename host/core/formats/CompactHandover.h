@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -29,9 +30,24 @@ Expected<void> SizeForCompactScene(const CompactScene& scene, int fd);
 // short or hold a length beyond them.
 Expected<CompactScene> UnpackCompactScene(std::string_view bytes);
 // The same, from the bytes that WriteCompactScene wrote from the start of
-// the memory file `fd`: the file's pages of each array are freed once the
-// array has been taken, so that the file and the scene taken from it
-// together hold about one scene. The file's bytes are spent after it.
+// the memory file `fd`. A file that can be sealed against any change (one
+// made with MFD_ALLOW_SEALING that nobody has mapped to write) is sealed,
+// mapped privately, and its arrays are used in place: no copy is made, and
+// the pages stay as long as one of the arrays does. Otherwise each array
+// is copied and the file's pages of it freed once taken, so that the file
+// and the scene together hold about one scene; the file's bytes are spent
+// after it. Throws what the memory count (below) throws to refuse pages.
 Expected<CompactScene> TakeCompactScene(int fd);
+
+// Whoever counts the process's memory (the shell's memory limit) is told of
+// the pages of a scene taken in place, which no allocation function sees:
+// `take` throws std::bad_alloc, or a kind of it, to refuse them, and `give`
+// has them back once the scene's last array in place is gone. Set once,
+// before any scene is taken; unset, nothing is counted.
+struct HandedOverMemoryCount {
+    void (*take)(std::size_t bytes) = nullptr;
+    void (*give)(std::size_t bytes) = nullptr;
+};
+void CountHandedOverMemoryWith(HandedOverMemoryCount count);
 
 }  // namespace TavoHost

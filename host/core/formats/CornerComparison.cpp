@@ -246,7 +246,7 @@ std::wstring CompareStream(const Original& original, const ReadBack& readBack, S
 }
 
 template <class T>
-bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
+bool SameBits(const CompactArray<T>& a, const CompactArray<T>& b) {
     return a.size() == b.size() &&
            (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }

@@ -331,7 +331,7 @@ constexpr char kCompactSceneInMemoryFile = 'M';
 // The memory file of one read, closed with it; -1 where the system has none.
 class HandoverFile {
   public:
-    HandoverFile() : fd_(memfd_create("tavo-read-handover", MFD_CLOEXEC)) {}
+    HandoverFile() : fd_(memfd_create("tavo-read-handover", MFD_CLOEXEC | MFD_ALLOW_SEALING)) {}
     ~HandoverFile() {
         if (fd_ >= 0) {
             close(fd_);

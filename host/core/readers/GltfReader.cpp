@@ -101,7 +101,7 @@ void CheckAttribute(const AccessorData& data, const std::string& attribute, int 
     }
 }
 
-void ReadComponents(const AccessorData& data, std::vector<float>& out, int components,
+void ReadComponents(const AccessorData& data, CompactArray<float>& out, int components,
                     const ReadSource& source) {
     out.resize(data.count * std::size_t(components));
     const bool tight = data.componentType == kFloat && data.components == components &&
@@ -171,7 +171,7 @@ void BuildFaces(std::uint64_t mode, std::vector<std::uint32_t> order, CompactMes
                  " vertex indices, which is no whole number of " + what + ".");
         }
     };
-    std::vector<std::uint32_t>& out = mesh.indices;
+    CompactArray<std::uint32_t>& out = mesh.indices;
     switch (mode) {
         case 0:  // points
             mesh.cornersPerFace = 1;
@@ -683,7 +683,7 @@ CompactScene ReadDocument(const Json& root, const ReadSource& source,
 // Whether `expected` holds, to the bit, the values the accessor's elements
 // make: `components` each, value c of an element `value(element, c)`.
 template <class Value>
-bool SameValues(const std::vector<float>& expected, const AccessorData& data, int components,
+bool SameValues(const CompactArray<float>& expected, const AccessorData& data, int components,
                 const ReadSource& source, Value value) {
     if (expected.size() != data.count * std::size_t(components))
         return false;
@@ -702,7 +702,7 @@ bool SameValues(const std::vector<float>& expected, const AccessorData& data, in
 }
 
 // The same of the values ReadComponents takes.
-bool SameComponents(const std::vector<float>& expected, const AccessorData& data, int components,
+bool SameComponents(const CompactArray<float>& expected, const AccessorData& data, int components,
                     const ReadSource& source) {
     if (data.componentType == kFloat && data.components == components &&
         data.stride == 4 * std::size_t(components)) {

@@ -386,7 +386,7 @@ Status PlanFaces(const Element& face, std::size_t& cornerProperty) {
 
 // Where a vertex property goes: an array, its component, the scale.
 struct Target {
-    std::vector<float>* array = nullptr;
+    CompactArray<float>* array = nullptr;
     std::size_t stride = 0;
     std::size_t component = 0;
     float scale = 1;  // uchar colours: 1/255 by division
@@ -1045,7 +1045,7 @@ void SizeArrays(const VertexLayout& layout, std::size_t vertices, CompactMesh& m
 
 // Whether `window[0, count * width)` holds `expected[first * width, ...)`
 // bit for bit.
-bool SameSpan(const std::vector<float>& window, const std::vector<float>& expected,
+bool SameSpan(const CompactArray<float>& window, const CompactArray<float>& expected,
               std::uint64_t first, std::uint64_t count, std::size_t width) {
     if (count == 0 || window.empty())
         return true;
@@ -1081,7 +1081,7 @@ Expected<std::optional<CompactScene>> ReadPly(const ReadSource& source) {
             same = same && size == first;
         if (same) {
             mesh.cornersPerFace = first;
-            std::vector<std::uint32_t>().swap(mesh.faceSizes);
+            CompactArray<std::uint32_t>().swap(mesh.faceSizes);
         }
     }
     scene.materials.emplace_back();
@@ -1100,7 +1100,7 @@ bool PlyHoldsExactly(const ReadSource& source, const CompactScene& expected) {
     const std::uint64_t faces = plan.face != nullptr ? plan.face->count : 0;
     const std::uint64_t vertices = plan.vertex->count;
     // The arrays a read makes: of every vertex where the file has them.
-    const auto sized = [&](bool present, const std::vector<float>& array, std::size_t width) {
+    const auto sized = [&](bool present, const CompactArray<float>& array, std::size_t width) {
         return array.size() == (present ? vertices * width : 0);
     };
     if (vertices != mesh.VertexCount() || faces != mesh.FaceCount() ||

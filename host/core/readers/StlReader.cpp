@@ -289,7 +289,7 @@ std::string Where(const Words& words) {
 
 // Three numbers after a keyword, appended to `out`. False with `failure`
 // set when one is missing or no number.
-bool ReadVector(Words& words, const char* keyword, std::vector<float>& out, std::string& failure) {
+bool ReadVector(Words& words, const char* keyword, CompactArray<float>& out, std::string& failure) {
     for (int i = 0; i < 3; ++i) {
         float value;
         std::string_view word;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CallForm.h"
+#include "CompactHandover.h"
 #include "CoreInstallation.h"
 #include "FolderLock.h"
 #include "HeadlessCore.h"
@@ -177,10 +178,23 @@ RunOutcome RunSource(DuktapeEngine& engine, Source& source) {
     }
 }
 
+// A read scene's pages, used where the reader left them, count as the
+// blocks of the allocation functions do.
+void HoldHandedOverPages(std::size_t bytes) {
+    if (!MemoryBudget::Hold(bytes)) {
+        throw MemoryLimitReached();
+    }
+}
+
+void ReleaseHandedOverPages(std::size_t bytes) {
+    MemoryBudget::Release(bytes);
+}
+
 }  // namespace
 
 int RunShell(const ShellOptions& options) {
     MemoryBudget::SetLimit(options.memoryLimitMegabytes * 1024 * 1024);
+    TavoHost::CountHandedOverMemoryWith({&HoldHandedOverPages, &ReleaseHandedOverPages});
     TavoHost::SetFolderLockWaitLimit(options.lockWaitSeconds);
     if (options.readTimeoutSeconds > 0) {
         TavoHost::SetReadTimeLimit(options.readTimeoutSeconds);

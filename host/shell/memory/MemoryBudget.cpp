@@ -100,6 +100,14 @@ void Free(void* block) {
     }
 }
 
+bool Hold(std::size_t bytes) {
+    return Take(bytes);
+}
+
+void Release(std::size_t bytes) {
+    Give(bytes);
+}
+
 }  // namespace MemoryBudget
 
 const char* MemoryLimitReached::what() const noexcept {

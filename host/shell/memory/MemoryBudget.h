@@ -25,6 +25,12 @@ void* Allocate(std::size_t size);
 void* Reallocate(void* block, std::size_t size);
 void Free(void* block);
 
+// Bytes the process holds outside these functions (pages it maps): counted
+// as held, or false, counting nothing, when that passes the limit. Release
+// gives them back.
+bool Hold(std::size_t bytes);
+void Release(std::size_t bytes);
+
 }  // namespace MemoryBudget
 
 // What a C++ allocation past the limit throws.
