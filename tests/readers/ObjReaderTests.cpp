@@ -200,6 +200,51 @@ TEST(ObjReader, APositionOfManyNormalsKeepsOneVertexPerNormal) {
     }
 }
 
+// Whether the file's positions and normals are each named once, at most
+// once or more often, the mesh's vertices hold them in the order the faces
+// first use them.
+TEST(ObjReader, VerticesHoldTheValuesInTheOrderOfFirstUse) {
+    const std::string positions = "v 1 0 0\nv 2 0 0\nv 3 0 0\nv 4 0 0\n";
+    const struct {
+        const char* what;
+        std::string obj;
+        std::vector<std::uint32_t> indices;
+        std::vector<float> positions;
+        std::vector<float> normals;
+    } cases[] = {
+        {"each named once",
+         positions + "vn 0 0 1\nvn 0 0 2\nvn 0 0 3\nvn 0 0 4\nf 3//2 1//4 2//1\nf 2//1 1//4 4//3\n",
+         {0, 1, 2, 2, 1, 3},
+         {3, 0, 0, 1, 0, 0, 2, 0, 0, 4, 0, 0},
+         {0, 0, 2, 0, 0, 4, 0, 0, 1, 0, 0, 3}},
+        {"positions named by no face",
+         "v 1 0 0\nv 9 9 9\nv 2 0 0\nv 3 0 0\nv 4 0 0\nv 8 8 8\n"
+         "vn 0 0 1\nvn 0 0 2\nvn 0 0 3\nvn 0 0 4\nf 4//2 1//4 3//1\nf 3//1 1//4 5//3\n",
+         {0, 1, 2, 2, 1, 3},
+         {3, 0, 0, 1, 0, 0, 2, 0, 0, 4, 0, 0},
+         {0, 0, 2, 0, 0, 4, 0, 0, 1, 0, 0, 3}},
+        {"a normal named twice",
+         positions + "vn 0 0 1\nvn 0 0 2\nvn 0 0 3\nf 3//2 1//3 2//1\nf 2//1 1//3 4//1\n",
+         {0, 1, 2, 2, 1, 3},
+         {3, 0, 0, 1, 0, 0, 2, 0, 0, 4, 0, 0},
+         {0, 0, 2, 0, 0, 3, 0, 0, 1, 0, 0, 1}},
+        {"a position named twice",
+         positions + "vn 0 0 1\nvn 0 0 2\nvn 0 0 3\nvn 0 0 4\nf 3//2 1//4 2//1\nf 3//1 1//4 4//3\n",
+         {0, 1, 2, 3, 1, 4},
+         {3, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0},
+         {0, 0, 2, 0, 0, 4, 0, 0, 1, 0, 0, 1, 0, 0, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CompactScene scene = ReadOrStop(c.obj);
+        ASSERT_EQ(scene.meshes.size(), 1u);
+        const CompactMesh& mesh = scene.meshes[0];
+        EXPECT_EQ(mesh.indices, c.indices);
+        EXPECT_EQ(mesh.positions, c.positions);
+        EXPECT_EQ(mesh.normals, c.normals);
+    }
+}
+
 // A face may name positions, texture coordinates and normals the file gives
 // after it; its corners still share the vertices of the same numbers.
 TEST(ObjReader, FacesMayNameValuesGivenAfterThem) {

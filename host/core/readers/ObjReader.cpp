@@ -620,6 +620,61 @@ bool ObjParser::MaterialLibrary(std::string_view rest) {
     return true;
 }
 
+// Whether the vertices (three file indices each) name, by their index at
+// `slot`, each of `count` values at most once; `unnamed` gets the others.
+bool NamesAtMostOnce(const std::vector<std::int32_t>& vertices, std::size_t slot, std::size_t count,
+                     std::vector<std::uint32_t>& unnamed) {
+    if (vertices.size() / 3 > count)
+        return false;
+    std::vector<bool> named(count, false);
+    for (std::size_t v = 0; v < vertices.size() / 3; ++v) {
+        const std::int32_t index = vertices[v * 3 + slot];
+        if (index < 0 || static_cast<std::size_t>(index) >= count || named[index])
+            return false;
+        named[index] = true;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!named[i])
+            unnamed.push_back(static_cast<std::uint32_t>(i));
+    }
+    return true;
+}
+
+// Reorders `values`, `width` floats an item, so that item v holds what the
+// item the vertex v names at `slot` held, where they lie, and keeps as many
+// items as there are vertices. The vertices must name each item at most
+// once; the `unnamed` items go after them, which makes the order one of all
+// the items, and each of its cycles is followed once, its first item kept
+// aside.
+void ReorderInPlace(std::vector<float>& values, std::size_t width,
+                    const std::vector<std::int32_t>& vertices, std::size_t slot,
+                    const std::vector<std::uint32_t>& unnamed) {
+    const std::size_t count = values.size() / width;
+    const std::size_t named = vertices.size() / 3;
+    const auto source = [&](std::size_t at) {
+        return at < named ? static_cast<std::size_t>(vertices[at * 3 + slot])
+                          : std::size_t(unnamed[at - named]);
+    };
+    std::vector<bool> placed(count, false);
+    float kept[3];
+    for (std::size_t start = 0; start < count; ++start) {
+        if (placed[start])
+            continue;
+        std::copy_n(&values[start * width], width, kept);
+        for (std::size_t at = start;;) {
+            placed[at] = true;
+            const std::size_t from = source(at);
+            if (from == start) {
+                std::copy_n(kept, width, &values[at * width]);
+                break;
+            }
+            std::copy_n(&values[from * width], width, &values[at * width]);
+            at = from;
+        }
+    }
+    values.resize(named * width);
+}
+
 // The faces of a mesh whose faces are as the file gives them: its corners
 // and sizes as they were parsed.
 void TakeParsedFaces(ParsedMesh& parsed, CompactMesh& mesh) {
@@ -720,11 +775,30 @@ bool ObjParser::BuildMesh(ParsedMesh& parsed, CompactMesh& mesh) {
     const bool normals = parsed.hasNormals && normalCount != 0;
     const bool uvs = parsed.hasUvs && uvCount != 0;
     const bool colours = !colours_.empty();
-    mesh.positions.resize(vertices * 3);
+    // The file's only mesh whose vertices name each position (or normal) at
+    // most once takes the file's array, reordered where it lies, so that a
+    // large mesh is not in memory twice while it is made.
+    const bool onlyMesh = meshes_.size() == 1;
+    std::vector<std::uint32_t> unnamed;
+    const bool positionsInPlace =
+        onlyMesh && NamesAtMostOnce(parsed.vertices, 0, positionCount, unnamed);
+    if (positionsInPlace) {
+        ReorderInPlace(positions_, 3, parsed.vertices, 0, unnamed);
+        mesh.positions = std::move(positions_);
+    } else {
+        mesh.positions.resize(vertices * 3);
+    }
+    unnamed.clear();
+    const bool normalsInPlace =
+        normals && onlyMesh && NamesAtMostOnce(parsed.vertices, 2, normalCount, unnamed);
     // A corner that names no normal or texture coordinate in a mesh with
     // them gets zeros, as the library leaves them.
-    if (normals)
+    if (normalsInPlace) {
+        ReorderInPlace(normals_, 3, parsed.vertices, 2, unnamed);
+        mesh.normals = std::move(normals_);
+    } else if (normals) {
         mesh.normals.assign(vertices * 3, 0.0f);
+    }
     if (uvs)
         mesh.textureCoordinates.assign(vertices * 2, 0.0f);
     if (colours)
@@ -732,8 +806,9 @@ bool ObjParser::BuildMesh(ParsedMesh& parsed, CompactMesh& mesh) {
     for (std::size_t v = 0; v < vertices; ++v) {
         const std::int32_t* from = &parsed.vertices[v * 3];
         const auto p = static_cast<std::size_t>(from[0]);
-        std::copy_n(&positions_[p * 3], 3, &mesh.positions[v * 3]);
-        if (normals && from[2] != kNone)
+        if (!positionsInPlace)
+            std::copy_n(&positions_[p * 3], 3, &mesh.positions[v * 3]);
+        if (normals && !normalsInPlace && from[2] != kNone)
             std::copy_n(&normals_[std::size_t(from[2]) * 3], 3, &mesh.normals[v * 3]);
         if (uvs && from[1] != kNone) {
             std::copy_n(&uvs_[std::size_t(from[1]) * 2], 2, &mesh.textureCoordinates[v * 2]);
