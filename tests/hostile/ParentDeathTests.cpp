@@ -16,9 +16,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -114,6 +116,20 @@ bool WaitForEnd(pid_t pid, double seconds, int& status) {
     return ready == 1 && waitpid(pid, &status, 0) == pid;
 }
 
+// However a case ends, the shell and what is left of its process group go:
+// a shell left running would save on and on for the rest of the test run.
+struct ShellReaper {
+    pid_t shell;
+    bool reaped = false;
+    ~ShellReaper() {
+        if (!reaped) {
+            kill(-shell, SIGKILL);
+            kill(shell, SIGKILL);
+            waitpid(shell, nullptr, 0);
+        }
+    }
+};
+
 struct ParentDeathCase {
     const char* name;
     const char* script;
@@ -135,12 +151,15 @@ TEST_P(ParentDeathTest, TheContainedChildDiesWithTheShell) {
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     const pid_t shell = StartShell(folder, {"--read-timeout", "600", "case.js"});
     ASSERT_GT(shell, 0);
+    ShellReaper reaper{shell};
 
     // The shell's child, stopped while it is still the shell's child.
     pid_t stopped = 0;
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
     int shellStatus = 0;
-    while (stopped == 0 && Clock::now() < deadline && waitpid(shell, &shellStatus, WNOHANG) == 0) {
+    pid_t waited = 0;
+    while (stopped == 0 && Clock::now() < deadline &&
+           (waited = waitpid(shell, &shellStatus, WNOHANG)) == 0) {
         for (pid_t child : ChildrenOf(shell)) {
             if (kill(child, SIGSTOP) != 0) {
                 continue;
@@ -158,10 +177,14 @@ TEST_P(ParentDeathTest, TheContainedChildDiesWithTheShell) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_NE(stopped, 0) << "no child of the shell was seen\n" << ReadFile(folder / "out.txt");
+    const int waitError = waited < 0 ? errno : 0;  // the loop's last call was the wait
+    ASSERT_NE(stopped, 0) << "no child of the shell was seen; the shell's wait gave " << waited
+                          << " (" << std::strerror(waitError) << "), status " << shellStatus << "\n"
+                          << ReadFile(folder / "out.txt");
 
     kill(shell, SIGKILL);
     ASSERT_EQ(waitpid(shell, &shellStatus, 0), shell);
+    reaper.reaped = true;
     EXPECT_TRUE(WIFSIGNALED(shellStatus) && WTERMSIG(shellStatus) == SIGKILL);
 
     int childStatus = 0;
