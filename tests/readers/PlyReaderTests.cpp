@@ -318,6 +318,42 @@ std::vector<FeatureCase> FeatureCases() {
              {},
              3});
     }
+    {
+        // Sizes that differ only after some faces: the faces before get
+        // theirs too.
+        Binary body(false);
+        for (int v = 0; v < 4; ++v)
+            body.Put<float>(float(v)).Put<float>(0).Put<float>(0);
+        body.Put<std::uint8_t>(3).Put<std::int32_t>(0).Put<std::int32_t>(1).Put<std::int32_t>(2);
+        body.Put<std::uint8_t>(3).Put<std::int32_t>(0).Put<std::int32_t>(2).Put<std::int32_t>(3);
+        body.Put<std::uint8_t>(4).Put<std::int32_t>(0).Put<std::int32_t>(1).Put<std::int32_t>(2);
+        body.Put<std::int32_t>(3);
+        body.Put<std::uint8_t>(3).Put<std::int32_t>(3).Put<std::int32_t>(2).Put<std::int32_t>(1);
+        const std::string faces = "element face 4\nproperty list uchar int vertex_indices\n";
+        const std::vector<float> line = {0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0};
+        const std::vector<std::uint32_t> corners = {0, 1, 2, 0, 2, 3, 0, 1, 2, 3, 3, 2, 1};
+        cases.push_back(
+            {"binary triangles, then a quad, then a triangle",
+             Header("binary_little_endian", "element vertex 4\n" + std::string(kXyz) + faces) +
+                 body.bytes,
+             line,
+             {},
+             {},
+             {},
+             corners,
+             {3, 3, 4, 3},
+             3});
+        cases.push_back({"text triangles, then a quad, then a triangle",
+                         Header("ascii", "element vertex 4\n" + std::string(kXyz) + faces) +
+                             "0 0 0\n1 0 0\n2 0 0\n3 0 0\n3 0 1 2\n3 0 2 3\n4 0 1 2 3\n3 3 2 1\n",
+                         line,
+                         {},
+                         {},
+                         {},
+                         corners,
+                         {3, 3, 4, 3},
+                         3});
+    }
     cases.push_back({"binary file of no vertices",
                      Header("binary_big_endian", "element vertex 0\n" + std::string(kXyz)),
                      {},

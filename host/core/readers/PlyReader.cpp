@@ -507,6 +507,22 @@ std::string CornerFault(std::int64_t corner, std::uint64_t face, std::uint64_t f
            ", but there are " + std::to_string(vertices) + ".";
 }
 
+// Records a face of `corners` corners, whose corners are the last ones of
+// `mesh.indices`. Sizes are kept only from the first face of another size
+// on (those before it then get theirs), so that a mesh of one face size, as
+// most are, holds that size alone and never an array of it.
+void AddFace(CompactMesh& mesh, std::uint32_t corners) {
+    if (!mesh.faceSizes.empty()) {
+        mesh.faceSizes.push_back(corners);
+    } else if (mesh.indices.size() == corners) {
+        mesh.cornersPerFace = corners;  // the first face
+    } else if (corners != mesh.cornersPerFace) {
+        const std::size_t before = (mesh.indices.size() - corners) / mesh.cornersPerFace;
+        mesh.faceSizes.assign(before, mesh.cornersPerFace);
+        mesh.faceSizes.push_back(corners);
+    }
+}
+
 struct Body {
     std::string_view bytes;
     std::size_t position = 0;
@@ -617,7 +633,7 @@ Status ReadBinaryCorners(Body& body, const Element& face, Items items, std::uint
             }
             mesh.indices.push_back(static_cast<std::uint32_t>(index));
         }
-        mesh.faceSizes.push_back(static_cast<std::uint32_t>(length));
+        AddFace(mesh, static_cast<std::uint32_t>(length));
         body.position += static_cast<std::size_t>(length) * sizeof(Index);
     }
     return Status{};
@@ -694,7 +710,7 @@ Status ReadBinaryElement(Body& body, const Element& element, const std::size_t* 
                 }
                 mesh.indices.push_back(static_cast<std::uint32_t>(index));
             }
-            mesh.faceSizes.push_back(static_cast<std::uint32_t>(length));
+            AddFace(mesh, static_cast<std::uint32_t>(length));
             body.position += static_cast<std::size_t>(length) * size;
         }
     }
@@ -926,7 +942,7 @@ Status ReadTextElement(Body& body, const Element& element, const std::size_t* co
                 mesh.indices.push_back(static_cast<std::uint32_t>(index));
             }
             if (p == *cornerProperty)
-                mesh.faceSizes.push_back(static_cast<std::uint32_t>(length));
+                AddFace(mesh, static_cast<std::uint32_t>(length));
         }
         if (!NextWord(cursor, end).empty())
             return Decline();  // more values than properties
@@ -1064,26 +1080,12 @@ Expected<std::optional<CompactScene>> ReadPly(const ReadSource& source) {
     scene.meshes.emplace_back();
     CompactMesh& mesh = scene.meshes.back();
     SizeArrays(plan.layout, static_cast<std::size_t>(plan.vertex->count), mesh);
-    if (plan.face != nullptr) {
-        mesh.faceSizes.reserve(static_cast<std::size_t>(plan.face->count));
+    if (plan.face != nullptr)
         mesh.indices.reserve(static_cast<std::size_t>(plan.face->count) * 3);
-    }
     const Status status =
         ReadBody(source, plan, mesh, false, [](const Element&, const Items&) { return true; });
     if (status.kind != Status::Ok)
         return Outcome(status);
-
-    // One corner count for all faces is kept as that count alone.
-    if (!mesh.faceSizes.empty()) {
-        const std::uint32_t first = mesh.faceSizes.front();
-        bool same = true;
-        for (std::uint32_t size : mesh.faceSizes)
-            same = same && size == first;
-        if (same) {
-            mesh.cornersPerFace = first;
-            CompactArray<std::uint32_t>().swap(mesh.faceSizes);
-        }
-    }
     scene.materials.emplace_back();
     scene.nodes.emplace_back();
     scene.nodes[0].meshes.push_back(0);
@@ -1126,7 +1128,7 @@ bool PlyHoldsExactly(const ReadSource& source, const CompactScene& expected) {
         for (std::uint64_t f = 0; f < items.count; ++f) {
             const std::uint32_t size =
                 mesh.faceSizes.empty() ? mesh.cornersPerFace : mesh.faceSizes[items.first + f];
-            if (window.faceSizes[f] != size)
+            if ((window.faceSizes.empty() ? window.cornersPerFace : window.faceSizes[f]) != size)
                 return false;
         }
         const std::size_t corners = window.indices.size();
