@@ -90,5 +90,18 @@ TEST(CompactArray, ACopyOfValuesInPlaceIsItsOwn) {
     EXPECT_FALSE(*placed.ended);  // `array` still keeps them
 }
 
+// Of an array of its own, values from elsewhere go in as they are, and its
+// own values are taken before it grows, with room to spare or without.
+TEST(CompactArray, InsertsValuesFromElsewhereAndItsOwn) {
+    for (const std::size_t room : {std::size_t(3), std::size_t(100)}) {
+        CompactArray<float> array{1, 2, 3};
+        array.reserve(room);
+        const float more[] = {7, 8};
+        array.insert(array.end(), more, more + 2);
+        array.insert(array.begin() + 1, array.begin(), array.begin() + 2);
+        EXPECT_EQ(array, (CompactArray<float>{1, 1, 2, 2, 3, 7, 8})) << room;
+    }
+}
+
 }  // namespace
 }  // namespace TavoCoreTest

@@ -85,7 +85,7 @@ TEST(MappedFile, ASecondPassFromTheFrontIsReleasedToo) {
     for (int pass = 0; pass < 2; ++pass) {
         EXPECT_EQ(Touched(file->Bytes()), long('x') * 256);
         EXPECT_EQ(ResidentKilobytes(start), 1024) << pass;
-        file->Release(0);
+        file->Release(bytes.size() / 2);
         file->Release(bytes.size());
         EXPECT_EQ(ResidentKilobytes(start), 0) << pass;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -116,6 +117,16 @@ class CompactArray {
     template <class Iterator, class = typename std::iterator_traits<Iterator>::iterator_category>
     iterator insert(const_iterator at, Iterator first, Iterator last) {
         const difference_type offset = at - begin();
+        if constexpr (std::is_pointer<Iterator>::value) {
+            // Values from elsewhere go in as they are: a reader that appends
+            // a few at a time needs that to be quick.
+            const std::less<const T*> before;
+            if (!keeper_ && (first == last || before(first, own_.data()) ||
+                             !before(first, own_.data() + own_.capacity()))) {
+                own_.insert(own_.begin() + offset, first, last);
+                return data() + offset;
+            }
+        }
         const std::vector<T> values(first, last);
         std::vector<T>& own = Own();
         own.insert(own.begin() + offset, values.begin(), values.end());

@@ -59,7 +59,7 @@ void MappedFile::Release(std::size_t end) {
     // The mapping starts on a page; a page partly before `end` stays.
     const std::size_t upTo = std::min(end, size_) / page * page;
     if (upTo < released_)
-        released_ = upTo;  // a new pass from the front: its pages come back as it reads
+        released_ = 0;  // a new pass from the front, which touched its pages again
     if (data_ == nullptr || upTo <= released_)
         return;
     // Of a private mapping that was only read, the pages come back from the

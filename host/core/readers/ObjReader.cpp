@@ -30,6 +30,49 @@ constexpr std::size_t kSmallestFile = 16;
 
 enum class FaceKind : std::uint8_t { Polygon, Line, Point };
 
+// The sizes and kinds of a mesh's faces, each kept as the first face's
+// alone until a face differs from it: most meshes have faces of one size
+// and kind, and a large one would hold an array of them for nothing.
+class ParsedFaces {
+  public:
+    void Add(std::uint32_t size, FaceKind kind) {
+        if (count_ == 0) {
+            firstSize_ = size;
+            firstKind_ = kind;
+        }
+        if (sizes_.empty() && size != firstSize_)
+            sizes_.assign(count_, firstSize_);
+        if (!sizes_.empty())
+            sizes_.push_back(size);
+        if (kinds_.empty() && kind != firstKind_)
+            kinds_.assign(count_, firstKind_);
+        if (!kinds_.empty())
+            kinds_.push_back(kind);
+        ++count_;
+    }
+    std::size_t Count() const { return count_; }
+    std::uint32_t Size(std::size_t face) const {
+        return sizes_.empty() ? firstSize_ : sizes_[face];
+    }
+    FaceKind Kind(std::size_t face) const { return kinds_.empty() ? firstKind_ : kinds_[face]; }
+    // All of one size: that size; 0 when they differ.
+    std::uint32_t OneSize() const { return sizes_.empty() ? firstSize_ : 0; }
+    bool AnyOf(FaceKind kind) const {
+        return kinds_.empty() ? count_ != 0 && firstKind_ == kind
+                              : std::find(kinds_.begin(), kinds_.end(), kind) != kinds_.end();
+    }
+    // The sizes of every face, once they differ.
+    std::vector<std::uint32_t> TakeSizes() { return std::move(sizes_); }
+    void Release() { *this = ParsedFaces(); }
+
+  private:
+    std::size_t count_ = 0;
+    std::uint32_t firstSize_ = 0;
+    FaceKind firstKind_ = FaceKind::Polygon;
+    std::vector<std::uint32_t> sizes_;  // empty while every face has firstSize_
+    std::vector<FaceKind> kinds_;       // empty while every face is of firstKind_
+};
+
 // A mesh as the library collects it while it reads: its faces' corners name
 // its vertices, which name the file's values, copied once per vertex at the
 // end.
@@ -38,8 +81,7 @@ struct ParsedMesh {
     std::uint32_t material = kNoMaterial;
     std::vector<std::int32_t> vertices;  // position, uv, normal (kNone) per vertex
     std::vector<std::uint32_t> corners;  // the vertex of each corner
-    std::vector<std::uint32_t> faceSizes;
-    std::vector<FaceKind> kinds;
+    ParsedFaces faces;
     bool hasNormals = false;
     bool hasUvs = false;
     // The library's vertices: a vertex per corner, and a second one inside
@@ -512,8 +554,7 @@ bool ObjParser::Face(std::string_view rest, FaceKind kind) {
     const std::uint32_t fewest = kind == FaceKind::Polygon ? 3 : kind == FaceKind::Line ? 2 : 1;
     if (size < fewest)
         return Decline();  // the library warns, or fails in its own words
-    mesh.faceSizes.push_back(size);
-    mesh.kinds.push_back(kind);
+    mesh.faces.Add(size, kind);
     mesh.hasUvs = mesh.hasUvs || uvs;
     mesh.hasNormals = mesh.hasNormals || normals;
     mesh.libraryVertices += kind == FaceKind::Line ? 2 * std::uint64_t(size) - 2 : size;
@@ -588,7 +629,7 @@ bool ObjParser::UseMaterial(std::string_view rest) {
     if (currentMesh_ < 0)
         return Decline();  // the library warns
     ParsedMesh* mesh = &meshes_[static_cast<std::size_t>(currentMesh_)];
-    if (mesh->material != kNoMaterial && mesh->material != *material && !mesh->faceSizes.empty()) {
+    if (mesh->material != kNoMaterial && mesh->material != *material && mesh->faces.Count() != 0) {
         if (!CreateMesh(name))
             return false;
         mesh = &meshes_.back();
@@ -678,13 +719,11 @@ void ReorderInPlace(std::vector<float>& values, std::size_t width,
 // The faces of a mesh whose faces are as the file gives them: its corners
 // and sizes as they were parsed.
 void TakeParsedFaces(ParsedMesh& parsed, CompactMesh& mesh) {
-    const std::vector<std::uint32_t>& sizes = parsed.faceSizes;
-    const std::uint32_t first = sizes.front();
     mesh.indices = std::move(parsed.corners);
-    if (std::all_of(sizes.begin(), sizes.end(), [&](std::uint32_t size) { return size == first; }))
-        mesh.cornersPerFace = first;
+    if (const std::uint32_t size = parsed.faces.OneSize())
+        mesh.cornersPerFace = size;
     else
-        mesh.faceSizes = std::move(parsed.faceSizes);
+        mesh.faceSizes = parsed.faces.TakeSizes();
 }
 
 // The faces as the library makes them: a polygon whole, a line in segments,
@@ -700,12 +739,12 @@ void MakeLibraryFaces(ParsedMesh& parsed, bool lines, CompactMesh& mesh) {
         uniform = uniform && size == firstSize;
         sizes.push_back(size);
     };
-    for (std::size_t f = 0; f < parsed.faceSizes.size(); ++f) {
-        const std::uint32_t size = parsed.faceSizes[f];
+    for (std::size_t f = 0; f < parsed.faces.Count(); ++f) {
+        const std::uint32_t size = parsed.faces.Size(f);
         const std::uint32_t* const face = parsed.corners.data() + corner;
-        if (lines && parsed.kinds[f] != FaceKind::Line)
+        if (lines && parsed.faces.Kind(f) != FaceKind::Line)
             mesh.indices.insert(mesh.indices.end(), face, face + size);
-        switch (parsed.kinds[f]) {
+        switch (parsed.faces.Kind(f)) {
             case FaceKind::Polygon:
                 addFace(size);
                 break;
@@ -755,22 +794,20 @@ bool ObjParser::BuildMesh(ParsedMesh& parsed, CompactMesh& mesh) {
 
     // Without lines, the corners' vertices are the mesh's indices as they
     // are.
-    const bool lines =
-        std::find(parsed.kinds.begin(), parsed.kinds.end(), FaceKind::Line) != parsed.kinds.end();
+    const bool lines = parsed.faces.AnyOf(FaceKind::Line);
     if (lines)
         mesh.indices.reserve(static_cast<std::size_t>(parsed.libraryVertices));
     // Faces as the file gives them (no line to cut into segments, no point
     // statement of several points) keep their parsed sizes, which are not
     // copied: a large mesh's arrays are all in memory here at once.
     bool asParsed = !lines;
-    for (std::size_t f = 0; asParsed && f < parsed.faceSizes.size(); ++f)
-        asParsed = parsed.kinds[f] != FaceKind::Point || parsed.faceSizes[f] == 1;
+    for (std::size_t f = 0; asParsed && f < parsed.faces.Count(); ++f)
+        asParsed = parsed.faces.Kind(f) != FaceKind::Point || parsed.faces.Size(f) == 1;
     if (asParsed)
         TakeParsedFaces(parsed, mesh);
     else
         MakeLibraryFaces(parsed, lines, mesh);
-    parsed.faceSizes = {};
-    parsed.kinds = {};
+    parsed.faces.Release();
 
     const bool normals = parsed.hasNormals && normalCount != 0;
     const bool uvs = parsed.hasUvs && uvCount != 0;
@@ -873,7 +910,7 @@ Expected<std::optional<CompactScene>> ObjParser::Build() {
         node.parent = 0;
         for (const std::uint32_t m : object.meshes) {
             ParsedMesh& parsed = meshes_[m];
-            if (parsed.faceSizes.empty())
+            if (parsed.faces.Count() == 0)
                 continue;
             CompactMesh mesh;
             if (!BuildMesh(parsed, mesh))
