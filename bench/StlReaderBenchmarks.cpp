@@ -1,7 +1,8 @@
 // Our STL reader on a file of about a million vertices (three per triangle,
 // as STL holds them), binary and text, against the floor of one plain pass
-// over the same mapped bytes, and the file-format library's reader for
-// scale. Items are vertices: ns per vertex is 1e9 / items per second. Run
+// over the same mapped bytes, our comparison of the file with the scene
+// read from it (a save's read-back), and the file-format library's reader
+// for scale. Items are vertices: ns per vertex is 1e9 / items per second. Run
 // interleaved (--benchmark_enable_random_interleaving).
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -105,6 +106,24 @@ void Ours(benchmark::State& state, FileEncoding encoding) {
     Count(state, file);
 }
 
+// A save's read-back of the file when it holds the document: compared with
+// the scene read from it, facet by facet where they lie, no second scene made.
+void Compare(benchmark::State& state, FileEncoding encoding) {
+    const StlFile& file = File(encoding);
+    auto read = TavoHost::ReadStl(TavoHost::ReadSource{file.mapping.Bytes(), {}});
+    if (!read || !*read) {
+        state.SkipWithError("our reader did not read the file");
+        return;
+    }
+    for (auto _ : state) {
+        if (!TavoHost::StlHoldsExactly(TavoHost::ReadSource{file.mapping.Bytes(), {}}, **read)) {
+            state.SkipWithError("the file does not hold what was read of it");
+            return;
+        }
+    }
+    Count(state, file);
+}
+
 void Library(benchmark::State& state, FileEncoding encoding) {
     const StlFile& file = File(encoding);
     for (auto _ : state) {
@@ -122,9 +141,11 @@ void Library(benchmark::State& state, FileEncoding encoding) {
 
 BENCHMARK_CAPTURE(Floor, Binary, FileEncoding::Binary)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Ours, Binary, FileEncoding::Binary)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Compare, Binary, FileEncoding::Binary)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Library, Binary, FileEncoding::Binary)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Floor, Text, FileEncoding::Text)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Ours, Text, FileEncoding::Text)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Compare, Text, FileEncoding::Text)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Library, Text, FileEncoding::Text)->Unit(benchmark::kMillisecond);
 
 }  // namespace

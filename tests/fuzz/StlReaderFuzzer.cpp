@@ -52,11 +52,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (*read) {
         CheckScene(**read);
-        // A save's read-back takes a binary file for the document when this
-        // holds (text is not compared so).
-        if (bytes.substr(0, 5) != "solid") {
-            Require(TavoHost::StlHoldsExactly(TavoHost::ReadSource{bytes, {}}, **read),
+        // A save's read-back takes the file, binary or text, for the
+        // document when this holds: it must of the one mesh a read makes,
+        // and not of that mesh with its last triangle left out, nor of one
+        // mesh of the triangles of more solids.
+        TavoHost::CompactScene scene = **read;
+        if (scene.meshes.size() == 1) {
+            Require(TavoHost::StlHoldsExactly(TavoHost::ReadSource{bytes, {}}, scene),
                     "the file holds exactly the scene read from it");
+            scene.meshes[0].indices.resize(scene.meshes[0].indices.size() - 3);
+            Require(!TavoHost::StlHoldsExactly(TavoHost::ReadSource{bytes, {}}, scene),
+                    "the file holds no triangle less");
+        } else {
+            TavoHost::CompactMesh& joined = scene.meshes[0];
+            for (std::size_t m = 1; m < scene.meshes.size(); ++m) {
+                for (const float value : scene.meshes[m].positions)
+                    joined.positions.push_back(value);
+            }
+            joined.indices.clear();
+            for (std::size_t i = 0; i < joined.VertexCount(); ++i)
+                joined.indices.push_back(static_cast<std::uint32_t>(i));
+            scene.meshes.resize(1);
+            scene.nodes.resize(2);
+            Require(!TavoHost::StlHoldsExactly(TavoHost::ReadSource{bytes, {}}, scene),
+                    "a file of more solids holds no one mesh");
         }
     }
     return 0;

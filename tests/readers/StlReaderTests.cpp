@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -764,17 +765,28 @@ TEST(StlReader, MadeIntoTheLibrarysSceneItIsWhatTheLibraryReads) {
 }
 
 // A document of shared vertices, with every bit pattern among its
-// positions, written as binary STL.
-CompactScene SharedVertexScene(std::uint32_t triangles) {
+// positions, or, for text, which carries no NaN's payload, every one but
+// NaNs. The first ones are the values whose shortest text is the least
+// usual: zeros of both signs, subnormals, the largest and smallest normal
+// values, infinity.
+CompactScene SharedVertexScene(std::uint32_t triangles, bool nans = true) {
     std::mt19937 random(triangles);
-    std::vector<float> positions;
-    for (std::uint32_t v = 0; v < triangles + 2; ++v) {
-        for (int c = 0; c < 3; ++c) {
-            const std::uint32_t bits = random();
-            float value;
-            std::memcpy(&value, &bits, sizeof value);
+    const float edges[] = {-0.0f,
+                           std::numeric_limits<float>::denorm_min(),
+                           -std::numeric_limits<float>::denorm_min(),
+                           std::nextafter(FLT_MIN, 0.0f),
+                           FLT_MIN,
+                           -FLT_MAX,
+                           INFINITY,
+                           FLT_MAX,
+                           1.17549e-30f};
+    std::vector<float> positions(edges, edges + 9);
+    while (positions.size() < std::size_t(triangles + 2) * 3) {
+        const std::uint32_t bits = random();
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (nans || !std::isnan(value))
             positions.push_back(value);
-        }
     }
     std::vector<std::uint32_t> indices;
     for (std::uint32_t t = 0; t < triangles; ++t)
@@ -786,51 +798,206 @@ CompactScene SharedVertexScene(std::uint32_t triangles) {
     return scene;
 }
 
+bool Holds(const std::string& file, const CompactScene& scene) {
+    return TavoHost::StlHoldsExactly(ReadSource{file, {}}, scene);
+}
+
+// Our text writer's file with its text changed: the first facet's text,
+// the last one's, and the end of the last corner's line.
+std::size_t FirstFacet(const std::string& text) {
+    return text.find("facet normal");
+}
+std::size_t LastFacet(const std::string& text) {
+    return text.rfind("facet normal");
+}
+std::size_t FacetEnd(const std::string& text, std::size_t facet) {
+    return text.find("endfacet\n", facet) + 9;
+}
+std::size_t LastCornerEnd(const std::string& text) {
+    return text.find('\n', text.rfind("vertex "));
+}
+
+// The text with the last corner's last number replaced by that of the next
+// float up: the least change of its digits that the value shows.
+std::string WithTheNextFloat(std::string text) {
+    const std::size_t end = LastCornerEnd(text);
+    const std::size_t start = text.rfind(' ', end) + 1;
+    float value = 0;
+    std::from_chars(text.data() + start, text.data() + end, value);
+    char next[32];
+    const std::to_chars_result put =
+        std::to_chars(next, next + sizeof next, std::nextafter(value, INFINITY));
+    return text.replace(start, end - start, next, std::size_t(put.ptr - next));
+}
+
 // The comparison in the file: true of the document it was written of and of
-// the scene a read makes of it, false of either with its geometry changed,
-// and of a text file, which is not compared so.
+// the scene a read makes of it, false of either with its geometry changed.
 TEST(StlReader, HoldsExactlyTheTrianglesItWasWrittenOfAndNoOther) {
-    for (const std::uint32_t triangles : {1u, 70000u}) {
+    const struct {
+        TavoHost::FileEncoding encoding;
+        bool nans;
+    } encodings[] = {{TavoHost::FileEncoding::Binary, true}, {TavoHost::FileEncoding::Text, false}};
+    for (const auto& encoding : encodings) {
+        for (const std::uint32_t triangles : {1u, 70000u}) {
+            const bool text = encoding.encoding == TavoHost::FileEncoding::Text;
+            SCOPED_TRACE(std::string(text ? "text, " : "binary, ") + std::to_string(triangles) +
+                         " triangles");
+            const CompactScene document = SharedVertexScene(triangles, encoding.nans);
+            const std::string bytes = Written(document, encoding.encoding);
+            EXPECT_TRUE(Holds(bytes, document));
+            EXPECT_TRUE(Holds(bytes, MustRead(bytes)));
+            // The pages behind the comparison are let go of as it goes.
+            std::size_t released = 0;
+            EXPECT_TRUE(TavoHost::StlHoldsExactly(
+                ReadSource{bytes, {}, "", [&](std::size_t end) { released = end; }}, document));
+            EXPECT_LE(released, bytes.size());
+            EXPECT_EQ(released != 0, triangles > 65536);
+            // Geometry alone is compared: neither the mesh's name nor the
+            // normals (which the writer makes of the corners).
+            CompactScene renamed = document;
+            renamed.meshes[0].name = "other";
+            renamed.nodes[0].name = "other";
+            EXPECT_TRUE(Holds(bytes, renamed));
+            const struct {
+                const char* what;
+                void (*change)(CompactScene&);
+            } changes[] = {
+                {"a position's last bit",
+                 [](CompactScene& s) {
+                     std::uint32_t bits;
+                     std::memcpy(&bits, &s.meshes[0].positions.back(), sizeof bits);
+                     bits ^= 1u;
+                     std::memcpy(&s.meshes[0].positions.back(), &bits, sizeof bits);
+                 }},
+                {"the last corner", [](CompactScene& s) { s.meshes[0].indices.back() = 0; }},
+                {"a vertex no face names",
+                 [](CompactScene& s) {
+                     s.meshes[0].positions.insert(s.meshes[0].positions.end(), {0, 0, 0});
+                 }},
+                {"a triangle more",
+                 [](CompactScene& s) {
+                     s.meshes[0].indices.insert(s.meshes[0].indices.end(), {0, 1, 2});
+                 }},
+                {"the last triangle less",
+                 [](CompactScene& s) {
+                     s.meshes[0].indices.resize(s.meshes[0].indices.size() - 3);
+                 }},
+                {"the root moved", [](CompactScene& s) { s.nodes[0].transform[3] = 1; }},
+                {"placed twice", [](CompactScene& s) { s.nodes[0].meshes.push_back(0); }},
+                {"a second mesh",
+                 [](CompactScene& s) {
+                     s.meshes.push_back(s.meshes[0]);
+                     s.nodes[0].meshes.push_back(1);
+                 }},
+            };
+            for (const auto& change : changes) {
+                CompactScene changed = document;
+                change.change(changed);
+                EXPECT_FALSE(Holds(bytes, changed)) << change.what;
+            }
+        }
+    }
+    std::string coloured = Written(SharedVertexScene(1), TavoHost::FileEncoding::Binary);
+    coloured[84 + 49] = char(0x80);  // the first triangle's attribute bytes
+    EXPECT_FALSE(Holds(coloured, SharedVertexScene(1)));
+}
+
+// A text file holds the document only where a read of it makes exactly the
+// document's triangles: one solid of them, in order, and no file the
+// reader declines or fails.
+TEST(StlReader, HoldsExactlyTheTrianglesOfTextItReadsAndNoOther) {
+    for (const std::uint32_t triangles : {1u, 3u, 1000u}) {
         SCOPED_TRACE(std::to_string(triangles) + " triangles");
-        const CompactScene document = SharedVertexScene(triangles);
-        const std::string bytes = Written(document, TavoHost::FileEncoding::Binary);
-        const auto holds = [&](const std::string& file, const CompactScene& scene) {
-            return TavoHost::StlHoldsExactly(ReadSource{file, {}}, scene);
-        };
-        EXPECT_TRUE(holds(bytes, document));
-        EXPECT_TRUE(holds(bytes, MustRead(bytes)));
-        EXPECT_FALSE(holds(Written(document, TavoHost::FileEncoding::Text), document));
-        std::string coloured = bytes;
-        coloured[84 + 49] = char(0x80);  // the first triangle's attribute bytes
-        EXPECT_FALSE(holds(coloured, document));
+        const CompactScene document = SharedVertexScene(triangles, false);
+        const std::string written = Written(document, TavoHost::FileEncoding::Text);
+        ASSERT_TRUE(Holds(written, document));
         const struct {
             const char* what;
-            void (*change)(CompactScene&);
+            std::string (*change)(std::string);
+            bool holds;
         } changes[] = {
-            {"a position's last bit",
-             [](CompactScene& s) {
-                 std::uint32_t bits;
-                 std::memcpy(&bits, &s.meshes[0].positions.back(), sizeof bits);
-                 bits ^= 1u;
-                 std::memcpy(&s.meshes[0].positions.back(), &bits, sizeof bits);
-             }},
-            {"the last corner", [](CompactScene& s) { s.meshes[0].indices.back() = 0; }},
-            {"a vertex no face names",
-             [](CompactScene& s) {
-                 s.meshes[0].positions.insert(s.meshes[0].positions.end(), {0, 0, 0});
-             }},
-            {"a triangle more",
-             [](CompactScene& s) {
-                 s.meshes[0].indices.insert(s.meshes[0].indices.end(), {0, 1, 2});
-             }},
-            {"the root moved", [](CompactScene& s) { s.nodes[0].transform[3] = 1; }},
-            {"placed twice", [](CompactScene& s) { s.nodes[0].meshes.push_back(0); }},
+            // What the reader reads as the same triangles.
+            {"no endsolid", [](std::string t) { return t.substr(0, t.rfind("endsolid")); }, true},
+            {"carriage returns and other names",
+             [](std::string t) {
+                 std::string out = "solid other words\r\n";
+                 for (std::size_t at = t.find('\n') + 1; at < t.size(); ++at)
+                     out += t[at] == '\n' ? "\r\n"s : std::string(1, t[at]);
+                 return out;
+             },
+             true},
+            {"padding after", [](std::string t) { return t + "\n\0\0"s; }, true},
+            // What it reads as other triangles, or as more than one mesh.
+            {"a corner's last digits", &WithTheNextFloat, false},
+            {"the first facet missing",
+             [](std::string t) {
+                 return t.erase(FirstFacet(t), FacetEnd(t, FirstFacet(t)) - FirstFacet(t));
+             },
+             false},
+            {"the last facet missing",
+             [](std::string t) {
+                 return t.erase(LastFacet(t), FacetEnd(t, LastFacet(t)) - LastFacet(t));
+             },
+             false},
+            {"a facet more",
+             [](std::string t) {
+                 const std::size_t first = FirstFacet(t);
+                 return t.insert(first, t.substr(first, FacetEnd(t, first) - first));
+             },
+             false},
+            {"a facet's corners turned",
+             [](std::string t) {
+                 const std::size_t a = t.find("vertex ");
+                 const std::size_t b = t.find("vertex ", a + 1);
+                 const std::string first = t.substr(a, b - a);
+                 t.erase(a, b - a);
+                 return t.insert(t.find("endloop"), first);
+             },
+             false},
+            {"the last facet in a second solid",
+             [](std::string t) { return t.insert(LastFacet(t), "endsolid scene\nsolid scene\n"); },
+             false},
+            {"the file twice", [](std::string t) { return t + t; }, false},
+            // What it declines or fails.
+            {"words after the solid", [](std::string t) { return t + "more words\n"; }, false},
+            {"a misspelt loop",
+             [](std::string t) { return t.replace(t.find("outer loop"), 10, "outer lop"); }, false},
+            {"a corner no number", [](std::string t) { return t.insert(LastCornerEnd(t), "x"); },
+             false},
+            {"cut inside the last facet",
+             [](std::string t) { return t.substr(0, t.rfind("endloop")); }, false},
+            {"cut inside the last corner",
+             [](std::string t) { return t.substr(0, t.rfind(' ', LastCornerEnd(t))); }, false},
         };
         for (const auto& change : changes) {
-            CompactScene changed = document;
-            change.change(changed);
-            EXPECT_FALSE(holds(bytes, changed)) << change.what;
+            const std::string changed = change.change(written);
+            ASSERT_NE(changed, written) << change.what;
+            EXPECT_EQ(Holds(changed, document), change.holds) << change.what;
+            // Where it holds the document, a read of it makes the same
+            // triangles; where a read makes a scene of one mesh, the file
+            // holds that scene.
+            const ReadResult read = Read(changed);
+            const bool oneMesh = read && *read && (*read)->meshes.size() == 1;
+            if (change.holds) {
+                ASSERT_TRUE(oneMesh) << change.what;
+                ExpectSameFloats((*read)->meshes[0].positions,
+                                 MustRead(written).meshes[0].positions, change.what);
+            }
+            if (oneMesh) {
+                EXPECT_TRUE(Holds(changed, **read)) << change.what;
+            }
         }
+    }
+    // Of our writer's files of random scenes, split faces among them: each
+    // holds what its read makes, and with a triangle less, not.
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        const std::string text = Written(*RandomScene(random, false), TavoHost::FileEncoding::Text);
+        CompactScene read = MustRead(text);
+        EXPECT_TRUE(Holds(text, read));
+        read.meshes[0].indices.resize(read.meshes[0].indices.size() - 3);
+        EXPECT_FALSE(Holds(text, read));
     }
 }
 

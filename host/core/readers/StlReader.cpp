@@ -287,13 +287,12 @@ std::string Where(const Words& words) {
     return "line " + std::to_string(words.Line()) + ": ";
 }
 
-// Three numbers after a keyword, appended to `out`. False with `failure`
-// set when one is missing or no number.
-bool ReadVector(Words& words, const char* keyword, CompactArray<float>& out, std::string& failure) {
+// Three numbers after a keyword, into `out`. False with `failure` set when
+// one is missing or no number.
+bool ReadVector(Words& words, const char* keyword, float* out, std::string& failure) {
     for (int i = 0; i < 3; ++i) {
-        float value;
         std::string_view word;
-        const Words::Number read = words.NextNumber(value, word);
+        const Words::Number read = words.NextNumber(out[i], word);
         if (read == Words::Number::End) {
             failure = Where(words) + "the file ends inside the numbers after \"" + keyword + "\".";
             return false;
@@ -302,17 +301,24 @@ bool ReadVector(Words& words, const char* keyword, CompactArray<float>& out, std
             failure = Where(words) + Shown(word) + " after \"" + keyword + "\" is no number.";
             return false;
         }
-        out.push_back(value);
     }
     return true;
 }
 
-enum class Step { Done, Declined, Failed };
+// How a walk over a text file, or a part of it, ended. Stopped: the one
+// walked for told it to stop (a comparison that found a difference).
+enum class Step { Done, Declined, Failed, Stopped };
+
+// A facet as the file holds it: its normal and its three corners.
+struct FacetNumbers {
+    float normal[3];
+    float corners[9];
+};
 
 // One facet after its "facet" keyword: "normal" and three numbers, "outer
 // loop", three vertices, "endloop", "endfacet" (the loop's keywords may be
 // left out, as the library allows).
-Step ReadFacet(Words& words, CompactMesh& mesh, std::size_t facet, std::string& failure) {
+Step ReadFacet(Words& words, FacetNumbers& out, std::size_t facet, std::string& failure) {
     const auto endsInside = [&]() {
         failure = Where(words) + "the file ends inside facet " + std::to_string(facet) + ".";
         return Step::Failed;
@@ -322,9 +328,7 @@ Step ReadFacet(Words& words, CompactMesh& mesh, std::size_t facet, std::string& 
         return endsInside();
     if (word != "normal")
         return Step::Declined;
-    // A failed or declined facet leaves the arrays uneven, but then the
-    // whole scene is let go of.
-    if (!ReadVector(words, "normal", mesh.normals, failure))
+    if (!ReadVector(words, "normal", out.normal, failure))
         return Step::Failed;
     word = words.Next();
     if (word == "outer") {
@@ -336,7 +340,7 @@ Step ReadFacet(Words& words, CompactMesh& mesh, std::size_t facet, std::string& 
     while (word == "vertex") {
         if (vertices == 3)
             return Step::Declined;  // the library keeps three of them
-        if (!ReadVector(words, "vertex", mesh.positions, failure))
+        if (!ReadVector(words, "vertex", out.corners + 3 * vertices, failure))
             return Step::Failed;
         ++vertices;
         word = words.Next();
@@ -353,41 +357,34 @@ Step ReadFacet(Words& words, CompactMesh& mesh, std::size_t facet, std::string& 
                   "; a facet has 3.";
         return Step::Failed;
     }
-    // The facet's normal on its other two corners.
-    const std::size_t read = mesh.normals.size() - 3;
-    const float normal[3] = {mesh.normals[read], mesh.normals[read + 1], mesh.normals[read + 2]};
-    for (int i = 0; i < 2; ++i)
-        mesh.normals.insert(mesh.normals.end(), normal, normal + 3);
     return Step::Done;
 }
 
-Result ReadText(const ReadSource& source) {
+// The text grammar, walked once for the reader, which makes a scene of
+// it, and for the comparison, which compares each facet where it stands:
+// both see the same solids and facets, and a file one declines or fails
+// the other does too. `visitor` is told of each solid
+// (`bool Solid(std::string_view name)`), each of its facets
+// (`bool Facet(const FacetNumbers&)`) and its end (`void EndSolid()`); a false
+// from it stops the walk.
+template <class Visitor>
+Step WalkText(const ReadSource& source, Visitor& visitor, std::string& failure) {
     const std::string_view text = source.bytes;
     Words words(text);
-    CompactScene scene = SceneWithMaterial("");
-    bool unnamedSolid = false;
     std::size_t facet = 0;
-    // An estimate of the facets, from a short usual facet text (our writer's
-    // take 150 to 200 bytes), so that the arrays rarely grow; they grow as
-    // needed past it.
-    constexpr std::size_t kUsualFacetBytes = 160;
-    std::size_t reserveFacets = text.size() / kUsualFacetBytes;
     while (true) {
         std::string_view word = words.Next();
         if (word.empty())
             break;
         // "solidname" is read as the library reads it, as "solid" "name".
         if (word.substr(0, 5) != "solid")
-            return Declined();
-        CompactMesh mesh;
-        mesh.positions.reserve(reserveFacets * 9);
-        mesh.normals.reserve(reserveFacets * 9);
-        reserveFacets = 0;
+            return Step::Declined;
         // The name is the first word after "solid" on its line; the rest
         // of the line is skipped, but for a facet that starts on it.
-        mesh.name = std::string(word.size() > 5 ? word.substr(5) : words.FirstWordOfThisLine());
+        if (!visitor.Solid(word.size() > 5 ? word.substr(5) : words.FirstWordOfThisLine()))
+            return Step::Stopped;
         const std::size_t solidLine = words.Line();
-        unnamedSolid = unnamedSolid || mesh.name.empty();
+        const std::size_t solidStart = facet;
         bool ended = false;
         while (true) {
             word = words.Next();
@@ -395,90 +392,221 @@ Result ReadText(const ReadSource& source) {
                 break;  // the library takes a missing "endsolid"
             if (word == "endsolid") {
                 if (!words.SkipNameAndRestOfLine())
-                    return Declined();
+                    return Step::Declined;
                 ended = true;
                 break;
             }
             if (word != "facet") {
                 if (words.Line() == solidLine)
                     continue;
-                return Declined();
+                return Step::Declined;
             }
-            std::string failure;
             ++facet;
-            const Step step = ReadFacet(words, mesh, facet, failure);
-            if (step == Step::Declined)
-                return Declined();
-            if (step == Step::Failed)
-                return Fail(failure);
+            FacetNumbers read;
+            const Step step = ReadFacet(words, read, facet, failure);
+            if (step != Step::Done)
+                return step;
+            if (!visitor.Facet(read))
+                return Step::Stopped;
             if (facet % kReleaseTriangles == 0)
                 source.Release(static_cast<std::size_t>(words.At() - text.data()));
         }
-        if (mesh.positions.empty())
-            return Declined();  // the library refuses an empty solid
-        if (mesh.positions.size() / 3 > std::numeric_limits<std::uint32_t>::max()) {
-            return Fail(Where(words) + "the solid has more vertices than a mesh can index.");
+        const std::uint64_t solidFacets = facet - solidStart;
+        if (solidFacets == 0)
+            return Step::Declined;  // the library refuses an empty solid
+        if (solidFacets * 3 > std::numeric_limits<std::uint32_t>::max()) {
+            failure = Where(words) + "the solid has more vertices than a mesh can index.";
+            return Step::Failed;
         }
-        IndexCorners(mesh);
-        AddMeshNode(scene, std::move(mesh));
+        visitor.EndSolid();
         if (!ended)
             break;
         if (words.OnlyPaddingLeft())
             break;
     }
-    if (unnamedSolid)
-        scene.nodes[0].name = kTextRootName;
-    return std::optional<CompactScene>(std::move(scene));
+    return Step::Done;
+}
+
+// Makes a scene of the solids walked: a mesh of each, with the facet's
+// normal on each of its corners.
+class TextScene {
+  public:
+    explicit TextScene(std::size_t textSize)
+        // An estimate of the facets, from a short usual facet text (our
+        // writer's take 150 to 200 bytes), so that the arrays rarely grow;
+        // they grow as needed past it.
+        : reserveFacets_(textSize / kUsualFacetBytes), scene_(SceneWithMaterial("")) {}
+
+    bool Solid(std::string_view name) {
+        mesh_ = CompactMesh();
+        mesh_.positions.reserve(reserveFacets_ * 9);
+        mesh_.normals.reserve(reserveFacets_ * 9);
+        reserveFacets_ = 0;
+        mesh_.name = std::string(name);
+        unnamedSolid_ = unnamedSolid_ || name.empty();
+        return true;
+    }
+    // Value by value: an array's insert of a range goes through a vector
+    // of its own, made for each call.
+    bool Facet(const FacetNumbers& facet) {
+        for (const float value : facet.corners)
+            mesh_.positions.push_back(value);
+        for (int i = 0; i < 3; ++i) {
+            for (const float value : facet.normal)
+                mesh_.normals.push_back(value);
+        }
+        return true;
+    }
+    void EndSolid() {
+        IndexCorners(mesh_);
+        AddMeshNode(scene_, std::move(mesh_));
+    }
+    CompactScene Scene() && {
+        if (unnamedSolid_)
+            scene_.nodes[0].name = kTextRootName;
+        return std::move(scene_);
+    }
+
+  private:
+    static constexpr std::size_t kUsualFacetBytes = 160;
+    std::size_t reserveFacets_;
+    CompactScene scene_;
+    CompactMesh mesh_;
+    bool unnamedSolid_ = false;
+};
+
+Result ReadText(const ReadSource& source) {
+    TextScene scene(source.bytes.size());
+    std::string failure;
+    switch (WalkText(source, scene, failure)) {
+        case Step::Done:
+            return std::optional<CompactScene>(std::move(scene).Scene());
+        case Step::Failed:
+            return Fail(failure);
+        case Step::Declined:
+        case Step::Stopped:
+            break;
+    }
+    return Declined();
+}
+
+// ---- comparison ----
+
+// Whether a scene's mesh is what a read of an STL file can make: one
+// triangle mesh placed once by nodes that do not move it.
+bool ComparableScene(const CompactScene& scene) {
+    return PlacedOnceAsItIs(scene) && scene.meshes[0].faceSizes.empty() &&
+           scene.meshes[0].cornersPerFace == 3 && scene.meshes[0].indices.size() % 3 == 0;
+}
+
+// The file's triangles, in order, compared with the mesh's faces: each
+// corner, bit for bit, is the position of the vertex the face names, and
+// at the end every vertex of the mesh is a corner (STL keeps no other).
+// The facet normals are not compared: STL's writer makes them of the
+// corners, and a save's comparison looks at the geometry alone.
+class TriangleComparison {
+  public:
+    explicit TriangleComparison(const CompactMesh& mesh)
+        : mesh_(mesh), cornered_(mesh.VertexCount(), false) {}
+
+    // Whether the file's next triangle, of its corners in order, is the
+    // mesh's next face; false too when the mesh has no face left.
+    bool Next(const float (&corners)[9]) {
+        if (mesh_.indices.size() - compared_ < 3)
+            return false;
+        for (std::size_t c = 0; c < 3; ++c) {
+            const std::uint32_t vertex = mesh_.indices[compared_ + c];
+            if (vertex >= cornered_.size() ||
+                std::memcmp(corners + 3 * c, mesh_.positions.data() + std::size_t(vertex) * 3,
+                            3 * sizeof(float)) != 0) {
+                return false;
+            }
+            cornered_[vertex] = true;
+        }
+        compared_ += 3;
+        return true;
+    }
+    // Whether the file's triangles were all the mesh's faces and corners.
+    bool WholeMesh() const {
+        return compared_ == mesh_.indices.size() &&
+               std::find(cornered_.begin(), cornered_.end(), false) == cornered_.end();
+    }
+
+  private:
+    const CompactMesh& mesh_;
+    std::vector<bool> cornered_;
+    std::size_t compared_ = 0;  // the corners of the faces compared so far
+};
+
+// Compares the solids walked with one mesh: a file of more solids reads as
+// more meshes. Names are not compared, as a save's comparison does not
+// compare them: our writer names its one solid "scene", whatever the
+// document's mesh is named.
+class TextComparison {
+  public:
+    explicit TextComparison(const CompactMesh& mesh) : triangles_(mesh) {}
+
+    bool Solid(std::string_view) {
+        solids_ += 1;
+        return solids_ == 1;
+    }
+    bool Facet(const FacetNumbers& facet) { return triangles_.Next(facet.corners); }
+    void EndSolid() {}
+    bool WholeMesh() const { return triangles_.WholeMesh(); }
+
+  private:
+    TriangleComparison triangles_;
+    int solids_ = 0;
+};
+
+bool TextHoldsExactly(const ReadSource& source, const CompactMesh& mesh) {
+    TextComparison comparison(mesh);
+    std::string failure;
+    return WalkText(source, comparison, failure) == Step::Done && comparison.WholeMesh();
+}
+
+bool BinaryHoldsExactly(const ReadSource& source, const CompactMesh& mesh) {
+    const std::string_view bytes = source.bytes;
+    if (!BinarySizeMatches(bytes))
+        return false;  // ReadBinary fails it
+    const std::uint64_t triangles = LittleEndian32(bytes.data() + kHeaderSize);
+    CompactMaterial unused;
+    if (triangles == 0 || triangles * 3 > std::numeric_limits<std::uint32_t>::max() ||
+        !ReadHeaderColour(bytes.substr(0, kHeaderSize), unused) ||
+        mesh.indices.size() != triangles * 3) {
+        return false;
+    }
+    TriangleComparison comparison(mesh);
+    const char* triangle = bytes.data() + kBinaryPrefix;
+    for (std::uint64_t t = 0; t < triangles; ++t, triangle += kTriangleSize) {
+        if (ColouredTriangle(triangle))
+            return false;
+        float corners[9];
+        LittleEndianFloats(triangle + 12, 9, corners);
+        if (!comparison.Next(corners))
+            return false;
+        if ((t + 1) % kReleaseTriangles == 0)
+            source.Release(static_cast<std::size_t>(triangle + kTriangleSize - bytes.data()));
+    }
+    return comparison.WholeMesh();
+}
+
+// Whether ReadStl reads the bytes as text.
+bool IsText(std::string_view bytes) {
+    return bytes.substr(0, 5) == "solid" && !BinarySizeMatches(bytes);
 }
 
 }  // namespace
 
 Result ReadStl(const ReadSource& source) {
-    const std::string_view bytes = source.bytes;
-    const bool startsAsText = bytes.substr(0, 5) == "solid";
-    if (startsAsText && !BinarySizeMatches(bytes))
-        return ReadText(source);
-    return ReadBinary(source);
+    return IsText(source.bytes) ? ReadText(source) : ReadBinary(source);
 }
 
 bool StlHoldsExactly(const ReadSource& source, const CompactScene& expected) {
-    const std::string_view bytes = source.bytes;
-    // A binary file that ReadBinary reads: text is not compared so.
-    if (!BinarySizeMatches(bytes) || !PlacedOnceAsItIs(expected))
+    if (!ComparableScene(expected))
         return false;
-    const std::uint64_t triangles = LittleEndian32(bytes.data() + kHeaderSize);
-    CompactMaterial unused;
     const CompactMesh& mesh = expected.meshes[0];
-    if (triangles == 0 || triangles * 3 > std::numeric_limits<std::uint32_t>::max() ||
-        !ReadHeaderColour(bytes.substr(0, kHeaderSize), unused) || !mesh.faceSizes.empty() ||
-        mesh.cornersPerFace != 3 || mesh.indices.size() != triangles * 3) {
-        return false;
-    }
-    // Each triangle's corners, in order, are the mesh's face's, bit for bit,
-    // and every vertex of the mesh is a corner (STL keeps no other). The
-    // facet normals are not compared: STL's writer makes them of the
-    // corners, and a save's comparison looks at the geometry alone.
-    const std::size_t vertices = mesh.VertexCount();
-    std::vector<bool> cornered(vertices, false);
-    const char* triangle = bytes.data() + kBinaryPrefix;
-    for (std::uint64_t t = 0; t < triangles; ++t, triangle += kTriangleSize) {
-        if (ColouredTriangle(triangle))
-            return false;
-        for (std::size_t c = 0; c < 3; ++c) {
-            const std::uint32_t vertex = mesh.indices[std::size_t(t) * 3 + c];
-            float corner[3];
-            LittleEndianFloats(triangle + 12 + 12 * c, 3, corner);
-            if (vertex >= vertices ||
-                std::memcmp(corner, mesh.positions.data() + std::size_t(vertex) * 3,
-                            sizeof corner) != 0) {
-                return false;
-            }
-            cornered[vertex] = true;
-        }
-        if ((t + 1) % kReleaseTriangles == 0)
-            source.Release(static_cast<std::size_t>(triangle + kTriangleSize - bytes.data()));
-    }
-    return std::find(cornered.begin(), cornered.end(), false) == cornered.end();
+    return IsText(source.bytes) ? TextHoldsExactly(source, mesh) : BinaryHoldsExactly(source, mesh);
 }
 
 }  // namespace TavoHost

@@ -22,11 +22,13 @@ namespace TavoHost {
 // more than three vertices, an empty solid, anything but white space after
 // the last solid.
 Expected<std::optional<CompactScene>> ReadStl(const ReadSource& source);
-// Whether a binary file holds the geometry of `expected`, one triangle mesh
-// placed once by nodes that do not move it: every triangle's corners, in
-// the order of its faces, to the bit (the facet normals, which STL's
-// writer makes of the corners, are not compared). Compared in the file
-// itself, without a second scene; false for a text file.
+// Whether the file, binary or text, holds the geometry of `expected`, one
+// triangle mesh placed once by nodes that do not move it: every triangle's
+// corners, in the order of its faces, to the bit, and no other triangle
+// (the facet normals, which STL's writer makes of the corners, and the
+// names, are not compared). Compared in the file itself as ReadStl reads
+// it, without a second scene; false for what ReadStl declines or fails, and
+// for a text file of more than one solid.
 bool StlHoldsExactly(const ReadSource& source, const CompactScene& expected);
 
 }  // namespace TavoHost
