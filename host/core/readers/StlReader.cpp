@@ -446,15 +446,10 @@ class TextScene {
         unnamedSolid_ = unnamedSolid_ || name.empty();
         return true;
     }
-    // Value by value: an array's insert of a range goes through a vector
-    // of its own, made for each call.
     bool Facet(const FacetNumbers& facet) {
-        for (const float value : facet.corners)
-            mesh_.positions.push_back(value);
-        for (int i = 0; i < 3; ++i) {
-            for (const float value : facet.normal)
-                mesh_.normals.push_back(value);
-        }
+        mesh_.positions.insert(mesh_.positions.end(), facet.corners, facet.corners + 9);
+        for (int i = 0; i < 3; ++i)
+            mesh_.normals.insert(mesh_.normals.end(), facet.normal, facet.normal + 3);
         return true;
     }
     void EndSolid() {
