@@ -51,6 +51,24 @@ TEST_F(MemoryBudgetTest, AnAllocationPastTheLimitThrowsAClearTextAndTheNextOneWo
     EXPECT_EQ(new (std::nothrow) char[100 * kMegabyte], nullptr);
 }
 
+// Pages the shell maps and uses in place (a read model's arrays) count as
+// blocks do: what they hold leaves less for allocations, up to the limit.
+TEST_F(MemoryBudgetTest, HeldPagesCountAgainstTheLimitUntilReleased) {
+    const std::size_t before = MemoryBudget::InUse();
+    Limit(64 * kMegabyte);
+    EXPECT_TRUE(MemoryBudget::Hold(48 * kMegabyte));
+    EXPECT_EQ(MemoryBudget::InUse(), before + 48 * kMegabyte);
+    EXPECT_FALSE(MemoryBudget::Hold(32 * kMegabyte));
+    EXPECT_EQ(MemoryBudget::InUse(), before + 48 * kMegabyte);
+    if (NewCounts()) {
+        EXPECT_EQ(new (std::nothrow) char[32 * kMegabyte], nullptr);
+    }
+    MemoryBudget::Release(48 * kMegabyte);
+    EXPECT_EQ(MemoryBudget::InUse(), before);
+    EXPECT_TRUE(MemoryBudget::Hold(32 * kMegabyte));
+    MemoryBudget::Release(32 * kMegabyte);
+}
+
 TEST_F(MemoryBudgetTest, EveryFormOfNewGivesBackWhatItTook) {
     if (!NewCounts()) {
         GTEST_SKIP() << "the program's allocation functions are not in use";
