@@ -434,3 +434,103 @@ TEST(CompactHandover, SizingForASceneFailsPastAFileSizeLimit) {
 
 }  // namespace
 }  // namespace TavoCoreTest
+
+namespace TavoCoreTest {
+namespace {
+
+// Where a hand-made answer names one mesh's positions and indices, out of
+// line in the 8192 bytes before its packed bytes, as another process's
+// arena would; and the failure expected, or none.
+struct OutOfLineCase {
+    const char* name;
+    std::uint64_t positionsAt;
+    std::uint64_t positionsCount;
+    std::uint64_t indicesAt;
+    std::uint64_t indicesCount;
+    const char* failure;
+};
+
+constexpr std::uint64_t kArraysEnd = 8192;
+
+int HandMadeAnswer(const OutOfLineCase& named, bool sealable) {
+    const int fd = memfd_create("handover-test", MFD_CLOEXEC | (sealable ? MFD_ALLOW_SEALING : 0u));
+    EXPECT_GE(fd, 0);
+    std::string bytes(kArraysEnd, '\0');
+    for (std::size_t i = 0; i < kArraysEnd / 4; ++i) {
+        const std::uint32_t value = static_cast<std::uint32_t>(i);
+        std::memcpy(&bytes[4 * i], &value, 4);
+    }
+    const auto put = [&bytes](auto value) {
+        bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    put(std::uint64_t(1));  // meshes
+    put(std::uint64_t(0));  // its name
+    put(named.positionsCount);
+    put(named.positionsAt);
+    put(std::uint64_t(0));  // normals
+    put(std::uint64_t(0));  // colours
+    put(std::uint64_t(0));  // texture coordinates
+    put(named.indicesCount);
+    put(named.indicesAt);
+    put(std::uint64_t(0));  // face sizes
+    put(std::uint32_t(3));  // corners per face
+    put(std::uint32_t(0));  // material
+    put(std::uint64_t(0));  // materials
+    put(std::uint64_t(0));  // nodes
+    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    return fd;
+}
+
+// Arrays named out of line must lie before the packed bytes, on 64 bytes,
+// and share no byte: a value changed in one would change the other.
+TEST(CompactHandover, ArraysNamedOutOfLineAreTakenOnlyWhereTheyMayLie) {
+    const char* cutShort = "the reader's answer is cut short.";
+    const char* overlap = "the reader's answer names arrays that overlap.";
+    const OutOfLineCase cases[] = {
+        {"apart", 0, 1023, 4096, 1024, nullptr},
+        {"the other way round, touching", 4096, 1024, 0, 1024, nullptr},
+        {"overlapping by one value", 0, 1025, 4096, 1024, overlap},
+        {"at the same place", 64, 3, 64, 3, overlap},
+        {"one inside the other", 0, 2048, 1024, 6, overlap},
+        {"not on 64 bytes", 4, 3, 4096, 3, cutShort},
+        {"into the packed bytes", 0, 3, 4096, 1025, cutShort},
+        {"at the packed bytes", 0, 3, kArraysEnd, 1, cutShort},
+        {"beyond the file", 0, 3, std::uint64_t(1) << 40, 3, cutShort},
+        {"of a count beyond any file", 0, std::uint64_t(1) << 62, 4096, 3, cutShort},
+    };
+    for (const OutOfLineCase& named : cases) {
+        for (bool sealable : {true, false}) {
+            SCOPED_TRACE(std::string(named.name) + (sealable ? ", sealed" : ", copied"));
+            const int fd = HandMadeAnswer(named, sealable);
+            const TavoHost::Expected<CompactScene> taken =
+                TavoHost::TakeCompactScene(fd, kArraysEnd);
+            close(fd);
+            if (named.failure != nullptr) {
+                ASSERT_FALSE(taken);
+                EXPECT_EQ(taken.failure().text, named.failure);
+                continue;
+            }
+            ASSERT_TRUE(taken) << taken.failure().text;
+            const CompactMesh& mesh = taken->meshes.at(0);
+            ASSERT_EQ(mesh.positions.size(), named.positionsCount);
+            ASSERT_EQ(mesh.indices.size(), named.indicesCount);
+            EXPECT_EQ(mesh.positions.IsInPlace(), sealable);
+            std::uint32_t first = 0;
+            std::memcpy(&first, &mesh.positions.back(), 4);
+            EXPECT_EQ(first, named.positionsAt / 4 + named.positionsCount - 1);
+            EXPECT_EQ(mesh.indices.front(), named.indicesAt / 4);
+            EXPECT_EQ(mesh.indices.back(), named.indicesAt / 4 + named.indicesCount - 1);
+        }
+    }
+    // Packed bytes that start elsewhere than on 64 bytes, or past the file.
+    for (const std::uint64_t from : {kArraysEnd - 4, kArraysEnd + 4096}) {
+        const int fd = HandMadeAnswer(cases[0], true);
+        const TavoHost::Expected<CompactScene> taken = TavoHost::TakeCompactScene(fd, from);
+        close(fd);
+        ASSERT_FALSE(taken) << from;
+        EXPECT_EQ(taken.failure().text, cutShort);
+    }
+}
+
+}  // namespace
+}  // namespace TavoCoreTest

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 
 #include "ContainedRun.h"
 #include "SceneLoader.h"
+#include "ScenePart.h"
 #include "TextEncoding.h"
 
 namespace {
@@ -345,6 +347,103 @@ TEST(ContainedRead, GivesTheSceneThatAReadInTheProcessGives) {
             EXPECT_TRUE(hereColour == containedColour);
             EXPECT_EQ(a.mMaterials[m]->mNumProperties, b.mMaterials[m]->mNumProperties);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A grid of `side` by `side` vertices, its squares as pairs of triangles,
+// as binary .ply, binary .stl and .obj.
+struct Grid {
+    explicit Grid(std::uint32_t side) {
+        for (std::uint32_t y = 0; y < side; ++y) {
+            for (std::uint32_t x = 0; x < side; ++x) {
+                positions.insert(positions.end(),
+                                 {static_cast<float>(x) * 0.5f, static_cast<float>(y) * 0.25f,
+                                  static_cast<float>((x * y) % 7)});
+            }
+        }
+        for (std::uint32_t y = 0; y + 1 < side; ++y) {
+            for (std::uint32_t x = 0; x + 1 < side; ++x) {
+                const std::uint32_t at = y * side + x;
+                indices.insert(indices.end(),
+                               {at, at + 1, at + side, at + 1, at + side + 1, at + side});
+            }
+        }
+    }
+    template <class T>
+    static void Put(std::string& bytes, T value) {
+        bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+    std::string Ply() const {
+        std::string bytes = "ply\nformat binary_little_endian 1.0\nelement vertex " +
+                            std::to_string(positions.size() / 3) +
+                            "\nproperty float x\nproperty float y\nproperty float z\n"
+                            "element face " +
+                            std::to_string(indices.size() / 3) +
+                            "\nproperty list uchar uint vertex_indices\nend_header\n";
+        bytes.append(reinterpret_cast<const char*>(positions.data()), positions.size() * 4);
+        for (std::size_t i = 0; i < indices.size(); i += 3) {
+            Put(bytes, std::uint8_t(3));
+            bytes.append(reinterpret_cast<const char*>(&indices[i]), 12);
+        }
+        return bytes;
+    }
+    std::string Stl() const {
+        std::string bytes(80, ' ');
+        Put(bytes, static_cast<std::uint32_t>(indices.size() / 3));
+        for (std::size_t i = 0; i < indices.size(); i += 3) {
+            bytes.append(12, '\0');
+            for (std::size_t c = 0; c < 3; ++c) {
+                bytes.append(reinterpret_cast<const char*>(&positions[3 * indices[i + c]]), 12);
+            }
+            Put(bytes, std::uint16_t(0));
+        }
+        return bytes;
+    }
+    std::string Obj() const {
+        std::string text;
+        for (std::size_t i = 0; i < positions.size(); i += 3) {
+            text += "v " + std::to_string(positions[i]) + " " + std::to_string(positions[i + 1]) +
+                    " " + std::to_string(positions[i + 2]) + "\n";
+        }
+        for (std::size_t i = 0; i < indices.size(); i += 3) {
+            text += "f " + std::to_string(indices[i] + 1) + " " +
+                    std::to_string(indices[i + 1] + 1) + " " + std::to_string(indices[i + 2] + 1) +
+                    "\n";
+        }
+        return text;
+    }
+
+    std::vector<float> positions;
+    std::vector<std::uint32_t> indices;
+};
+
+// The arrays of a large read come from the child's memory file as they lie
+// there, used in place, and are those of a read in this process.
+TEST(ContainedRead, ALargeReadsArraysAreUsedWhereTheChildMadeThem) {
+    const Grid grid(320);  // 1.2 MB of positions, 2.4 MB of indices
+    ScratchFiles files;
+    for (const fs::path& path :
+         {files.Write("grid.ply", grid.Ply()), files.Write("grid.stl", grid.Stl()),
+          files.Write("grid.obj", grid.Obj())}) {
+        SCOPED_TRACE(path.filename().string());
+        const TavoHost::LoadedPart loaded = TavoHost::LoadScenePart(path, path.string());
+        ASSERT_TRUE(loaded.part) << loaded.part.failure().text;
+        const TavoHost::CompactScene* contained = (*loaded.part)->Compact();
+        ASSERT_NE(contained, nullptr);
+        const auto here = TavoHost::ReadBackWithOwnReader(path, path.string());
+        ASSERT_TRUE(here && *here);
+        ASSERT_EQ(contained->meshes.size(), 1u);
+        ASSERT_EQ((**here).meshes.size(), 1u);
+        const TavoHost::CompactMesh& mesh = contained->meshes[0];
+        EXPECT_TRUE(mesh.positions.IsInPlace());
+        EXPECT_TRUE(mesh.indices.IsInPlace());
+        EXPECT_GE(mesh.positions.size(), grid.positions.size());
+        EXPECT_EQ(mesh.positions, (**here).meshes[0].positions);
+        EXPECT_EQ(mesh.indices, (**here).meshes[0].indices);
     }
 }
 

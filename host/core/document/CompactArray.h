@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "ArrayArena.h"
+
 namespace TavoHost {
 
 // The values of one array of a compact mesh (its positions, its indices):
@@ -40,7 +42,9 @@ class CompactArray {
     template <class Iterator, class = typename std::iterator_traits<Iterator>::iterator_category>
     CompactArray(Iterator first, Iterator last) : own_(first, last) {}
     // Implicit, so that code that builds a vector hands it over as it is.
-    CompactArray(std::vector<T> values) : own_(std::move(values)) {}
+    CompactArray(ArrayVector<T> values) : own_(std::move(values)) {}
+    // A copy: readers build an ArrayVector instead, which goes in as it is.
+    CompactArray(const std::vector<T>& values) : own_(values.begin(), values.end()) {}
 
     CompactArray(const CompactArray& other) : own_(other.begin(), other.end()) {}
     CompactArray(CompactArray&& other) noexcept
@@ -103,12 +107,14 @@ class CompactArray {
     }
     void assign(size_type count, const T& value) {
         const T copy = value;
-        Own().assign(count, copy);
+        LetGo();
+        own_.assign(count, copy);
     }
     template <class Iterator, class = typename std::iterator_traits<Iterator>::iterator_category>
     void assign(Iterator first, Iterator last) {
-        std::vector<T> values(first, last);
-        Own() = std::move(values);
+        ArrayVector<T> values(first, last);
+        LetGo();
+        own_ = std::move(values);
     }
     void push_back(const T& value) {
         const T copy = value;
@@ -127,8 +133,8 @@ class CompactArray {
                 return data() + offset;
             }
         }
-        const std::vector<T> values(first, last);
-        std::vector<T>& own = Own();
+        const ArrayVector<T> values(first, last);
+        ArrayVector<T>& own = Own();
         own.insert(own.begin() + offset, values.begin(), values.end());
         return data() + offset;
     }
@@ -136,7 +142,7 @@ class CompactArray {
         return insert(at, values.begin(), values.end());
     }
     void clear() {
-        Own();
+        LetGo();
         own_.clear();
     }
     void shrink_to_fit() { Own().shrink_to_fit(); }
@@ -155,17 +161,21 @@ class CompactArray {
 
   private:
     // The vector of its own, the values in place moved into it first.
-    std::vector<T>& Own() {
+    ArrayVector<T>& Own() {
         if (keeper_) {
             own_.assign(placed_, placed_ + placedSize_);
-            placed_ = nullptr;
-            placedSize_ = 0;
-            keeper_.reset();
+            LetGo();
         }
         return own_;
     }
+    // The values in place dropped, where they are replaced: not copied.
+    void LetGo() {
+        placed_ = nullptr;
+        placedSize_ = 0;
+        keeper_.reset();
+    }
 
-    std::vector<T> own_;
+    ArrayVector<T> own_;
     T* placed_ = nullptr;
     size_type placedSize_ = 0;
     std::shared_ptr<void> keeper_;  // set when the values are in place

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "DescriptorWrite.h"
@@ -30,6 +32,10 @@ std::size_t PaddingAt(std::size_t offset) {
     return (kArrayAlignment - offset % kArrayAlignment) % kArrayAlignment;
 }
 
+// Where an array's values are: after its place, or at this offset of the
+// memory file, before the packed bytes (one the child's arena made there).
+constexpr std::uint64_t kInline = ~std::uint64_t(0);
+
 // Where the packed bytes go: a string, a count of them, or a file. Every
 // form of the handover is written by the one PackInto.
 class StringOut {
@@ -39,17 +45,26 @@ class StringOut {
         bytes_.append(static_cast<const char*>(data), size);
     }
     std::size_t Offset() const { return bytes_.size() - start_; }
+    static std::optional<std::uint64_t> PlaceOf(const void*) { return std::nullopt; }
 
   private:
     std::string& bytes_;
     std::size_t start_;
 };
 
+// With `fd`, the count of the bytes that FileOut writes to it.
 class CountingOut {
   public:
+    explicit CountingOut(int fd = -1) : fd_(fd) {}
     void Put(const void*, std::size_t size) { count += size; }
     std::size_t Offset() const { return count; }
+    std::optional<std::uint64_t> PlaceOf(const void* values) const {
+        return ArrayArena::OffsetOf(values, fd_);
+    }
     std::size_t count = 0;
+
+  private:
+    int fd_;
 };
 
 // Small values are gathered; arrays go to the file as they lie in memory.
@@ -74,6 +89,14 @@ class FileOut {
     }
     int ErrorNumber() const { return errorNumber_; }
     std::size_t Offset() const { return offset_; }
+    // An array already in the file is named, not written again.
+    std::optional<std::uint64_t> PlaceOf(const void* values) const {
+        const std::optional<std::uint64_t> place = ArrayArena::OffsetOf(values, fd_);
+        if (place) {
+            ArrayArena::HandOver(values);
+        }
+        return place;
+    }
 
   private:
     static constexpr std::size_t kDirect = 4096;
@@ -111,9 +134,13 @@ template <Arrays arrays, class Out, class Vector>
 void PutArray(Out& out, Vector& values) {
     Put<Out, std::uint64_t>(out, values.size());
     if (!values.empty()) {
-        static const char zeros[kArrayAlignment] = {};
-        out.Put(zeros, PaddingAt(out.Offset()));
-        out.Put(values.data(), values.size() * sizeof(typename Vector::value_type));
+        const std::optional<std::uint64_t> place = out.PlaceOf(values.data());
+        Put<Out, std::uint64_t>(out, place ? *place : kInline);
+        if (!place) {
+            static const char zeros[kArrayAlignment] = {};
+            out.Put(zeros, PaddingAt(out.Offset()));
+            out.Put(values.data(), values.size() * sizeof(typename Vector::value_type));
+        }
     }
     if constexpr (arrays == Arrays::Freed) {
         Vector().swap(values);
@@ -157,17 +184,35 @@ void PackInto(Scene& scene, Out& out) {
 // Takes the bytes in order; once one is missing every later take fails.
 class Taker {
   public:
-    // With `spentFile`, the bytes are that file's from its start, and its
-    // pages are freed as the arrays in them are taken.
-    explicit Taker(std::string_view bytes, int spentFile = -1)
-        : bytes_(bytes), spentFile_(spentFile) {}
+    // The packed bytes start at `from` (a multiple of kArrayAlignment), and
+    // arrays named out of line lie before it. With `spentFile`, the bytes
+    // are that file's from its start, and its pages are freed as the arrays
+    // in them are taken.
+    explicit Taker(std::string_view bytes, std::size_t from = 0, int spentFile = -1)
+        : bytes_(bytes), at_(from), from_(from), spentFile_(spentFile) {}
     // The bytes are `pages`, writable and this process's own, where the
     // arrays are left in place.
-    Taker(char* pages, std::size_t size, std::shared_ptr<void> keeper)
-        : bytes_(pages, size), spentFile_(-1), pages_(pages), keeper_(std::move(keeper)) {}
+    Taker(char* pages, std::size_t size, std::size_t from, std::shared_ptr<void> keeper)
+        : bytes_(pages, size),
+          at_(from),
+          from_(from),
+          spentFile_(-1),
+          pages_(pages),
+          keeper_(std::move(keeper)) {}
 
     bool Ok() const { return ok_; }
     bool AtEnd() const { return ok_ && at_ == bytes_.size(); }
+    // Whether no two arrays out of line share a byte: values changed in
+    // place in one must not change another.
+    bool Disjoint() {
+        std::sort(outOfLine_.begin(), outOfLine_.end());
+        for (std::size_t i = 1; i < outOfLine_.size(); ++i) {
+            if (outOfLine_[i].first < outOfLine_[i - 1].second) {
+                return false;
+            }
+        }
+        return true;
+    }
 
     template <class T>
     T Take() {
@@ -187,15 +232,21 @@ class Taker {
     template <class T>
     CompactArray<T> TakeArray() {
         const std::uint64_t count = Take<std::uint64_t>();
-        const char* padding = nullptr;
-        if (count == 0 || !TakeSpan(PaddingAt(at_), padding) || !Fits(count, sizeof(T))) {
+        if (count == 0) {
+            return {};
+        }
+        const std::uint64_t place = Take<std::uint64_t>();
+        const char* from = nullptr;
+        if (place == kInline) {
+            const char* padding = nullptr;
+            if (!TakeSpan(PaddingAt(at_), padding) || !Fits(count, sizeof(T)) ||
+                !TakeSpan(static_cast<std::size_t>(count) * sizeof(T), from)) {
+                return {};
+            }
+        } else if (!TakeOutOfLine(place, count, sizeof(T), from)) {
             return {};
         }
         const std::size_t size = static_cast<std::size_t>(count) * sizeof(T);
-        const char* from = nullptr;
-        if (!TakeSpan(size, from)) {
-            return {};
-        }
         if (keeper_ && reinterpret_cast<std::uintptr_t>(from) % alignof(T) == 0) {
             T* values = reinterpret_cast<T*>(pages_ + (from - bytes_.data()));
             return CompactArray<T>::InPlace(values, static_cast<std::size_t>(count), keeper_);
@@ -203,15 +254,16 @@ class Taker {
         // A piece at a time, each piece's pages of a spent file freed once it
         // is copied, so that the file and the array never both hold the
         // whole array.
-        const std::size_t start = at_ - size;
-        std::vector<T> values;
+        const std::size_t start = static_cast<std::size_t>(from - bytes_.data());
+        std::size_t spent = RoundUpToPage(start);
+        ArrayVector<T> values;
         values.reserve(static_cast<std::size_t>(count));
         for (std::size_t done = 0; done < size;) {
             const std::size_t piece = std::min(kPieceBytes, size - done);
             values.resize(values.size() + piece / sizeof(T));
             std::memcpy(reinterpret_cast<char*>(values.data()) + done, from + done, piece);
             done += piece;
-            SpendBefore(start + done);
+            spent = Spend(spent, start + done);
         }
         return values;
     }
@@ -239,32 +291,51 @@ class Taker {
         at_ += size;
         return true;
     }
-    // Frees the whole pages of the spent file before its offset `end`, all
-    // of whose bytes have been taken (the mapping of the bytes loses them
-    // with it). A punch that fails is no failure: those pages are freed
-    // when the file is closed, only later.
-    void SpendBefore(std::size_t end) {
-        if (spentFile_ < 0) {
-            return;
+    // The `count` items of `itemSize` bytes at the offset `place`, which
+    // must lie before the packed bytes, apart from every other such array.
+    bool TakeOutOfLine(std::uint64_t place, std::uint64_t count, std::size_t itemSize,
+                       const char*& from) {
+        ok_ = ok_ && place % kArrayAlignment == 0 && place <= from_ &&
+              count <= (from_ - place) / itemSize;
+        if (!ok_) {
+            return false;
         }
+        const std::size_t start = static_cast<std::size_t>(place);
+        outOfLine_.emplace_back(start, start + static_cast<std::size_t>(count) * itemSize);
+        from = bytes_.data() + start;
+        return true;
+    }
+    static std::size_t PageSize() {
         static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-        const std::size_t last = end / page * page;
-        if (last > spent_) {
-            static_cast<void>(fallocate(spentFile_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
-                                        static_cast<off_t>(spent_),
-                                        static_cast<off_t>(last - spent_)));
-            spent_ = last;
+        return page;
+    }
+    static std::size_t RoundUpToPage(std::size_t offset) {
+        return (offset + PageSize() - 1) / PageSize() * PageSize();
+    }
+    // Frees the whole pages of the spent file from `spent` (a page's start)
+    // to its offset `end`, all of whose bytes have been taken (the mapping
+    // of the bytes loses them with it), and says where that ends. A punch
+    // that fails is no failure: those pages are freed when the file is
+    // closed, only later.
+    std::size_t Spend(std::size_t spent, std::size_t end) const {
+        const std::size_t last = end / PageSize() * PageSize();
+        if (spentFile_ < 0 || last <= spent) {
+            return spent;
         }
+        static_cast<void>(fallocate(spentFile_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
+                                    static_cast<off_t>(spent), static_cast<off_t>(last - spent)));
+        return last;
     }
 
     // A whole number of every array's items.
     static constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
 
     std::string_view bytes_;
-    std::size_t at_ = 0;
+    std::size_t at_;
+    std::size_t from_;
     bool ok_ = true;
     int spentFile_;
-    std::size_t spent_ = 0;  // the pages before it are freed
+    std::vector<std::pair<std::size_t, std::size_t>> outOfLine_;  // [start, end)
     char* pages_ = nullptr;
     std::shared_ptr<void> keeper_;  // set when the arrays are left in place
 };
@@ -328,51 +399,49 @@ Expected<CompactScene> UnpackFrom(Taker& taker) {
     if (!taker.AtEnd()) {
         return Failure{"the reader's answer is cut short."};
     }
+    if (!taker.Disjoint()) {
+        return Failure{"the reader's answer names arrays that overlap."};
+    }
     return scene;
 }
 
-HandedOverMemoryCount& MemoryCount() {
-    static HandedOverMemoryCount count;
-    return count;
-}
-
-Expected<CompactScene> TakeInPlace(int fd) {
+Expected<CompactScene> TakeInPlace(int fd, std::size_t from) {
     struct stat status;
     if (fstat(fd, &status) != 0) {
         return HandoverFailure(errno);
     }
     const auto size = static_cast<std::size_t>(status.st_size);
-    if (size == 0) {
+    if (size == 0 || from >= size || from % kArrayAlignment != 0) {
         return Failure{"the reader's answer is cut short."};
     }
-    const HandedOverMemoryCount count = MemoryCount();
+    // The pages the file holds: an array freed in the child, or room an
+    // array did not take, is a hole that costs nothing.
+    const std::size_t held =
+        std::min(size, static_cast<std::size_t>(status.st_blocks) * std::size_t(512));
+    const HandedOverMemoryCount count = HandedOverMemory();
     if (count.take) {
-        count.take(size);
+        count.take(held);
     }
     // Private: a change to an array makes the process a page of its own.
     void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
     if (pages == MAP_FAILED) {
         const int errorNumber = errno;
         if (count.give) {
-            count.give(size);
+            count.give(held);
         }
         return HandoverFailure(errorNumber);
     }
-    std::shared_ptr<void> keeper(pages, [size, give = count.give](void* mapped) {
+    std::shared_ptr<void> keeper(pages, [size, held, give = count.give](void* mapped) {
         munmap(mapped, size);
         if (give) {
-            give(size);
+            give(held);
         }
     });
-    Taker taker(static_cast<char*>(pages), size, std::move(keeper));
+    Taker taker(static_cast<char*>(pages), size, from, std::move(keeper));
     return UnpackFrom(taker);
 }
 
 }  // namespace
-
-void CountHandedOverMemoryWith(HandedOverMemoryCount count) {
-    MemoryCount() = count;
-}
 
 void PackCompactScene(const CompactScene& scene, std::string& bytes) {
     // In one block: a second would copy the whole scene once more.
@@ -392,7 +461,7 @@ Expected<void> WriteCompactScene(CompactScene&& scene, int fd) {
 }
 
 Expected<void> SizeForCompactScene(const CompactScene& scene, int fd) {
-    CountingOut size;
+    CountingOut size(fd);
     PackInto<Arrays::Kept>(scene, size);
     const off_t at = lseek(fd, 0, SEEK_CUR);
     if (at < 0 || ftruncate(fd, at + static_cast<off_t>(size.count)) != 0) {
@@ -406,17 +475,21 @@ Expected<CompactScene> UnpackCompactScene(std::string_view bytes) {
     return UnpackFrom(taker);
 }
 
-Expected<CompactScene> TakeCompactScene(int fd) {
+Expected<CompactScene> TakeCompactScene(int fd, std::uint64_t from) {
     // Sealed, the file can no longer change under the arrays left in it,
     // whatever the process that wrote it (which read an outside file) does.
     if (fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE) == 0) {
-        return TakeInPlace(fd);
+        return TakeInPlace(fd, static_cast<std::size_t>(from));
     }
     Expected<MappedFile> file = MappedFile::Map(fd);
     if (!file) {
         return file.failure();
     }
-    Taker taker(file->Bytes(), fd);
+    const std::string_view bytes = file->Bytes();
+    if (from >= bytes.size() || from % kArrayAlignment != 0) {
+        return Failure{"the reader's answer is cut short."};
+    }
+    Taker taker(bytes, static_cast<std::size_t>(from), fd);
     return UnpackFrom(taker);
 }
 

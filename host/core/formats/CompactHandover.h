@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "ArrayArena.h"
 #include "CompactScene.h"
 #include "Expected.h"
 
@@ -16,7 +18,11 @@ namespace TavoHost {
 // Appends the bytes of `scene` to `bytes`.
 void PackCompactScene(const CompactScene& scene, std::string& bytes);
 // The same bytes written to the file `fd` at its offset, the arrays
-// straight from where they lie; fails with the system's reason.
+// straight from where they lie; fails with the system's reason. An array
+// that this process's ArrayArena made in `fd` is not written again: the
+// bytes name where it lies, and it is handed over (its pages stay in the
+// file when it is freed). The offset must be a multiple of 64 at or past
+// ArrayArena::End().
 Expected<void> WriteCompactScene(const CompactScene& scene, int fd);
 // The same, for a scene that is not used after it: each array is freed once
 // its bytes are out, so that the scene and the file together hold about one
@@ -29,25 +35,15 @@ Expected<void> SizeForCompactScene(const CompactScene& scene, int fd);
 // The scene from the bytes of PackCompactScene; a failure when they are cut
 // short or hold a length beyond them.
 Expected<CompactScene> UnpackCompactScene(std::string_view bytes);
-// The same, from the bytes that WriteCompactScene wrote from the start of
-// the memory file `fd`. A file that can be sealed against any change (one
+// The same, from the bytes that WriteCompactScene wrote at the offset
+// `from` of the memory file `fd`; an array named out of line must lie
+// before `from`, apart from every other. A file that can be sealed against any change (one
 // made with MFD_ALLOW_SEALING that nobody has mapped to write) is sealed,
 // mapped privately, and its arrays are used in place: no copy is made, and
 // the pages stay as long as one of the arrays does. Otherwise each array
 // is copied and the file's pages of it freed once taken, so that the file
 // and the scene together hold about one scene; the file's bytes are spent
-// after it. Throws what the memory count (below) throws to refuse pages.
-Expected<CompactScene> TakeCompactScene(int fd);
-
-// Whoever counts the process's memory (the shell's memory limit) is told of
-// the pages of a scene taken in place, which no allocation function sees:
-// `take` throws std::bad_alloc, or a kind of it, to refuse them, and `give`
-// has them back once the scene's last array in place is gone. Set once,
-// before any scene is taken; unset, nothing is counted.
-struct HandedOverMemoryCount {
-    void (*take)(std::size_t bytes) = nullptr;
-    void (*give)(std::size_t bytes) = nullptr;
-};
-void CountHandedOverMemoryWith(HandedOverMemoryCount count);
+// after it. Throws what the memory count throws to refuse pages.
+Expected<CompactScene> TakeCompactScene(int fd, std::uint64_t from = 0);
 
 }  // namespace TavoHost

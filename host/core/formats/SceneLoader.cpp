@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -20,6 +22,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "ArrayArena.h"
 #include "CompactHandover.h"
 #include "ContainedRun.h"
 #include "FailureText.h"
@@ -367,6 +370,11 @@ Expected<std::string> TakeAnswerText(std::string_view& rest) {
 Expected<std::string> ReadAndPack(const std::filesystem::path& path, const std::string& displayName,
                                   int handover) {
     std::string answer;
+    // The reader's large arrays are made in the memory file, so that the
+    // handover names them instead of writing them there a second time.
+    if (handover >= 0) {
+        ArrayArena::Start(handover);
+    }
     std::optional<Expected<CompactRead>> compact;
     try {
         compact = ReadCompactHere(path, displayName);
@@ -379,7 +387,9 @@ Expected<std::string> ReadAndPack(const std::filesystem::path& path, const std::
         // one scene, not the scene and the file both. A file that cannot be
         // as long as the scene (past a file-size limit) leaves the scene
         // whole for the answer.
-        if (handover >= 0 && SizeForCompactScene((*compact)->scene, handover)) {
+        const std::uint64_t from = ArrayArena::End();
+        if (handover >= 0 && lseek(handover, static_cast<off_t>(from), SEEK_SET) >= 0 &&
+            SizeForCompactScene((*compact)->scene, handover)) {
             const Expected<void> written =
                 WriteCompactScene(std::move((*compact)->scene), handover);
             if (!written) {
@@ -391,6 +401,7 @@ Expected<std::string> ReadAndPack(const std::filesystem::path& path, const std::
             }
             answer += kCompactSceneInMemoryFile;
             PutAnswerText(answer, (*compact)->extension);
+            answer.append(reinterpret_cast<const char*>(&from), sizeof from);
             return answer;
         }
         answer += kCompactSceneAnswer;
@@ -423,9 +434,16 @@ Expected<void> UnpackAnswer(const std::string& answer, const std::string& displa
         if (!extension) {
             return extension.failure();
         }
-        // From the memory file, whose pages go as its arrays are taken.
+        // From the memory file, where the packed bytes start at `from`.
+        std::uint64_t from = 0;
+        if (answer[0] == kCompactSceneInMemoryFile) {
+            if (rest.size() != sizeof from) {
+                return Failure{"the reader's answer is cut short."};
+            }
+            std::memcpy(&from, rest.data(), sizeof from);
+        }
         Expected<CompactScene> scene = answer[0] == kCompactSceneInMemoryFile
-                                           ? TakeCompactScene(handover)
+                                           ? TakeCompactScene(handover, from)
                                            : UnpackCompactScene(rest);
         if (!scene) {
             return scene.failure();

@@ -123,10 +123,10 @@ void ReadComponents(const AccessorData& data, CompactArray<float>& out, int comp
 
 // The vertex indices of a primitive, in the file's order: its index
 // accessor's, or 0..n-1.
-std::vector<std::uint32_t> PrimitiveIndices(const Json& root, const Buffers& buffers,
+ArrayVector<std::uint32_t> PrimitiveIndices(const Json& root, const Buffers& buffers,
                                             const Json& primitive, std::size_t vertexCount,
                                             const std::string& where, const ReadSource& source) {
-    std::vector<std::uint32_t> indices;
+    ArrayVector<std::uint32_t> indices;
     const Json* indexAccessor = Member(primitive, "indices");
     if (indexAccessor == nullptr) {
         if (vertexCount > 0xFFFFFFFFu)
@@ -162,7 +162,7 @@ std::vector<std::uint32_t> PrimitiveIndices(const Json& root, const Buffers& buf
 
 // The faces of a primitive of `mode` over `order`, the vertex indices in
 // the file's order; loops, strips and fans become lines and triangles.
-void BuildFaces(std::uint64_t mode, std::vector<std::uint32_t> order, CompactMesh& mesh,
+void BuildFaces(std::uint64_t mode, ArrayVector<std::uint32_t> order, CompactMesh& mesh,
                 const std::string& where) {
     const std::size_t n = order.size();
     auto countMustDivide = [&](std::size_t by, const char* what) {

@@ -62,14 +62,14 @@ class ParsedFaces {
                               : std::find(kinds_.begin(), kinds_.end(), kind) != kinds_.end();
     }
     // The sizes of every face, once they differ.
-    std::vector<std::uint32_t> TakeSizes() { return std::move(sizes_); }
+    ArrayVector<std::uint32_t> TakeSizes() { return std::move(sizes_); }
     void Release() { *this = ParsedFaces(); }
 
   private:
     std::size_t count_ = 0;
     std::uint32_t firstSize_ = 0;
     FaceKind firstKind_ = FaceKind::Polygon;
-    std::vector<std::uint32_t> sizes_;  // empty while every face has firstSize_
+    ArrayVector<std::uint32_t> sizes_;  // empty while every face has firstSize_
     std::vector<FaceKind> kinds_;       // empty while every face is of firstKind_
 };
 
@@ -80,7 +80,7 @@ struct ParsedMesh {
     std::string name;
     std::uint32_t material = kNoMaterial;
     std::vector<std::int32_t> vertices;  // position, uv, normal (kNone) per vertex
-    std::vector<std::uint32_t> corners;  // the vertex of each corner
+    ArrayVector<std::uint32_t> corners;  // the vertex of each corner
     ParsedFaces faces;
     bool hasNormals = false;
     bool hasUvs = false;
@@ -249,10 +249,10 @@ class ObjParser {
     ObjLines lines_;
     Stop stop_;
 
-    std::vector<float> positions_;
-    std::vector<float> colours_;  // r g b per position, or none
-    std::vector<float> uvs_;
-    std::vector<float> normals_;
+    ArrayVector<float> positions_;
+    ArrayVector<float> colours_;  // r g b per position, or none
+    ArrayVector<float> uvs_;
+    ArrayVector<float> normals_;
 
     ObjMaterials materials_;
     std::vector<ParsedMesh> meshes_;
@@ -304,8 +304,8 @@ bool StartsWithByteOrderMark(std::string_view bytes) {
 // least two bytes, so the count never exceeds what the file can hold. The
 // pages counted are dropped behind it, as the reading pass drops them, or
 // the whole file would be in memory at once before the reading starts.
-void ReserveValues(const ReadSource& source, std::vector<float>& positions, std::vector<float>& uvs,
-                   std::vector<float>& normals) {
+void ReserveValues(const ReadSource& source, ArrayVector<float>& positions, ArrayVector<float>& uvs,
+                   ArrayVector<float>& normals) {
     constexpr std::size_t kReleaseBytes = std::size_t(4) << 20;
     const std::string_view bytes = source.bytes;
     std::size_t counts[3] = {0, 0, 0};
@@ -687,7 +687,7 @@ bool NamesAtMostOnce(const std::vector<std::int32_t>& vertices, std::size_t slot
 // once; the `unnamed` items go after them, which makes the order one of all
 // the items, and each of its cycles is followed once, its first item kept
 // aside.
-void ReorderInPlace(std::vector<float>& values, std::size_t width,
+void ReorderInPlace(ArrayVector<float>& values, std::size_t width,
                     const std::vector<std::int32_t>& vertices, std::size_t slot,
                     const std::vector<std::uint32_t>& unnamed) {
     const std::size_t count = values.size() / width;
@@ -732,7 +732,7 @@ void MakeLibraryFaces(ParsedMesh& parsed, bool lines, CompactMesh& mesh) {
     std::size_t corner = 0;
     bool uniform = true;
     std::uint32_t firstSize = 0;
-    std::vector<std::uint32_t> sizes;
+    ArrayVector<std::uint32_t> sizes;
     const auto addFace = [&](std::uint32_t size) {
         if (firstSize == 0)
             firstSize = size;
