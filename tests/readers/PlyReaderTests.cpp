@@ -354,6 +354,42 @@ std::vector<FeatureCase> FeatureCases() {
                          {3, 3, 4, 3},
                          3});
     }
+    {
+        // Faces of one size other than three, a run of them before a face
+        // of another size, and a file of them alone.
+        Binary quads(false);
+        for (int v = 0; v < 4; ++v)
+            quads.Put<float>(float(v)).Put<float>(1).Put<float>(0);
+        for (int f = 0; f < 3; ++f) {
+            quads.Put<std::uint8_t>(4);
+            for (std::uint32_t c = 0; c < 4; ++c)
+                quads.Put<std::uint32_t>((c + f) % 4);
+        }
+        Binary thenTriangle = quads;
+        thenTriangle.Put<std::uint8_t>(3).Put<std::uint32_t>(3).Put<std::uint32_t>(2);
+        thenTriangle.Put<std::uint32_t>(1);
+        const std::vector<float> line = {0, 1, 0, 1, 1, 0, 2, 1, 0, 3, 1, 0};
+        const std::vector<std::uint32_t> corners = {0, 1, 2, 3, 1, 2, 3, 0, 2, 3, 0, 1};
+        std::vector<std::uint32_t> withTriangle = corners;
+        withTriangle.insert(withTriangle.end(), {3, 2, 1});
+        const auto header = [](int faces) {
+            return Header("binary_little_endian",
+                          "element vertex 4\n" + std::string(kXyz) + "element face " +
+                              std::to_string(faces) +
+                              "\nproperty list uchar uint vertex_indices\n");
+        };
+        cases.push_back(
+            {"binary quads alone", header(3) + quads.bytes, line, {}, {}, {}, corners, {}, 4});
+        cases.push_back({"binary quads, then a triangle",
+                         header(4) + thenTriangle.bytes,
+                         line,
+                         {},
+                         {},
+                         {},
+                         withTriangle,
+                         {4, 4, 4, 3},
+                         4});
+    }
     cases.push_back({"binary file of no vertices",
                      Header("binary_big_endian", "element vertex 0\n" + std::string(kXyz)),
                      {},

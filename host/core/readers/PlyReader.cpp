@@ -507,20 +507,28 @@ std::string CornerFault(std::int64_t corner, std::uint64_t face, std::uint64_t f
            ", but there are " + std::to_string(vertices) + ".";
 }
 
-// Records a face of `corners` corners, whose corners are the last ones of
-// `mesh.indices`. Sizes are kept only from the first face of another size
-// on (those before it then get theirs), so that a mesh of one face size, as
-// most are, holds that size alone and never an array of it.
-void AddFace(CompactMesh& mesh, std::uint32_t corners) {
-    if (!mesh.faceSizes.empty()) {
-        mesh.faceSizes.push_back(corners);
-    } else if (mesh.indices.size() == corners) {
-        mesh.cornersPerFace = corners;  // the first face
-    } else if (corners != mesh.cornersPerFace) {
-        const std::size_t before = (mesh.indices.size() - corners) / mesh.cornersPerFace;
-        mesh.faceSizes.assign(before, mesh.cornersPerFace);
-        mesh.faceSizes.push_back(corners);
+// Records `count` faces of `corners` corners each, whose corners are the
+// last ones of `mesh.indices`. Sizes are kept only from the first face of
+// another size on (those before it then get theirs), so that a mesh of one
+// face size, as most are, holds that size alone and never an array of it.
+void AddFaces(CompactMesh& mesh, std::uint32_t corners, std::uint64_t count) {
+    if (count == 0)
+        return;
+    const std::size_t cornersBefore = mesh.indices.size() - corners * count;
+    if (mesh.faceSizes.empty()) {
+        if (cornersBefore == 0) {
+            mesh.cornersPerFace = corners;  // the first faces
+            return;
+        }
+        if (corners == mesh.cornersPerFace)
+            return;
+        mesh.faceSizes.assign(cornersBefore / mesh.cornersPerFace, mesh.cornersPerFace);
     }
+    mesh.faceSizes.resize(mesh.faceSizes.size() + count, corners);
+}
+
+void AddFace(CompactMesh& mesh, std::uint32_t corners) {
+    AddFaces(mesh, corners, 1);
 }
 
 struct Body {
@@ -600,6 +608,40 @@ void ReadBinaryVertices(Body& body, const Element& vertex, Items items, CompactM
 
 Status EndsInside(const Body& body, const char* what, std::uint64_t item, std::uint64_t count);
 
+// Faces with a count of one byte, each of `length` corners, one after the
+// other from the body's position: up to `faces` of them, as many as come
+// before one of another length, a corner that names no vertex, or the end
+// of the bytes, which the caller then reads face by face. Each face is one
+// step of a loop with no call; says how many there were.
+template <class Index>
+std::uint64_t ReadUniformFaces(Body& body, std::uint8_t length, std::uint64_t faces,
+                               std::uint64_t vertices, CompactMesh& mesh) {
+    const std::size_t record = 1 + std::size_t(length) * sizeof(Index);
+    const std::uint64_t fit =
+        std::min<std::uint64_t>(faces, (body.bytes.size() - body.position) / record);
+    const std::size_t before = mesh.indices.size();
+    mesh.indices.resize(before + static_cast<std::size_t>(fit) * length);
+    std::uint32_t* out = mesh.indices.data() + before;
+    const char* at = body.bytes.data() + body.position;
+    std::uint64_t done = 0;
+    for (; done < fit; ++done, at += record, out += length) {
+        if (static_cast<std::uint8_t>(at[0]) != length)
+            break;
+        bool inside = true;
+        for (std::uint8_t c = 0; c < length; ++c) {
+            const std::int64_t index = Load<Index>(at + 1 + c * sizeof(Index), body.swap);
+            inside = inside && index >= 0 && static_cast<std::uint64_t>(index) < vertices;
+            out[c] = static_cast<std::uint32_t>(index);
+        }
+        if (!inside)
+            break;
+    }
+    mesh.indices.resize(before + static_cast<std::size_t>(done) * length);
+    AddFaces(mesh, length, done);
+    body.position += static_cast<std::size_t>(done) * record;
+    return done;
+}
+
 // The faces of a face element that holds its corners alone, as most files
 // do: one tight loop per index type.
 template <class Index>
@@ -609,7 +651,14 @@ Status ReadBinaryCorners(Body& body, const Element& face, Items items, std::uint
     const std::size_t countSize = SizeOf(list.countType);
     const char* data = body.bytes.data();
     const std::size_t size = body.bytes.size();
-    for (std::uint64_t f = items.first; f < items.first + items.count; ++f) {
+    const std::uint64_t end = items.first + items.count;
+    for (std::uint64_t f = items.first; f < end; ++f) {
+        if (list.countType == Scalar::UInt8 && body.position < size && data[body.position] != 0) {
+            f += ReadUniformFaces<Index>(body, static_cast<std::uint8_t>(data[body.position]),
+                                         end - f, vertices, mesh);
+            if (f == end)
+                break;
+        }
         if (size - body.position < countSize)
             return EndsInside(body, "face", f, face.count);
         const std::int64_t length = LoadInteger(data + body.position, list.countType, body.swap);
