@@ -547,6 +547,7 @@ TEST(WriterFileAccess, AFailedFlushToDiskAtTheCloseIsTheWritesFailure) {
     stream->Flush();
     EXPECT_FALSE(io.Failed()) << "before the close";
     io.Close(stream);
+    io.SyncWritten();
     close(reader);
     EXPECT_TRUE(io.Failed());
     EXPECT_EQ(io.FailedFile(), fifo.string());

@@ -126,18 +126,37 @@ Expected<void> CheckReadBack(const Scene& scene, bool libraryWrote, const Format
     return {};
 }
 
+// What `check` (the read-back) finds once the written files are on the
+// disk, which they go to while it runs: a file that could not be flushed
+// there fails the save as a failed write does, before anything it found.
+template <class Check>
+Expected<void> CheckWhileSyncing(const Expected<void>& wrote, CheckedIOSystem& io,
+                                 const fs::path& staged, const fs::path& finalFolder,
+                                 const std::string& extension, const WriteOptions& options,
+                                 const Check& check) {
+    if (Expected<void> outcome = WriteOutcome(wrote, io, staged, finalFolder, extension);
+        !outcome) {
+        return outcome;
+    }
+    Expected<void> checked = options.readBack ? check() : Expected<void>{};
+    io.SyncWritten();
+    if (Expected<void> outcome = WriteOutcome(wrote, io, staged, finalFolder, extension);
+        !outcome) {
+        return outcome;
+    }
+    return checked;
+}
+
 // The child's part: write, check every write, read back and compare.
 Expected<void> WriteAndCheck(const aiScene& scene, const FormatWriter& writer,
                              const fs::path& staged, const fs::path& finalFolder,
                              const std::string& extension, const WriteOptions& options) {
     CheckedIOSystem io;
     const Expected<void> wrote = writer.write(scene, writer.formatId.c_str(), staged.string(), io);
-    if (Expected<void> outcome = WriteOutcome(wrote, io, staged, finalFolder, extension);
-        !outcome || !options.readBack) {
-        return outcome;
-    }
-    const bool libraryWrote = writer.handsToLibrary != nullptr && writer.handsToLibrary(scene);
-    return CheckReadBack(scene, libraryWrote, writer, staged, finalFolder, extension);
+    return CheckWhileSyncing(wrote, io, staged, finalFolder, extension, options, [&] {
+        const bool libraryWrote = writer.handsToLibrary != nullptr && writer.handsToLibrary(scene);
+        return CheckReadBack(scene, libraryWrote, writer, staged, finalFolder, extension);
+    });
 }
 
 // The same for a compact part, written and compared without the library's
@@ -148,11 +167,9 @@ Expected<void> WriteAndCheckCompact(const ScenePart& part, const FormatWriter& w
     CheckedIOSystem io;
     const Expected<void> wrote =
         writer.writeCompact(*part.Compact(), part.LayoutExtension(), staged.string(), io);
-    if (Expected<void> outcome = WriteOutcome(wrote, io, staged, finalFolder, extension);
-        !outcome || !options.readBack) {
-        return outcome;
-    }
-    return CheckReadBack(*part.Compact(), false, writer, staged, finalFolder, extension);
+    return CheckWhileSyncing(wrote, io, staged, finalFolder, extension, options, [&] {
+        return CheckReadBack(*part.Compact(), false, writer, staged, finalFolder, extension);
+    });
 }
 
 // Where a save goes and which writer writes it, from the file name.

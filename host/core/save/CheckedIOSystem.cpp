@@ -2,6 +2,7 @@
 
 #include <assimp/IOStream.hpp>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,8 +16,8 @@ namespace TavoHost {
 namespace {
 
 // A file stream that tells its system about the first thing that went
-// wrong. A stream opened for writing is flushed to disk as it closes, so a
-// file that closed cleanly is on the disk.
+// wrong. A stream opened for writing starts its flush to disk as it closes,
+// and its system waits for it (SyncWritten).
 class CheckedStream : public Assimp::IOStream {
   public:
     CheckedStream(CheckedIOSystem& system, std::FILE* file, std::string path, bool writing)
@@ -68,14 +69,29 @@ class CheckedStream : public Assimp::IOStream {
   private:
     void Fail() { system_.RecordFailure(path_, errno != 0 ? errno : EIO); }
 
+    // The disk's writes of the file start now; a descriptor of its own,
+    // kept past the close, waits for them later. Without one, it waits now.
+    void SyncLater() {
+        const int fd = fileno(file_);
+        static_cast<void>(sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE));
+        const int kept = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (kept >= 0) {
+            system_.SyncLater(kept, path_);
+        } else if (fsync(fd) != 0) {
+            Fail();
+        }
+    }
+
     void Finish() {
         if (file_ == nullptr) {
             return;
         }
         if (writing_) {
             errno = 0;
-            if (std::fflush(file_) != 0 || fsync(fileno(file_)) != 0) {
+            if (std::fflush(file_) != 0) {
                 Fail();
+            } else {
+                SyncLater();
             }
         }
         errno = 0;
@@ -113,6 +129,35 @@ Assimp::IOStream* CheckedIOSystem::Open(const char* file, const char* mode) {
 
 void CheckedIOSystem::Close(Assimp::IOStream* stream) {
     delete stream;
+}
+
+CheckedIOSystem::~CheckedIOSystem() {
+    for (const Unsynced& file : unsynced_) {
+        close(file.fd);
+    }
+}
+
+void CheckedIOSystem::SyncWritten() {
+    for (const Unsynced& file : unsynced_) {
+        errno = 0;
+        if (fsync(file.fd) != 0) {
+            RecordFailure(file.file, errno != 0 ? errno : EIO);
+        }
+        close(file.fd);
+    }
+    unsynced_.clear();
+}
+
+void CheckedIOSystem::SyncLater(int fd, const std::string& file) {
+    try {
+        unsynced_.push_back(Unsynced{fd, file});
+    } catch (...) {
+        // No room to keep it: it waits now.
+        if (fsync(fd) != 0) {
+            RecordFailure(file, errno != 0 ? errno : EIO);
+        }
+        close(fd);
+    }
 }
 
 void CheckedIOSystem::RecordFailure(const std::string& file, int errorNumber) {

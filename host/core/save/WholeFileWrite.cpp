@@ -20,6 +20,7 @@ Expected<void> WriteChecked(const fs::path& file, const std::vector<std::uint8_t
         stream->Write(bytes.data(), 1, bytes.size());
         io.Close(stream);
     }
+    io.SyncWritten();
     if (io.Failed()) {
         return Failure{SystemMessage(io.FailureErrorNumber()) + ".", io.FailureErrorNumber()};
     }
