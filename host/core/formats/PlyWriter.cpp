@@ -8,6 +8,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "MeshAccess.h"
@@ -128,6 +129,43 @@ void PutFloats(const aiVector3D& v, FileEncoding encoding, SinkBuffer& out) {
     out.Decimal(v.z);
 }
 
+// The values of a host of this byte order are in memory as the binary
+// body has them.
+constexpr bool kLittleEndianHost = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
+// Whether the vertices of `instance` are written as its arrays hold them.
+template <typename Instance>
+bool ValuesAsTheyAre(const Instance& instance) {
+    if constexpr (std::is_same_v<Instance, CompactInstance>) {
+        return kLittleEndianHost && instance.identity;
+    } else {
+        static_cast<void>(instance);
+        return false;
+    }
+}
+
+// The binary records of a compact mesh's vertices as its arrays hold them:
+// positions, then normals where there are.
+void WriteBinaryValuesAsTheyAre(const CompactMesh& mesh, bool normals, SinkBuffer& out) {
+    const float* const positions = mesh.positions.data();
+    const std::size_t vertices = VertexCount(mesh);
+    if (vertices == 0) {
+        return;  // the array may have no storage
+    }
+    if (!normals) {
+        out.Bytes(positions, vertices * 3 * sizeof(float));
+        return;
+    }
+    const float* const normal = mesh.normals.data();
+    constexpr std::size_t kRecord = 6 * sizeof(float);
+    out.Records(vertices, kRecord, [&](char* to, std::size_t first, std::size_t count) {
+        for (std::size_t v = first; v < first + count; ++v, to += kRecord) {
+            std::memcpy(to, positions + 3 * v, 3 * sizeof(float));
+            std::memcpy(to + 3 * sizeof(float), normal + 3 * v, 3 * sizeof(float));
+        }
+    });
+}
+
 // The binary records of vertices with normals and no colour, the usual
 // scan or mesh, each put at once.
 template <typename Instance>
@@ -147,6 +185,12 @@ void WriteVertices(const Instance& instance, const PlyLayout& layout, FileEncodi
     const auto& mesh = *instance.mesh;
     const bool text = encoding == FileEncoding::Text;
     const std::size_t vertices = VertexCount(mesh);
+    if (!text && !layout.colours && ValuesAsTheyAre(instance)) {
+        if constexpr (std::is_same_v<Instance, CompactInstance>) {
+            WriteBinaryValuesAsTheyAre(mesh, layout.normals, out);
+        }
+        return;
+    }
     if (!text && layout.normals && !layout.colours) {
         WriteBinaryPointsWithNormals(instance, out);
         return;
@@ -197,6 +241,25 @@ void WriteFace(const unsigned* indices, unsigned corners, std::uint32_t firstVer
     }
 }
 
+// The binary records of a compact mesh's faces of one size, a byte for
+// the count.
+void WriteBinaryFacesOfOneSize(const CompactMesh& mesh, std::uint32_t firstVertex,
+                               SinkBuffer& out) {
+    const std::uint32_t corners = mesh.cornersPerFace;
+    const std::size_t record = 1 + corners * sizeof(std::uint32_t);
+    const std::uint32_t* const indices = mesh.indices.data();
+    out.Records(FaceCount(mesh), record, [&](char* to, std::size_t first, std::size_t count) {
+        const std::uint32_t* index = indices + first * corners;
+        for (std::size_t f = 0; f < count; ++f, to += record) {
+            to[0] = static_cast<char>(corners);
+            for (std::uint32_t c = 0; c < corners; ++c, ++index) {
+                const std::uint32_t vertex = firstVertex + *index;
+                std::memcpy(to + 1 + c * sizeof vertex, &vertex, sizeof vertex);
+            }
+        }
+    });
+}
+
 template <typename Mesh>
 void WriteFaces(const Mesh& mesh, std::uint32_t firstVertex, const PlyLayout& layout,
                 FileEncoding encoding, SinkBuffer& out) {
@@ -206,6 +269,13 @@ void WriteFaces(const Mesh& mesh, std::uint32_t firstVertex, const PlyLayout& la
             WriteFace(&v, 1, firstVertex, layout, encoding, out);
         }
         return;
+    }
+    if constexpr (std::is_same_v<Mesh, CompactMesh>) {
+        if (kLittleEndianHost && encoding == FileEncoding::Binary && mesh.faceSizes.empty() &&
+            mesh.cornersPerFace >= 2 && layout.mostCorners <= 255) {
+            WriteBinaryFacesOfOneSize(mesh, firstVertex, out);
+            return;
+        }
     }
     ForEachFace(mesh, [&](const FaceCorners& face) {
         if (face.count >= 2 || (face.count == 1 && layout.pointFaces)) {

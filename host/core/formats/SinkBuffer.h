@@ -57,6 +57,24 @@ class SinkBuffer {
         used_ += sizeof values;
     }
 
+    // `count` records of `size` bytes each (no more than the buffer holds),
+    // many at one check for room: `fill(out, first, n)` puts the records
+    // `first` to `first + n` at `out`.
+    template <class Fill>
+    void Records(std::size_t count, std::size_t size, Fill&& fill) {
+        for (std::size_t first = 0; first < count;) {
+            std::size_t room = (kCapacity - used_) / size;
+            if (room == 0) {
+                Flush();
+                room = kCapacity / size;
+            }
+            const std::size_t n = room < count - first ? room : count - first;
+            fill(buffer_ + used_, first, n);
+            used_ += n * size;
+            first += n;
+        }
+    }
+
     void Flush();
 
   private:
