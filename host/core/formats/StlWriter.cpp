@@ -3,9 +3,11 @@
 #include <assimp/scene.h>
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "MeshAccess.h"
@@ -87,6 +89,44 @@ void WriteTriangles(const Instance& instance, FileEncoding encoding, SinkBuffer&
     });
 }
 
+// The binary records of a compact mesh of triangles placed as it is, many
+// at one check for room: the same values as WriteTriangles puts.
+void WriteBinaryTrianglesAsTheyAre(const CompactMesh& mesh, SinkBuffer& out) {
+    const float* const positions = mesh.positions.data();
+    const std::uint32_t* const indices = mesh.indices.data();
+    constexpr std::size_t kRecord = 50;
+    out.Records(
+        mesh.indices.size() / 3, kRecord, [&](char* to, std::size_t first, std::size_t count) {
+            for (std::size_t t = first; t < first + count; ++t, to += kRecord) {
+                aiVector3D corners[3];
+                for (std::size_t c = 0; c < 3; ++c) {
+                    const float* p = positions + 3 * std::size_t(indices[3 * t + c]);
+                    corners[c] = aiVector3D(p[0], p[1], p[2]);
+                }
+                const aiVector3D n = FacetNormal(corners[0], corners[1], corners[2]);
+                const float values[12] = {n.x,          n.y,          n.z,          corners[0].x,
+                                          corners[0].y, corners[0].z, corners[1].x, corners[1].y,
+                                          corners[1].z, corners[2].x, corners[2].y, corners[2].z};
+                std::memcpy(to, values, sizeof values);
+                to[48] = 0;  // no attributes
+                to[49] = 0;
+            }
+        });
+}
+
+template <typename Instance>
+bool TrianglesAsTheyAre(const Instance& instance, FileEncoding encoding) {
+    if constexpr (std::is_same_v<Instance, CompactInstance>) {
+        return __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && encoding == FileEncoding::Binary &&
+               instance.identity && instance.mesh->faceSizes.empty() &&
+               instance.mesh->cornersPerFace == 3;
+    } else {
+        static_cast<void>(instance);
+        static_cast<void>(encoding);
+        return false;
+    }
+}
+
 template <typename Scene>
 void WriteAnyStl(const Scene& scene, FileEncoding encoding, ByteSink& sink) {
     const auto instances = Instances(scene);
@@ -104,6 +144,12 @@ void WriteAnyStl(const Scene& scene, FileEncoding encoding, ByteSink& sink) {
         out.Text("solid scene\n");
     }
     for (const auto& instance : instances) {
+        if (TrianglesAsTheyAre(instance, encoding)) {
+            if constexpr (std::is_same_v<Scene, CompactScene>) {
+                WriteBinaryTrianglesAsTheyAre(*instance.mesh, out);
+            }
+            continue;
+        }
         WriteTriangles(instance, encoding, out);
     }
     if (encoding == FileEncoding::Text) {
