@@ -104,9 +104,14 @@ struct ParsedObject {
 // gets no faces once the next one is made, so one mesh at a time is open.
 class DistinctCorners {
   public:
-    // Starts the next mesh.
-    void Start() {
-        if (++generation_ == 0) {
+    // Starts the next mesh of a file of `positions` positions so far (a
+    // face may name one the file gives later).
+    void Start(std::size_t positions) {
+        // Made at once, not grown face by face: a grown array is briefly in
+        // memory twice.
+        if (slots_.size() < positions)
+            slots_.resize(positions);
+        if (++generation_ == kGenerations) {
             for (Slot& slot : slots_)
                 slot.generation = 0;
             generation_ = 1;
@@ -125,7 +130,7 @@ class DistinctCorners {
             slots_.resize(position + 1);
         Slot& slot = slots_[position];
         if (slot.generation != generation_) {
-            slot = Slot{generation_, Add(corner, vertices), false};
+            slot = Slot(generation_, Add(corner, vertices));
             return slot.first;
         }
         if (slot.crowded) {
@@ -149,7 +154,7 @@ class DistinctCorners {
         const std::uint32_t made = Add(corner, vertices);
         next_[vertex] = made;
         if (length >= kLongestChain) {
-            slot.crowded = true;
+            slot.crowded = 1;
             for (std::uint32_t v = slot.first; v != kNoVertex; v = next_[v]) {
                 const std::int32_t* other = &vertices[std::size_t(v) * 3];
                 crowded_.emplace(Key{other[0], other[1], other[2]}, v);
@@ -158,19 +163,27 @@ class DistinctCorners {
         return made;
     }
 
-    // Frees what only the reading of faces needs.
+    // Frees what only the reading of faces needs (an assignment of {}
+    // would keep the memory).
     void Release() {
-        slots_ = {};
-        next_ = {};
-        crowded_ = {};
+        std::vector<Slot>().swap(slots_);
+        std::vector<std::uint32_t>().swap(next_);
+        decltype(crowded_)().swap(crowded_);
     }
 
   private:
+    // Generations fit 31 bits, beside the crowded bit: one slot per position
+    // of the file takes two words.
+    static constexpr std::uint32_t kGenerations = std::uint32_t(1) << 31;
     struct Slot {
-        std::uint32_t generation = 0;  // the mesh the slot belongs to; 0 for none
+        Slot() : generation(0), crowded(0) {}
+        Slot(std::uint32_t mesh, std::uint32_t vertex)
+            : first(vertex), generation(mesh), crowded(0) {}
         std::uint32_t first = kNoVertex;
-        bool crowded = false;  // its vertices are in `crowded_`
+        std::uint32_t generation : 31;  // the mesh the slot belongs to; 0 for none
+        std::uint32_t crowded : 1;      // its vertices are in `crowded_`
     };
+    static_assert(sizeof(Slot) == 8, "two words a position");
     struct Key {
         std::int32_t position, uv, normal;
         bool operator==(const Key& other) const {
@@ -521,7 +534,7 @@ bool ObjParser::Face(std::string_view rest, FaceKind kind) {
         return false;
     ParsedMesh& mesh = meshes_[static_cast<std::size_t>(currentMesh_)];
     if (distinctMesh_ != currentMesh_) {
-        distinct_.Start();
+        distinct_.Start(positions_.size() / 3);
         distinctMesh_ = currentMesh_;
     }
     // The most positions the file's bytes can hold: a position's statement
@@ -855,9 +868,10 @@ bool ObjParser::BuildMesh(ParsedMesh& parsed, CompactMesh& mesh) {
             mesh.colours[v * 4 + 3] = 1.0f;
         }
     }
-    // The parsed mesh is done with: its arrays need not outlast the rest.
-    parsed.vertices = {};
-    parsed.corners = {};
+    // The parsed mesh is done with: its arrays need not outlast the rest
+    // (an assignment of {} would keep their memory).
+    std::vector<std::int32_t>().swap(parsed.vertices);
+    ArrayVector<std::uint32_t>().swap(parsed.corners);
     return true;
 }
 
