@@ -13,6 +13,7 @@
 #include "ArrayArena.h"
 #include "CompactHandover.h"
 #include "ContainedRun.h"
+#include "WriteFailureConditions.h"
 
 namespace TavoCoreTest {
 namespace {
@@ -80,6 +81,25 @@ TEST(ArrayArena, MakesLargeArraysInItsFileAndFreesTheirPagesUnlessHandedOver) {
         std::uint32_t kept = 0;
         CHILD_CHECK(pread(fd, &kept, sizeof kept, static_cast<off_t>(*secondAt)) == sizeof kept &&
                     kept == 4u);
+        return std::string("done");
+    });
+    close(fd);
+    EXPECT_TRUE(answer) << answer.failure().text;
+}
+
+// Past a file-size limit the file cannot grow: a large array is made as
+// usual, and works as any other.
+TEST(ArrayArena, AFileThatCannotGrowLeavesArraysToTheUsualAllocation) {
+    const int fd = memfd_create("arena-test", MFD_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const Expected<std::string> answer = InAChild([fd]() -> Expected<std::string> {
+        ArrayArena::Start(fd);
+        const FileSizeLimit limit(ArrayArena::kLargeArrayBytes);
+        ArrayVector<float> values(kLargeCount, 5.0f);
+        CHILD_CHECK(!ArrayArena::OffsetOf(values.data(), fd));
+        CHILD_CHECK(ArrayArena::End() == 0);
+        values.push_back(6.0f);
+        CHILD_CHECK(values[kLargeCount - 1] == 5.0f && values.back() == 6.0f);
         return std::string("done");
     });
     close(fd);
