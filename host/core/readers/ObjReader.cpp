@@ -146,16 +146,17 @@ class DistinctCorners {
             const std::int32_t* other = &vertices[std::size_t(vertex) * 3];
             if (other[1] == corner[1] && other[2] == corner[2])
                 return vertex;
-            if (next_[vertex] == kNoVertex)
+            const std::uint32_t after = NextOf(vertex);
+            if (after == kNoVertex)
                 break;
-            vertex = next_[vertex];
+            vertex = after;
             ++length;
         }
         const std::uint32_t made = Add(corner, vertices);
-        next_[vertex] = made;
+        SetNext(vertex, made);
         if (length >= kLongestChain) {
             slot.crowded = 1;
-            for (std::uint32_t v = slot.first; v != kNoVertex; v = next_[v]) {
+            for (std::uint32_t v = slot.first; v != kNoVertex; v = NextOf(v)) {
                 const std::int32_t* other = &vertices[std::size_t(v) * 3];
                 crowded_.emplace(Key{other[0], other[1], other[2]}, v);
             }
@@ -206,13 +207,23 @@ class DistinctCorners {
     }
     std::uint32_t Add(const std::int32_t corner[3], std::vector<std::int32_t>& vertices) {
         vertices.insert(vertices.end(), corner, corner + 3);
-        next_.push_back(kNoVertex);
         return Count(vertices) - 1;
+    }
+    // The vertex after `vertex` in its position's chain, or kNoVertex. Only
+    // the vertices up to the last one with a next one are in `next_`: a
+    // file whose positions have one vertex each, as most have, needs none.
+    std::uint32_t NextOf(std::uint32_t vertex) const {
+        return vertex < next_.size() ? next_[vertex] : kNoVertex;
+    }
+    void SetNext(std::uint32_t vertex, std::uint32_t next) {
+        if (vertex >= next_.size())
+            next_.resize(std::size_t(vertex) + 1, kNoVertex);
+        next_[vertex] = next;
     }
 
     std::vector<Slot> slots_;  // per position of the file
     std::uint32_t generation_ = 0;
-    std::vector<std::uint32_t> next_;  // per vertex: the position's next one
+    std::vector<std::uint32_t> next_;  // per vertex: the position's next one, if any
     // The vertices of positions with more than kLongestChain of them.
     std::unordered_map<Key, std::uint32_t, KeyHash> crowded_;
 };
