@@ -73,13 +73,49 @@ class ParsedFaces {
     std::vector<FaceKind> kinds_;       // empty while every face is of firstKind_
 };
 
+// A mesh's vertices as parsed, three file indices each (position, texture
+// coordinate, normal; kNone for none), in blocks of a fixed size: the store
+// never moves as it grows (a moved array is briefly in memory twice), and
+// its blocks can be freed one by one once read for the last time.
+class ParsedVertices {
+  public:
+    std::size_t Count() const { return count_; }
+    const std::int32_t* At(std::size_t vertex) const {
+        return blocks_[vertex >> kShift].data() + (vertex & kMask) * 3;
+    }
+    void Add(const std::int32_t corner[3]) {
+        if ((count_ & kMask) == 0)
+            blocks_.emplace_back(3 << kShift);
+        std::copy_n(corner, 3, blocks_.back().data() + (count_ & kMask) * 3);
+        ++count_;
+    }
+    // Frees the blocks whose vertices all come before `vertex`, none of
+    // which is read again.
+    void ReleaseBefore(std::size_t vertex) {
+        for (; released_ < (vertex >> kShift); ++released_)
+            ArrayVector<std::int32_t>().swap(blocks_[released_]);
+    }
+    void Release() {
+        std::vector<ArrayVector<std::int32_t>>().swap(blocks_);
+        count_ = 0;
+        released_ = 0;
+    }
+
+  private:
+    static constexpr std::size_t kShift = 18;  // 3 MiB a block
+    static constexpr std::size_t kMask = (std::size_t(1) << kShift) - 1;
+    std::vector<ArrayVector<std::int32_t>> blocks_;
+    std::size_t count_ = 0;
+    std::size_t released_ = 0;  // the blocks before it are freed
+};
+
 // A mesh as the library collects it while it reads: its faces' corners name
 // its vertices, which name the file's values, copied once per vertex at the
 // end.
 struct ParsedMesh {
     std::string name;
     std::uint32_t material = kNoMaterial;
-    std::vector<std::int32_t> vertices;  // position, uv, normal (kNone) per vertex
+    ParsedVertices vertices;
     ArrayVector<std::uint32_t> corners;  // the vertex of each corner
     ParsedFaces faces;
     bool hasNormals = false;
@@ -123,7 +159,7 @@ class DistinctCorners {
     // The vertex of `corner` (a position, texture coordinate and normal
     // index, or kNone) among the open mesh's `vertices`, three indices each,
     // added to them when it is the first of its kind.
-    std::uint32_t VertexOf(const std::int32_t corner[3], std::vector<std::int32_t>& vertices) {
+    std::uint32_t VertexOf(const std::int32_t corner[3], ParsedVertices& vertices) {
         const auto position = static_cast<std::size_t>(corner[0]);
         // A face may name a position the file gives later.
         if (position >= slots_.size())
@@ -143,7 +179,7 @@ class DistinctCorners {
         std::uint32_t vertex = slot.first;
         std::uint32_t length = 1;
         for (;;) {
-            const std::int32_t* other = &vertices[std::size_t(vertex) * 3];
+            const std::int32_t* other = vertices.At(vertex);
             if (other[1] == corner[1] && other[2] == corner[2])
                 return vertex;
             const std::uint32_t after = NextOf(vertex);
@@ -157,7 +193,7 @@ class DistinctCorners {
         if (length >= kLongestChain) {
             slot.crowded = 1;
             for (std::uint32_t v = slot.first; v != kNoVertex; v = NextOf(v)) {
-                const std::int32_t* other = &vertices[std::size_t(v) * 3];
+                const std::int32_t* other = vertices.At(v);
                 crowded_.emplace(Key{other[0], other[1], other[2]}, v);
             }
         }
@@ -202,11 +238,11 @@ class DistinctCorners {
         }
     };
 
-    static std::uint32_t Count(const std::vector<std::int32_t>& vertices) {
-        return static_cast<std::uint32_t>(vertices.size() / 3);
+    static std::uint32_t Count(const ParsedVertices& vertices) {
+        return static_cast<std::uint32_t>(vertices.Count());
     }
-    std::uint32_t Add(const std::int32_t corner[3], std::vector<std::int32_t>& vertices) {
-        vertices.insert(vertices.end(), corner, corner + 3);
+    std::uint32_t Add(const std::int32_t corner[3], ParsedVertices& vertices) {
+        vertices.Add(corner);
         return Count(vertices) - 1;
     }
     // The vertex after `vertex` in its position's chain, or kNoVertex. Only
@@ -687,13 +723,13 @@ bool ObjParser::MaterialLibrary(std::string_view rest) {
 
 // Whether the vertices (three file indices each) name, by their index at
 // `slot`, each of `count` values at most once; `unnamed` gets the others.
-bool NamesAtMostOnce(const std::vector<std::int32_t>& vertices, std::size_t slot, std::size_t count,
+bool NamesAtMostOnce(const ParsedVertices& vertices, std::size_t slot, std::size_t count,
                      std::vector<std::uint32_t>& unnamed) {
-    if (vertices.size() / 3 > count)
+    if (vertices.Count() > count)
         return false;
     std::vector<bool> named(count, false);
-    for (std::size_t v = 0; v < vertices.size() / 3; ++v) {
-        const std::int32_t index = vertices[v * 3 + slot];
+    for (std::size_t v = 0; v < vertices.Count(); ++v) {
+        const std::int32_t index = vertices.At(v)[slot];
         if (index < 0 || static_cast<std::size_t>(index) >= count || named[index])
             return false;
         named[index] = true;
@@ -711,13 +747,12 @@ bool NamesAtMostOnce(const std::vector<std::int32_t>& vertices, std::size_t slot
 // once; the `unnamed` items go after them, which makes the order one of all
 // the items, and each of its cycles is followed once, its first item kept
 // aside.
-void ReorderInPlace(ArrayVector<float>& values, std::size_t width,
-                    const std::vector<std::int32_t>& vertices, std::size_t slot,
-                    const std::vector<std::uint32_t>& unnamed) {
+void ReorderInPlace(ArrayVector<float>& values, std::size_t width, const ParsedVertices& vertices,
+                    std::size_t slot, const std::vector<std::uint32_t>& unnamed) {
     const std::size_t count = values.size() / width;
-    const std::size_t named = vertices.size() / 3;
+    const std::size_t named = vertices.Count();
     const auto source = [&](std::size_t at) {
-        return at < named ? static_cast<std::size_t>(vertices[at * 3 + slot])
+        return at < named ? static_cast<std::size_t>(vertices.At(at)[slot])
                           : std::size_t(unnamed[at - named]);
     };
     std::vector<bool> placed(count, false);
@@ -801,9 +836,9 @@ bool ObjParser::BuildMesh(ParsedMesh& parsed, CompactMesh& mesh) {
     const std::size_t positionCount = positions_.size() / 3;
     const std::size_t uvCount = uvs_.size() / 2;
     const std::size_t normalCount = normals_.size() / 3;
-    const std::size_t vertices = parsed.vertices.size() / 3;
+    const std::size_t vertices = parsed.vertices.Count();
     for (std::size_t v = 0; v < vertices; ++v) {
-        const std::int32_t* c = &parsed.vertices[v * 3];
+        const std::int32_t* c = parsed.vertices.At(v);
         if (static_cast<std::size_t>(c[0]) >= positionCount)
             return Decline();
         // The library drops all normals, or all texture coordinates, of a
@@ -846,42 +881,56 @@ bool ObjParser::BuildMesh(ParsedMesh& parsed, CompactMesh& mesh) {
     if (positionsInPlace) {
         ReorderInPlace(positions_, 3, parsed.vertices, 0, unnamed);
         mesh.positions = std::move(positions_);
-    } else {
-        mesh.positions.resize(vertices * 3);
     }
     unnamed.clear();
     const bool normalsInPlace =
         normals && onlyMesh && NamesAtMostOnce(parsed.vertices, 2, normalCount, unnamed);
-    // A corner that names no normal or texture coordinate in a mesh with
-    // them gets zeros, as the library leaves them.
     if (normalsInPlace) {
         ReorderInPlace(normals_, 3, parsed.vertices, 2, unnamed);
         mesh.normals = std::move(normals_);
-    } else if (normals) {
-        mesh.normals.assign(vertices * 3, 0.0f);
     }
+    // The arrays made here grow vertex by vertex into room reserved for
+    // them, while the parsed vertices' blocks go behind: their pages are not
+    // all taken at once.
+    const bool copyPositions = !positionsInPlace;
+    const bool copyNormals = normals && !normalsInPlace;
+    if (copyPositions)
+        mesh.positions.reserve(vertices * 3);
+    if (copyNormals)
+        mesh.normals.reserve(vertices * 3);
     if (uvs)
-        mesh.textureCoordinates.assign(vertices * 2, 0.0f);
+        mesh.textureCoordinates.reserve(vertices * 2);
     if (colours)
-        mesh.colours.resize(vertices * 4);
+        mesh.colours.reserve(vertices * 4);
+    // A corner that names no normal or texture coordinate in a mesh with
+    // them gets zeros, as the library leaves them.
+    static const float kZeros[3] = {0, 0, 0};
+    const auto append = [](CompactArray<float>& array, const float* values, std::size_t count) {
+        array.insert(array.end(), values, values + count);
+    };
     for (std::size_t v = 0; v < vertices; ++v) {
-        const std::int32_t* from = &parsed.vertices[v * 3];
+        // The vertices before this one are not read again.
+        parsed.vertices.ReleaseBefore(v);
+        const std::int32_t* from = parsed.vertices.At(v);
         const auto p = static_cast<std::size_t>(from[0]);
-        if (!positionsInPlace)
-            std::copy_n(&positions_[p * 3], 3, &mesh.positions[v * 3]);
-        if (normals && !normalsInPlace && from[2] != kNone)
-            std::copy_n(&normals_[std::size_t(from[2]) * 3], 3, &mesh.normals[v * 3]);
-        if (uvs && from[1] != kNone) {
-            std::copy_n(&uvs_[std::size_t(from[1]) * 2], 2, &mesh.textureCoordinates[v * 2]);
+        if (copyPositions)
+            append(mesh.positions, &positions_[p * 3], 3);
+        if (copyNormals) {
+            append(mesh.normals, from[2] != kNone ? &normals_[std::size_t(from[2]) * 3] : kZeros,
+                   3);
         }
+        if (uvs)
+            append(mesh.textureCoordinates,
+                   from[1] != kNone ? &uvs_[std::size_t(from[1]) * 2] : kZeros, 2);
         if (colours) {
-            std::copy_n(&colours_[p * 3], 3, &mesh.colours[v * 4]);
-            mesh.colours[v * 4 + 3] = 1.0f;
+            const float colour[4] = {colours_[p * 3], colours_[p * 3 + 1], colours_[p * 3 + 2],
+                                     1.0f};
+            append(mesh.colours, colour, 4);
         }
     }
     // The parsed mesh is done with: its arrays need not outlast the rest
     // (an assignment of {} would keep their memory).
-    std::vector<std::int32_t>().swap(parsed.vertices);
+    parsed.vertices.Release();
     ArrayVector<std::uint32_t>().swap(parsed.corners);
     return true;
 }
