@@ -74,19 +74,22 @@ class ParsedFaces {
 };
 
 // A mesh's vertices as parsed, three file indices each (position, texture
-// coordinate, normal; kNone for none), in blocks of a fixed size: the store
-// never moves as it grows (a moved array is briefly in memory twice), and
-// its blocks can be freed one by one once read for the last time.
+// coordinate, normal; kNone for none), in blocks of at most 3 MiB: only the
+// last block moves as the store grows (a large moved array is briefly in
+// memory twice), and the blocks can be freed one by one once read for the
+// last time.
 class ParsedVertices {
   public:
     std::size_t Count() const { return count_; }
     const std::int32_t* At(std::size_t vertex) const {
         return blocks_[vertex >> kShift].data() + (vertex & kMask) * 3;
     }
+    // A block grows as a vector does up to its size, so that a small mesh
+    // takes little.
     void Add(const std::int32_t corner[3]) {
         if ((count_ & kMask) == 0)
-            blocks_.emplace_back(3 << kShift);
-        std::copy_n(corner, 3, blocks_.back().data() + (count_ & kMask) * 3);
+            blocks_.emplace_back();
+        blocks_.back().insert(blocks_.back().end(), corner, corner + 3);
         ++count_;
     }
     // Frees the blocks whose vertices all come before `vertex`, none of
