@@ -129,10 +129,6 @@ void PutFloats(const aiVector3D& v, FileEncoding encoding, SinkBuffer& out) {
     out.Decimal(v.z);
 }
 
-// The values of a host of this byte order are in memory as the binary
-// body has them.
-constexpr bool kLittleEndianHost = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-
 // Whether the vertices of `instance` are written as its arrays hold them.
 template <typename Instance>
 bool ValuesAsTheyAre(const Instance& instance) {

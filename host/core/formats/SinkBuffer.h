@@ -9,6 +9,10 @@
 
 namespace TavoHost {
 
+// On a host of this byte order, values are in memory as the binary formats
+// hold them, so a writer may put an array's bytes as they lie.
+constexpr bool kLittleEndianHost = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
 // Gathers the many small pieces a writer produces into large writes to a
 // sink, and formats numbers the way the formats need them: text numbers
 // that read back to the same value, binary numbers in little-endian order.

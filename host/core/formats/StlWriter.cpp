@@ -117,9 +117,8 @@ void WriteBinaryTrianglesAsTheyAre(const CompactMesh& mesh, SinkBuffer& out) {
 template <typename Instance>
 bool TrianglesAsTheyAre(const Instance& instance, FileEncoding encoding) {
     if constexpr (std::is_same_v<Instance, CompactInstance>) {
-        return __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && encoding == FileEncoding::Binary &&
-               instance.identity && instance.mesh->faceSizes.empty() &&
-               instance.mesh->cornersPerFace == 3;
+        return kLittleEndianHost && encoding == FileEncoding::Binary && instance.identity &&
+               instance.mesh->faceSizes.empty() && instance.mesh->cornersPerFace == 3;
     } else {
         static_cast<void>(instance);
         static_cast<void>(encoding);

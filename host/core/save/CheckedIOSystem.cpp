@@ -139,11 +139,7 @@ CheckedIOSystem::~CheckedIOSystem() {
 
 void CheckedIOSystem::SyncWritten() {
     for (const Unsynced& file : unsynced_) {
-        errno = 0;
-        if (fsync(file.fd) != 0) {
-            RecordFailure(file.file, errno != 0 ? errno : EIO);
-        }
-        close(file.fd);
+        SyncAndClose(file.fd, file.file);
     }
     unsynced_.clear();
 }
@@ -152,12 +148,16 @@ void CheckedIOSystem::SyncLater(int fd, const std::string& file) {
     try {
         unsynced_.push_back(Unsynced{fd, file});
     } catch (...) {
-        // No room to keep it: it waits now.
-        if (fsync(fd) != 0) {
-            RecordFailure(file, errno != 0 ? errno : EIO);
-        }
-        close(fd);
+        SyncAndClose(fd, file);  // no room to keep it: it waits now
     }
+}
+
+void CheckedIOSystem::SyncAndClose(int fd, const std::string& file) {
+    errno = 0;
+    if (fsync(fd) != 0) {
+        RecordFailure(file, errno != 0 ? errno : EIO);
+    }
+    close(fd);
 }
 
 void CheckedIOSystem::RecordFailure(const std::string& file, int errorNumber) {

@@ -39,6 +39,9 @@ class CheckedIOSystem : public Assimp::IOSystem {
     void SyncLater(int fd, const std::string& file);
 
   private:
+    // Waits for the file's flush to disk, then closes the descriptor.
+    void SyncAndClose(int fd, const std::string& file);
+
     struct Unsynced {
         int fd;
         std::string file;
